@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Siltbox need.
+# Quiet and quick when everything is present; refreshes the package lists only when something
+# is missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config   # compiler and build
+    libsfml-dev                        # window, graphics, system
+    libgtest-dev googletest            # unit tests
+    libbenchmark-dev                   # benchmarks
+    xvfb xdotool x11-utils imagemagick # headless display and end-to-end driving
+    python3 python3-xlib python3-pil   # end-to-end test harness
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+sudo=()
+if ((EUID != 0)); then
+    sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

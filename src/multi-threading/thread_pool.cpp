@@ -1,0 +1,1 @@
+#include "multi-threading/thread_pool.hpp"

@@ -1,0 +1,1 @@
+#include "sand/particle_simulation.hpp"

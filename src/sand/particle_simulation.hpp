@@ -1,0 +1,67 @@
+#pragma once
+
+#include "sand/particles.hpp"
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The program-wide copy of the overlay font, loaded before main runs: a missing or unusable
+// font file stops the program there, before any window opens.
+extern sf::Font arial;
+
+// The in-grid neighbours of a cell, in a fixed order, without touching the heap.
+struct Neighbors {
+    std::array<sf::Vector2i, 8> cells{};
+    std::size_t count = 0;
+
+    const sf::Vector2i* begin() const { return cells.data(); }
+    const sf::Vector2i* end() const { return cells.data() + count; }
+    std::size_t size() const { return count; }
+    const sf::Vector2i& operator[](std::size_t i) const { return cells[i]; }
+};
+
+// The grid of particles: one Particle per cell, stored row by row.
+class ParticleSimulation {
+public:
+    explicit ParticleSimulation(sf::Vector2i size);
+
+    // Advances the grid by one step: bottom row first, each row left to right.
+    void update();
+    // Paints the square of cells around the cell under a pixel position. A material fills only
+    // air cells; Air erases whatever the square holds.
+    void brush(int brush_size, sf::Vector2i position, MaterialID material);
+
+    // Drawing only reads the grid.
+    void draw_sfml(sf::RenderTarget& target, bool use_temp_coloring) const;
+    void draw_brush_outline_sfml(sf::RenderWindow& window, int brush_size,
+                                 sf::Vector2i mouse_pos) const;
+
+    ParticleInformation get_particle_information(sf::Vector2i position) const;
+    std::size_t get_particle_count() const;
+
+private:
+    // Tests reach the private grid through this one door.
+    friend class ParticleSimulationProbe;
+
+    sf::Vector2i size;
+    std::vector<Particle> particle_layers;
+    std::uint8_t cell_px = 8;
+    std::uint8_t gap = 1;
+
+    int get_index(sf::Vector2i position) const;
+    sf::Vector2i get_coordinate(int index) const;
+    Neighbors get_surroundings(sf::Vector2i pos) const;
+    void swap(sf::Vector2i a, sf::Vector2i b);
+
+    void update_particle(sf::Vector2i coordinate);
+    void update_temp(Particle& particle, int coordinate_index, const Neighbors& surroundings);
+    void update_material(Particle& particle, int coordinate_index);
+    void update_movement(Particle& particle, sf::Vector2i coordinate, int coordinate_index);
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <SFML/Graphics/Color.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+// What a cell can hold. COUNT sizes the tables and is never stored in a cell.
+enum class MaterialID : std::uint8_t {
+    Air,
+    Rock,
+    Lava,
+    Sand,
+    MoltenGlass,
+    Glass,
+    Water,
+    Ice,
+    Steam,
+    COUNT
+};
+
+// How a material moves. COUNT sizes the tables and is never stored.
+enum class BehaviorID : std::uint8_t { Solid, Powder, Liquid, Gas, COUNT };
+
+struct Behavior {
+    std::string identifier = "none";
+    // Relative weight of each move over the 3 x 3 block around a particle, row by row from the
+    // row above: entry i is the step ((i % 3) - 1, (i / 3) - 1), entry 4 is staying put.
+    std::vector<std::uint8_t> movement_weights;
+};
+
+struct Material {
+    BehaviorID behavior{};
+    std::string identifier = "none";
+    float density = 0.0f;
+    // A threshold whose new material is the material itself never applies.
+    float state_change_high_temp = 0.0f;
+    MaterialID state_change_high_new{};
+    float state_change_low_temp = 0.0f;
+    MaterialID state_change_low_new{};
+    sf::Color base_color = sf::Color(0, 0, 0, 255);
+    std::int32_t color_offset = 0;
+};
+
+// A fixed table with one entry per enumerator, indexed by the enumeration itself.
+template <typename T, typename Enum>
+class Table {
+public:
+    std::array<T, static_cast<std::size_t>(Enum::COUNT)> data{};
+
+    T& operator[](Enum id) { return data[static_cast<std::size_t>(id)]; }
+};
+
+// The catalogue: written once at start-up by the two register functions, read-only afterwards.
+inline Table<Behavior, BehaviorID> behaviors;
+inline Table<Material, MaterialID> materials;
+
+// The program's only random engine, seeded once from the random device before main runs.
+inline std::mt19937 gen = [] {
+    std::random_device device;
+    return std::mt19937(device());
+}();
+
+void register_material_behaviors();
+void register_materials();
+
+// One grid cell. Trivially copyable: the grid stores it by value and the update works on copies.
+struct Particle {
+    MaterialID material;
+    float temp;
+    sf::Color color = sf::Color(0, 0, 0, 255);
+    bool moved = false;
+};
+
+// The answer to a question about the cell under a pixel position.
+struct ParticleInformation {
+    bool valid_particle = false;
+    std::string material_name;
+    std::string behavior_name;
+    float temp = 0.0f;
+};
+
+// A new particle's own shade: each of red, green and blue drawn independently within the
+// material's colour_offset of its base colour, clamped to 0 ... 255. Three draws from gen.
+sf::Color random_color(MaterialID material);

@@ -1,0 +1,1 @@
+#include "viewport/viewport.hpp"

@@ -1,0 +1,130 @@
+"""Drives the real Siltbox window under a private Xvfb: real input through xdotool, pixels read
+back from the X server, and close requests sent the way a window manager sends them."""
+
+import os
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay, protocol
+
+SCREEN = (1920, 1080)
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(what, probe, deadline=20.0, interval=0.05):
+    """Polls probe() until it returns a truthy value, or fails naming what was awaited."""
+    end = time.monotonic() + deadline
+    last = None
+    while time.monotonic() < end:
+        last = probe()
+        if last:
+            return last
+        time.sleep(interval)
+    raise Timeout(f"timed out waiting for {what} (last: {last!r})")
+
+
+class Xvfb:
+    def __init__(self, size=SCREEN):
+        read_fd, write_fd = os.pipe()
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{size[0]}x{size[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=self.log, stderr=self.log)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
+        self.env = dict(os.environ, DISPLAY=self.name)
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class Siltbox:
+    """One run of the program, started from the repository root."""
+
+    def __init__(self, binary, xvfb, cwd):
+        self.xvfb = xvfb
+        self.stderr = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([binary], cwd=cwd, env=xvfb.env,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.dpy = xdisplay.Display(xvfb.name)
+        self.wid = int(wait_for("the Siltbox window", self._find_window).split()[0])
+        self.window = self.dpy.create_resource_object("window", self.wid)
+        # Without a window manager nothing keeps a new window on screen; put it at the corner so
+        # every pixel can be read back, even after it grows.
+        self.xdotool("windowmove", "--sync", str(self.wid), "0", "0")
+        self.xdotool("windowfocus", "--sync", str(self.wid))
+        # The first frames must be on screen before anything is read back.
+        wait_for("the window to be mapped",
+                 lambda: self.window.get_attributes().map_state == X.IsViewable)
+
+    def _find_window(self):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"program exited early with {self.proc.returncode}: "
+                                 f"{self.error_output()}")
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Siltbox$"],
+                             env=self.xvfb.env, capture_output=True, text=True)
+        return out.stdout.strip()
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.xvfb.env, check=True,
+                       capture_output=True)
+
+    def title(self):
+        return self.window.get_wm_name()
+
+    def size(self):
+        geometry = self.window.get_geometry()
+        return geometry.width, geometry.height
+
+    def screenshot(self):
+        """The window's pixels as a function (x, y) -> (r, g, b)."""
+        width, height = self.size()
+        # Read from the root window: the GL window's own visual may not allow GetImage.
+        root = self.dpy.screen().root
+        origin = self.window.translate_coords(root, 0, 0)
+        image = root.get_image(-origin.x, -origin.y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        stride = len(data) // height
+
+        def pixel(x, y):
+            offset = y * stride + x * 4  # 24-bit visuals store BGRX
+            return data[offset + 2], data[offset + 1], data[offset]
+
+        pixel.size = (width, height)
+        return pixel
+
+    def move_pointer(self, x, y):
+        self.xdotool("mousemove", "--window", str(self.wid), str(x), str(y))
+
+    def send_close_request(self):
+        """What a window manager sends when the title bar's close button is clicked."""
+        protocols = self.dpy.intern_atom("WM_PROTOCOLS")
+        delete = self.dpy.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=self.window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(event, event_mask=X.NoEventMask)
+        self.dpy.flush()
+
+    def wait_exit(self, deadline=20.0):
+        wait_for("the program to exit", lambda: self.proc.poll() is not None, deadline)
+        return self.proc.returncode
+
+    def error_output(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode(errors="replace")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.dpy.close()
