@@ -1,1 +1,123 @@
 #include "sand/particle_simulation.hpp"
+
+#include <SFML/Graphics/PrimitiveType.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderStates.hpp>
+#include <SFML/Graphics/Vertex.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+// Heat can push a band's product past 255 (above 3000 degrees) or below 0 (below -273). Clamping
+// before the conversion keeps such cells white or black instead of wrapping round to an unrelated
+// colour. Written with comparisons that fail for NaN so that it, too, ends at 0.
+sf::Uint8 to_channel(float value) {
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= 255.0f) {
+        return 255;
+    }
+    return static_cast<sf::Uint8>(value);
+}
+
+}  // namespace
+
+// Black through indigo at 0, blue to magenta at 1000, red to yellow at 2000, then on to white at
+// 3000. Each test includes its bound, so a bound belongs to the lower band.
+sf::Color temperature_color(float temp) {
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+    if (temp <= 0.0f) {
+        const float ratio = (temp + 273.0f) / 273.0f;
+        red = ratio * 75.0f;
+        blue = ratio * 130.0f;
+    } else if (temp <= 1000.0f) {
+        const float ratio = temp / 1000.0f;
+        red = ratio * 255.0f;
+        blue = 255.0f;
+    } else if (temp <= 2000.0f) {
+        const float ratio = (temp - 1000.0f) / 1000.0f;
+        red = 255.0f;
+        green = ratio * 255.0f;
+    } else {
+        const float ratio = (temp - 2000.0f) / 1000.0f;
+        red = 255.0f;
+        green = 255.0f;
+        blue = ratio * 255.0f;
+    }
+    return sf::Color(to_channel(red), to_channel(green), to_channel(blue), 255);
+}
+
+void ParticleSimulation::draw_sfml(sf::RenderTarget& target, bool use_temp_coloring) const {
+    const int grid_size_x = size.x;
+    const int grid_size_y = size.y;
+    const int stride = cell_px + gap;
+    const float side = static_cast<float>(cell_px);
+
+    // One draw for the whole grid: two triangles per cell with whole-pixel corners cover exactly
+    // the pixels that one square shape per cell would, at a single draw call instead of 2,048.
+    // Built here and released at the end of the call, like any other drawing shape.
+    sf::VertexArray squares(sf::Triangles, static_cast<std::size_t>(grid_size_x) * grid_size_y * 6);
+    std::size_t vertex = 0;
+    for (int i = 0; i < grid_size_x; ++i) {
+        for (int j = 0; j < grid_size_y; ++j) {
+            const Particle& particle = particle_layers[static_cast<std::size_t>(get_index({i, j}))];
+            sf::Color color = particle.color;
+            if (use_temp_coloring && particle.material != MaterialID::Air) {
+                color = temperature_color(particle.temp);
+            }
+            const float left = static_cast<float>(i * stride);
+            const float top = static_cast<float>(j * stride);
+            const sf::Vector2f top_left(left, top);
+            const sf::Vector2f top_right(left + side, top);
+            const sf::Vector2f bottom_right(left + side, top + side);
+            const sf::Vector2f bottom_left(left, top + side);
+            squares[vertex++] = sf::Vertex(top_left, color);
+            squares[vertex++] = sf::Vertex(top_right, color);
+            squares[vertex++] = sf::Vertex(bottom_right, color);
+            squares[vertex++] = sf::Vertex(top_left, color);
+            squares[vertex++] = sf::Vertex(bottom_right, color);
+            squares[vertex++] = sf::Vertex(bottom_left, color);
+        }
+    }
+    target.draw(squares, sf::RenderStates::Default);
+}
+
+void ParticleSimulation::draw_brush_outline_sfml(sf::RenderWindow& window, int brush_size,
+                                                 sf::Vector2i mouse_pos) const {
+    const int cell_stride = cell_px + gap;
+    // The brush's own entry test, so the frame shows exactly where painting would land.
+    if (mouse_pos.x < 0 || mouse_pos.y < 0 || mouse_pos.x > size.x * cell_stride ||
+        mouse_pos.y > size.y * cell_stride) {
+        return;
+    }
+    const sf::Vector2i grid = mouse_pos / cell_stride;
+    const int half = brush_size / 2;
+    const sf::Vector2i min(std::max(grid.x - half, 0), std::max(grid.y - half, 0));
+    const sf::Vector2i max(std::min(grid.x + half, size.x - 1),
+                           std::min(grid.y + half, size.y - 1));
+    // On the far boundary line a one-cell brush covers no cell at all; a frame there would claim
+    // a cell that painting leaves alone.
+    if (min.x > max.x || min.y > max.y) {
+        return;
+    }
+
+    const float left = static_cast<float>(min.x * cell_stride);
+    const float top = static_cast<float>(min.y * cell_stride);
+    const float width = static_cast<float>((max.x - min.x + 1) * cell_stride - gap);
+    const float height = static_cast<float>((max.y - min.y + 1) * cell_stride - gap);
+
+    sf::RectangleShape outline(sf::Vector2f(width, height));
+    outline.setPosition(left, top);
+    outline.setFillColor(sf::Color(0, 0, 0, 0));
+    outline.setOutlineColor(sf::Color(255, 0, 0, 255));
+    // Positive thickness puts the band outside the rectangle, over the gap line around the block,
+    // so the cells inside stay fully visible.
+    outline.setOutlineThickness(2.0f);
+    window.draw(outline, sf::RenderStates::Default);
+}
