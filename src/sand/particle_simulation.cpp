@@ -1,7 +1,9 @@
 #include "sand/particle_simulation.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 namespace {
 
@@ -47,7 +49,14 @@ sf::Vector2i ParticleSimulation::get_coordinate(int index) const {
 
 Neighbors ParticleSimulation::get_surroundings(sf::Vector2i pos) const {
     static const std::array<sf::Vector2i, 8> offsets{{
-        {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1},
+        {-1, -1},
+        {0, -1},
+        {1, -1},
+        {-1, 0},
+        {1, 0},
+        {-1, 1},
+        {0, 1},
+        {1, 1},
     }};
     Neighbors neighbors;
     for (const sf::Vector2i& offset : offsets) {
@@ -95,4 +104,173 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
     info.behavior_name = behaviors[material.behavior].identifier;
     info.temp = particle.temp;
     return info;
+}
+
+void ParticleSimulation::update() {
+    for (Particle& particle : particle_layers) {
+        particle.moved = false;
+    }
+    // Always bottom row first and left to right, never alternating: a falling particle is visited
+    // before the ones above it can fall into the space it leaves.
+    for (int y = size.y - 1; y >= 0; --y) {
+        for (int x = 0; x < size.x; ++x) {
+            update_particle({x, y});
+        }
+    }
+}
+
+void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
+    const int coordinate_index = get_index(coordinate);
+    if (particle_layers[static_cast<std::size_t>(coordinate_index)].material == MaterialID::Air) {
+        return;
+    }
+    // The copy keeps the temperature the particle had when the visit began: heat exchange writes
+    // only the grid cell, and the phase change tests the thresholds against this older value.
+    Particle particle = particle_layers[static_cast<std::size_t>(coordinate_index)];
+    const Neighbors surroundings = get_surroundings(coordinate);
+    update_temp(particle, coordinate_index, surroundings);
+    update_material(particle, coordinate_index);
+    update_movement(particle, coordinate, coordinate_index);
+}
+
+void ParticleSimulation::update_temp(Particle& particle, int coordinate_index,
+                                     const Neighbors& surroundings) {
+    const float temp_transfer = 0.1f;
+    float delta = 0.0f;
+    for (const sf::Vector2i& neighbor : surroundings) {
+        const int extern_index = get_index(neighbor);
+        const Particle& other = particle_layers[static_cast<std::size_t>(extern_index)];
+        if (other.material == MaterialID::Air) {
+            continue;
+        }
+        // Read from the grid now, so neighbours already visited in this sweep give their new
+        // temperature.
+        const float extern_temp = other.temp;
+        delta = delta + temp_transfer * (extern_temp - particle.temp);
+    }
+    Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
+    cell.temp = particle.temp + delta;
+    if (cell.temp < -273.0f) {
+        cell.temp = -273.0f;
+    } else if (cell.temp > 5000.0f) {
+        cell.temp = 5000.0f;
+    }
+}
+
+void ParticleSimulation::update_material(Particle& particle, int coordinate_index) {
+    // The push past the threshold keeps a particle that has just changed from changing straight
+    // back while its temperature sits near the threshold.
+    const float launchpad = 5.0f;
+    const Material& entry = materials[particle.material];
+    MaterialID new_material = particle.material;
+    if (particle.temp > entry.state_change_high_temp &&
+        entry.state_change_high_new != particle.material) {
+        new_material = entry.state_change_high_new;
+        particle.temp += launchpad;
+    }
+    if (particle.temp < entry.state_change_low_temp &&
+        entry.state_change_low_new != particle.material) {
+        new_material = entry.state_change_low_new;
+        particle.temp -= launchpad;
+    }
+    if (new_material == particle.material) {
+        return;
+    }
+    particle.material = new_material;
+    particle.color = random_color(new_material);
+    particle_layers[static_cast<std::size_t>(coordinate_index)] = particle;
+}
+
+void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordinate,
+                                         int coordinate_index) {
+    static const std::array<sf::Vector2i, 9> offsets{{
+        {-1, -1},
+        {0, -1},
+        {1, -1},
+        {-1, 0},
+        {0, 0},
+        {1, 0},
+        {-1, 1},
+        {0, 1},
+        {1, 1},
+    }};
+    if (particle_layers[static_cast<std::size_t>(coordinate_index)].moved) {
+        return;
+    }
+    const Material& material = materials[particle.material];
+    const std::vector<std::uint8_t>& weights = behaviors[material.behavior].movement_weights;
+
+    std::array<int, 9> valid_moves{};
+    std::array<int, 9> valid_weights{};
+    int count = 0;
+    int total = 0;
+    for (int i = 0; i < 9; ++i) {
+        const int weight = weights[static_cast<std::size_t>(i)];
+        if (weight == 0) {
+            continue;
+        }
+        if (i != 4) {
+            const int index = get_index(coordinate + offsets[static_cast<std::size_t>(i)]);
+            if (index == -1) {
+                continue;
+            }
+            const Particle& target = particle_layers[static_cast<std::size_t>(index)];
+            if (target.moved) {
+                continue;
+            }
+            const bool denser = material.density > materials[target.material].density;
+            if (!denser) {
+                continue;
+            }
+        }
+        valid_moves[static_cast<std::size_t>(count)] = i;
+        valid_weights[static_cast<std::size_t>(count)] = weight;
+        ++count;
+        total += weight;
+    }
+    if (count == 0) {
+        return;
+    }
+    // One uniform draw over the weight total, walked through the candidates in move order: the
+    // same odds as a discrete distribution without building one on the heap every visit.
+    std::uniform_int_distribution<int> dist(0, total - 1);
+    int remaining = dist(gen);
+    int choice = 0;
+    while (remaining >= valid_weights[static_cast<std::size_t>(choice)]) {
+        remaining -= valid_weights[static_cast<std::size_t>(choice)];
+        ++choice;
+    }
+    const int move_index = valid_moves[static_cast<std::size_t>(choice)];
+    if (move_index != 4) {
+        swap(coordinate, coordinate + offsets[static_cast<std::size_t>(move_index)]);
+    }
+}
+
+void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID material) {
+    const int cell_stride = cell_px + gap;
+    // Strict comparisons on the far edges: a position exactly there still paints the part of its
+    // square that reaches back into the grid.
+    if (position.x < 0 || position.y < 0 || position.x > size.x * cell_stride ||
+        position.y > size.y * cell_stride) {
+        return;
+    }
+    const sf::Vector2i grid = position / cell_stride;
+    const int half = brush_size / 2;
+    // Columns outer, rows inner: this fixes the order in which the new colours draw from gen.
+    for (int i = -half; i <= half; ++i) {
+        for (int j = -half; j <= half; ++j) {
+            const int x = grid.x + i;
+            const int y = grid.y + j;
+            const int index = get_index({x, y});
+            if (index == -1) {
+                continue;
+            }
+            Particle& cell = particle_layers[static_cast<std::size_t>(index)];
+            if (cell.material == MaterialID::Air || material == MaterialID::Air) {
+                cell.temp = 20.0f;
+                cell.material = material;
+                cell.color = random_color(material);
+            }
+        }
+    }
 }

@@ -1,0 +1,152 @@
+#include "sand/particle_simulation.hpp"
+#include "support/catalogue.hpp"
+#include "support/probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+using P = ParticleSimulationProbe;
+using M = MaterialID;
+using V = sf::Vector2i;
+using Cells = std::set<std::pair<int, int>>;
+
+class Brush : public CatalogueTest {
+protected:
+    ParticleSimulation sim{{64, 32}};
+
+    Cells cells_of(M material) {
+        Cells found;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if (P::cell(sim, x, y).material == material) {
+                    found.insert({x, y});
+                }
+            }
+        }
+        return found;
+    }
+};
+
+Cells square(int x0, int x1, int y0, int y1) {
+    Cells cells;
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            cells.insert({x, y});
+        }
+    }
+    return cells;
+}
+
+TEST_F(Brush, PaintsTheSquareAroundTheCellUnderThePosition) {
+    struct Case {
+        int brush_size;
+        V position;
+        Cells expected;
+    };
+    const Case cases[] = {
+        {1, {0, 0}, square(0, 0, 0, 0)},
+        {5, {100, 100}, square(9, 13, 9, 13)},
+        {4, {100, 100}, square(9, 13, 9, 13)},  // an even size paints the odd size above it
+        {2, {100, 100}, square(10, 12, 10, 12)},
+        {5, {0, 0}, square(0, 2, 0, 2)},
+        {5, {576, 100}, square(62, 63, 9, 13)},  // the far edge itself still paints
+        {5, {100, 288}, square(9, 13, 30, 31)},
+        {5, {8, 8}, square(0, 2, 0, 2)},  // a gap pixel belongs to the cell on its left
+        {5, {9, 9}, square(0, 3, 0, 3)},
+        {5, {577, 100}, {}},
+        {5, {100, 289}, {}},
+        {5, {-1, 100}, {}},
+        {5, {100, -1}, {}},
+        {50, {288, 144}, square(7, 57, 0, 31)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "size " << c.brush_size << " at " << c.position.x << "," << c.position.y);
+        sim = ParticleSimulation({64, 32});
+        sim.brush(c.brush_size, c.position, M::Rock);
+        EXPECT_EQ(cells_of(M::Rock), c.expected);
+        EXPECT_EQ(sim.get_particle_count(), c.expected.size());
+    }
+}
+
+TEST_F(Brush, WritesFreshParticlesWithColoursDrawnColumnByColumn) {
+    P::cell(sim, 10, 11).temp = -40.0f;  // air at any temperature is filled at 20
+    P::cell(sim, 11, 11).moved = true;
+    gen.seed(31);
+    sim.brush(3, {100, 100}, M::Sand);
+    gen.seed(31);
+    for (int x = 10; x <= 12; ++x) {
+        for (int y = 10; y <= 12; ++y) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const Particle& p = P::cell(sim, x, y);
+            EXPECT_EQ(p.material, M::Sand);
+            EXPECT_EQ(p.temp, 20.0f);
+            EXPECT_EQ(p.color, random_color(M::Sand));
+            EXPECT_EQ(p.moved, x == 11 && y == 11);  // the brush leaves the flag alone
+        }
+    }
+}
+
+TEST_F(Brush, AMaterialFillsOnlyAirCells) {
+    place(sim, 11, 11, M::Water, 3.5f);
+    P::cell(sim, 11, 11).color = sf::Color(9, 8, 7);
+    place(sim, 9, 9, M::Rock, 400.0f);
+    sim.brush(5, {100, 100}, M::Sand);
+    EXPECT_EQ(cells_of(M::Sand).size(), 23u);
+    EXPECT_EQ(P::cell(sim, 11, 11).material, M::Water);
+    EXPECT_EQ(P::cell(sim, 11, 11).temp, 3.5f);
+    EXPECT_EQ(P::cell(sim, 11, 11).color, sf::Color(9, 8, 7));
+    EXPECT_EQ(P::cell(sim, 9, 9).material, M::Rock);
+    EXPECT_EQ(P::cell(sim, 9, 9).temp, 400.0f);
+    EXPECT_EQ(sim.get_particle_count(), 25u);
+
+    // Painting the same material again changes nothing and draws nothing.
+    const std::vector<Particle> before = P::cells(sim);
+    const std::mt19937 gen_before = gen;
+    sim.brush(5, {100, 100}, M::Sand);
+    EXPECT_EQ(gen, gen_before);
+    const std::vector<Particle>& after = P::cells(sim);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        ASSERT_EQ(after[i].material, before[i].material);
+        ASSERT_EQ(after[i].temp, before[i].temp);
+        ASSERT_EQ(after[i].color, before[i].color);
+    }
+}
+
+TEST_F(Brush, AirErasesEverythingInTheSquareToAirAtTwenty) {
+    sim.brush(5, {100, 100}, M::Sand);
+    place(sim, 12, 12, M::Lava, 900.0f);  // replaced whatever it holds
+    place(sim, 14, 11, M::Rock);          // just outside the 3 x 3 eraser
+    P::cell(sim, 10, 10).moved = true;
+    ASSERT_EQ(sim.get_particle_count(), 26u);
+
+    sim.brush(3, {100, 100}, M::Air);
+
+    EXPECT_EQ(sim.get_particle_count(), 26u - 9u);
+    for (int x = 10; x <= 12; ++x) {
+        for (int y = 10; y <= 12; ++y) {
+            const Particle& p = P::cell(sim, x, y);
+            EXPECT_EQ(p.material, M::Air);
+            EXPECT_EQ(p.temp, 20.0f);
+            EXPECT_EQ(p.color, sf::Color(0, 0, 0, 255));
+        }
+    }
+    EXPECT_TRUE(P::cell(sim, 10, 10).moved);
+    EXPECT_EQ(P::cell(sim, 14, 11).material, M::Rock);
+
+    // Erasing rewrites air cells too: fresh air at 20.
+    P::cell(sim, 11, 11).temp = 777.0f;
+    sim.brush(1, {100, 100}, M::Air);
+    EXPECT_EQ(P::cell(sim, 11, 11).temp, 20.0f);
+
+    // Filled and then erased in the same frame, as with both buttons held: it ends as air.
+    sim.brush(5, {300, 200}, M::Water);
+    sim.brush(5, {300, 200}, M::Air);
+    EXPECT_EQ(sim.get_particle_count(), 26u - 9u);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Counts every allocation through the replaceable global operator new, so a test can show that a
+// step of the simulation and a stroke of the brush never touch the heap.
+#include "sand/particle_simulation.hpp"
+#include "support/catalogue.hpp"
+#include "support/probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::size_t allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using M = MaterialID;
+
+class Allocation : public CatalogueTest {};
+
+TEST_F(Allocation, UpdateAndBrushAllocateNothing) {
+    ParticleSimulation sim({64, 32});
+    gen.seed(8);
+    // Every behavior, hot and cold, so every branch of a visit runs: moves, swaps, heat and
+    // phase changes with their new colours.
+    sim.brush(21, {100, 60}, M::Sand);
+    sim.brush(15, {300, 60}, M::Water);
+    sim.brush(9, {450, 200}, M::Steam);
+    sim.brush(11, {250, 260}, M::Rock);
+    for (int x = 0; x < 64; ++x) {
+        place(sim, x, 31, M::Lava, 1200.0f);
+    }
+    place(sim, 40, 5, M::Ice, -100.0f);
+
+    const std::size_t before = allocations;
+    ASSERT_GT(before, 0u) << "the counting operator new is not in use";
+    for (int step = 0; step < 50; ++step) {
+        sim.update();
+    }
+    sim.brush(50, {288, 144}, M::Air);
+    sim.brush(50, {288, 144}, M::Sand);
+    sim.update();
+    const std::size_t during = allocations - before;
+
+    EXPECT_EQ(during, 0u);
+    EXPECT_GT(sim.get_particle_count(), 0u);
+}
+
+}  // namespace
