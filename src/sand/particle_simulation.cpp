@@ -110,8 +110,8 @@ void ParticleSimulation::update() {
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }
-    // Always bottom row first and left to right, never alternating: a falling particle is visited
-    // before the ones above it can fall into the space it leaves.
+    // Bottom row first, so a particle that falls lands in a row already swept and is not visited
+    // again. The order never alternates or shuffles: the only randomness of a step is in gen.
     for (int y = size.y - 1; y >= 0; --y) {
         for (int x = 0; x < size.x; ++x) {
             update_particle({x, y});
