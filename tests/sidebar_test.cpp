@@ -82,7 +82,9 @@ sf::Image expected_image(sf::Vector2u size, const std::vector<V>& squares, int s
 }
 
 // One hidden 640 by 360 window with its default view, the program's picture size, shared by the
-// tests: creating windows is the slow part.
+// tests. It also stays open while a test opens a window of another size: when a program's last
+// window closes, its X connection goes, and an Xvfb that resets on its last client drops the next
+// connection made during that reset.
 class SidebarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -206,7 +208,7 @@ TEST_F(SidebarTest, ListsOfDifferentLengthsLeaveAnEmptyBarAndSayWhy) {
     EXPECT_EQ(captured.str(), "");
 }
 
-TEST(SidebarWindows, ABarLongerThanTheWindowOverhangsBothEndsEqually) {
+TEST_F(SidebarTest, ABarLongerThanTheWindowOverhangsBothEndsEqually) {
     sf::RenderWindow window(sf::VideoMode(640, 100, 32), "sidebar_test", sf::Style::Default);
     window.setVisible(false);
     Sidebar bar(palette_ids, palette_colors);
@@ -221,7 +223,7 @@ TEST(SidebarWindows, ABarLongerThanTheWindowOverhangsBothEndsEqually) {
     EXPECT_EQ(bar.get_selected_of_index(), M::Steam);
 }
 
-TEST(SidebarWindows, LaysOutInTheViewsUnitsSoItStaysOnTheScaledPicture) {
+TEST_F(SidebarTest, LaysOutInTheViewsUnitsSoItStaysOnTheScaledPicture) {
     // A window twice the picture's size showing the 640 by 360 picture at double scale.
     sf::RenderWindow window(sf::VideoMode(1280, 720, 32), "sidebar_test", sf::Style::Default);
     window.setVisible(false);
