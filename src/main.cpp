@@ -1,12 +1,31 @@
+#include "controls/controls.hpp"
+#include "fps/fps.hpp"
+#include "overlay/overlay.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
+#include "ui/sidebar.hpp"
+#include "viewport/viewport.hpp"
 
 #include <SFML/Graphics.hpp>
 
 #include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// The palette: its squares' side and the space around them, in picture units.
+constexpr int palette_square_size = 32;
+constexpr int palette_padding = 8;
+
+bool escape_held() {
+    return sf::Keyboard::isKeyPressed(sf::Keyboard::Escape);
+}
+
+}  // namespace
 
 int main() {
-    // ---- Start-up ----------------------------------------------------------------------------
+    // ---- Start-up ---------------------------------------------------------------------------
     register_material_behaviors();
     register_materials();
 
@@ -14,20 +33,106 @@ int main() {
     sf::RenderWindow window(sf::VideoMode(640, 360, 32), "Siltbox", sf::Style::Default);
     window.setFramerateLimit(playback_speed);
 
-    ParticleSimulation sim({64, 32});
+    // Everything is drawn in a 640 by 360 picture, letterboxed into whatever size the window has.
+    const sf::Vector2f base(640.0f, 360.0f);
+    sf::View view = window.getDefaultView();
+    edit_viewport(window, view, base);
 
-    // ---- Frame loop --------------------------------------------------------------------------
+    ParticleSimulation sim({64, 32});
+    Sidebar sidebar({MaterialID::Sand, MaterialID::Rock, MaterialID::Water, MaterialID::Steam},
+                    {sf::Color(255, 255, 0, 255), sf::Color(128, 128, 128, 255),
+                     sf::Color(0, 128, 255, 255), sf::Color(0, 255, 0, 255)});
+
+    int brush_size = 5;
+    sf::Vector2i mouse_pos(0, 0);
+
+    sf::Font arial;
+    if (!arial.loadFromFile("fonts/Arial.ttf")) {
+        std::cerr << "Failed to open font from file" << std::endl;
+        window.close();
+        return EXIT_FAILURE;
+    }
+    sf::Text general_info("", arial, 15);
+    general_info.setPosition(15.0f, 268.0f);
+    sf::Text particle_info("", arial, 15);
+    particle_info.setPosition(450.0f, 288.0f);
+
+    bool paused = false;
+    std::string paused_info = "\n";
+    const std::string display_mode_info = "standard";
+
+    FpsCounter counter;
+
+    // ---- Frame loop -------------------------------------------------------------------------
     while (window.isOpen()) {
-        // Input
+        // ---- Input ----
+        // One pointer position serves the whole pass, in picture coordinates.
+        mouse_pos = map_pointer_to_picture(window, sf::Mouse::getPosition(window));
+        const int fps = static_cast<int>(counter.update());
+
         sf::Event event;
         while (window.pollEvent(event)) {
-            if (event.type == sf::Event::Closed) {
+            // Every check sees every event; none of them skips the ones after it.
+            if (event.type == sf::Event::Closed || escape_held()) {
                 window.close();
+            }
+            if (event.type == sf::Event::Resized) {
+                edit_viewport(window, view, base);
+            }
+            if (event.type == sf::Event::MouseButtonPressed) {
+                sidebar.handle_click(mouse_pos, window, palette_square_size, palette_padding);
+            }
+            if (event.type == sf::Event::MouseWheelScrolled &&
+                event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel) {
+                brush_size = next_brush_size(brush_size, event.mouseWheelScroll.delta);
+            }
+            if (event.type == sf::Event::TextEntered) {
+                const int limit = frame_limit_for_character(event.text.unicode);
+                if (limit >= 0) {
+                    playback_speed = limit;
+                    window.setFramerateLimit(static_cast<unsigned>(playback_speed));
+                }
+            }
+            if (event.type == sf::Event::KeyPressed) {
+                if (event.key.code == sf::Keyboard::Space) {
+                    paused = !paused;
+                    paused_info = paused ? "paused\n" : "\n";
+                }
+                if (event.key.code == sf::Keyboard::F && paused) {
+                    sim.update();
+                }
+                // The window is already closed by then; leave the rest of the queue alone.
+                if (escape_held()) {
+                    break;
+                }
             }
         }
 
-        // Draw
+        if (sf::Mouse::isButtonPressed(sf::Mouse::Left)) {
+            sim.brush(brush_size, mouse_pos, sidebar.get_selected_of_index());
+        }
+        if (sf::Mouse::isButtonPressed(sf::Mouse::Right)) {
+            sim.brush(brush_size, mouse_pos, MaterialID::Air);
+        }
+
+        // ---- Update ----
+        if (!paused) {
+            sim.update();
+        }
+
+        // ---- Text ----
+        general_info.setString(
+            compose_general_info(paused_info, materials[sidebar.get_selected_of_index()].identifier,
+                                 display_mode_info, fps, playback_speed, sim.get_particle_count()));
+        particle_info.setString(compose_particle_info(sim.get_particle_information(mouse_pos)));
+
+        // ---- Draw ----
         window.clear(sf::Color(0, 0, 0, 255));
+        sim.draw_sfml(window, false);
+        sim.draw_brush_outline_sfml(window, brush_size, mouse_pos);
+        sidebar.draw_sfml(window, palette_square_size, palette_padding);
+        window.draw(particle_info, sf::RenderStates::Default);
+        window.draw(general_info, sf::RenderStates::Default);
         window.display();
     }
     return EXIT_SUCCESS;

@@ -12,9 +12,6 @@
 #include <random>
 #include <vector>
 
-// Defined beside the grid's drawing; the colour a non-air cell gets in the temperature colouring.
-sf::Color temperature_color(float temp);
-
 namespace {
 
 using P = ParticleSimulationProbe;

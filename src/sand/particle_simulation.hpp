@@ -16,6 +16,10 @@
 // font file stops the program there, before any window opens.
 extern sf::Font arial;
 
+// The colour the temperature colouring gives a particle that is not air: black at -273 through
+// indigo, blue, magenta, red and yellow to white at 3000, every channel clamped to 0 ... 255.
+sf::Color temperature_color(float temp);
+
 // The in-grid neighbours of a cell, in a fixed order, without touching the heap.
 struct Neighbors {
     std::array<sf::Vector2i, 8> cells{};

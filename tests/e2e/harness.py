@@ -33,7 +33,7 @@ class Xvfb:
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{size[0]}x{size[1]}x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=self.log, stderr=self.log)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
@@ -46,6 +46,7 @@ class Xvfb:
     def close(self):
         self.proc.terminate()
         self.proc.wait(timeout=10)
+        self.log.close()
 
 
 class Siltbox:
@@ -128,3 +129,39 @@ class Siltbox:
             self.proc.kill()
             self.proc.wait()
         self.dpy.close()
+        self.stderr.close()
+
+
+# ---- Reading the picture -------------------------------------------------------------------
+# Cell (x, y) is the 8-pixel square at picture (9x, 9y); the picture is shown at `scale` times
+# its size from the window pixel `origin`.
+
+def cell_pixel(x, y, scale=1, origin=(0, 0)):
+    return origin[0] + scale * (9 * x + 4), origin[1] + scale * (9 * y + 4)
+
+
+def cells_where(shot, predicate, scale=1, origin=(0, 0)):
+    return {(x, y) for x in range(64) for y in range(32)
+            if predicate(shot(*cell_pixel(x, y, scale, origin)))}
+
+
+def is_sand(color):
+    r, g, b = color
+    return r >= 230 and g >= 230 and b <= 25
+
+
+def is_red(color):
+    return color == (255, 0, 0)
+
+
+def is_white(color):
+    return color == (255, 255, 255)
+
+
+def has_text(shot, left, top, right, bottom):
+    """True when some pixel of the box is bright: overlay text drawn over black cells."""
+    return any(sum(shot(x, y)) > 384 for x in range(left, right) for y in range(top, bottom))
+
+
+def block(columns, rows):
+    return {(x, y) for x in columns for y in rows}

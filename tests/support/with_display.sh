@@ -10,7 +10,7 @@ fi
 work=$(mktemp -d)
 mkfifo "$work/display"
 # -displayfd lets Xvfb pick a free display number itself, so parallel tests never collide.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
     kill "$xvfb_pid" 2>/dev/null || true
