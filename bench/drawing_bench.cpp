@@ -1,8 +1,8 @@
 // Cost of drawing the full 64 by 32 grid into a 640 by 360 off-screen picture: the grid's own
 // batched draw against one square shape per cell. Needs an X display; run from the repository
 // root, where fonts/Arial.ttf is.
-#include "support/probe.hpp"
 #include "sand/particle_simulation.hpp"
+#include "support/probe.hpp"
 
 #include <benchmark/benchmark.h>
 #include <SFML/Graphics.hpp>

@@ -9,8 +9,8 @@ packages=(
     libsfml-dev                        # window, graphics, system
     libgtest-dev googletest            # unit tests
     libbenchmark-dev                   # benchmarks
-    xvfb xdotool x11-utils imagemagick # headless display and end-to-end driving
-    python3 python3-xlib python3-pil   # end-to-end test harness
+    xvfb xdotool                       # headless display and end-to-end driving
+    python3 python3-xlib               # end-to-end test harness: pixels and close requests
 )
 
 missing=()

@@ -1,5 +1,5 @@
-#include "sand/particles.hpp"
 #include "support/catalogue.hpp"
+#include "sand/particles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +96,16 @@ TEST_F(Catalogue, MaterialEntries) {
         {M::Rock, "rock", B::Solid, 4.0f, 700, M::Lava, 0, M::Rock, {128, 128, 128}, 5},
         {M::Lava, "lava", B::Liquid, 0.3f, 0, M::Lava, 699, M::Rock, {255, 115, 0}, 25},
         {M::Sand, "powder", B::Powder, 1.1f, 1700, M::MoltenGlass, 0, M::Sand, {255, 255, 0}, 25},
-        {M::MoltenGlass, "liquid", B::Liquid, 0.2f, 0, M::MoltenGlass, 1499, M::Glass,
-         {255, 188, 79}, 20},
+        {M::MoltenGlass,
+         "liquid",
+         B::Liquid,
+         0.2f,
+         0,
+         M::MoltenGlass,
+         1499,
+         M::Glass,
+         {255, 188, 79},
+         20},
         {M::Glass, "glass", B::Solid, 4.0f, 1500, M::MoltenGlass, 0, M::Glass, {207, 255, 245}, 5},
         {M::Water, "water", B::Liquid, 0.1f, 100, M::Steam, 0, M::Ice, {0, 128, 255}, 15},
         {M::Ice, "ice", B::Solid, 4.0f, 1, M::Water, 0, M::Ice, {131, 206, 255}, 15},

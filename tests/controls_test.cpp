@@ -11,8 +11,8 @@ TEST(Controls, EachWheelEventMovesTheBrushByExactlyOneWithinOneToFifty) {
         int expected;
     };
     const Case cases[] = {
-        {5, 1.0f, 6},  {5, 0.25f, 6}, {5, 3.0f, 6}, {5, -1.0f, 4}, {5, -7.5f, 4},
-        {5, 0.0f, 5},  {50, 1.0f, 50}, {49, 2.0f, 50}, {1, -1.0f, 1}, {2, -0.1f, 1},
+        {5, 1.0f, 6}, {5, 0.25f, 6},  {5, 3.0f, 6},   {5, -1.0f, 4}, {5, -7.5f, 4},
+        {5, 0.0f, 5}, {50, 1.0f, 50}, {49, 2.0f, 50}, {1, -1.0f, 1}, {2, -0.1f, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(next_brush_size(c.size, c.delta), c.expected) << c.size << " " << c.delta;

@@ -54,8 +54,9 @@ TEST_F(Grid, SurroundingsKeepTheFixedOrderAndDropOutsideCells) {
     };
     EXPECT_EQ(list({0, 0}), (std::vector<V>{{1, 0}, {0, 1}, {1, 1}}));
     EXPECT_EQ(list({63, 31}), (std::vector<V>{{62, 30}, {63, 30}, {62, 31}}));
-    EXPECT_EQ(list({10, 10}), (std::vector<V>{{9, 9}, {10, 9}, {11, 9}, {9, 10}, {11, 10},
-                                              {9, 11}, {10, 11}, {11, 11}}));
+    EXPECT_EQ(
+        list({10, 10}),
+        (std::vector<V>{{9, 9}, {10, 9}, {11, 9}, {9, 10}, {11, 10}, {9, 11}, {10, 11}, {11, 11}}));
     EXPECT_EQ(list({5, 0}), (std::vector<V>{{4, 0}, {6, 0}, {4, 1}, {5, 1}, {6, 1}}));
     EXPECT_EQ(list({0, 7}), (std::vector<V>{{0, 6}, {1, 6}, {1, 7}, {0, 8}, {1, 8}}));
 }
