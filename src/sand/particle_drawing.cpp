@@ -90,13 +90,12 @@ void ParticleSimulation::draw_sfml(sf::RenderTarget& target, bool use_temp_color
 
 void ParticleSimulation::draw_brush_outline_sfml(sf::RenderWindow& window, int brush_size,
                                                  sf::Vector2i mouse_pos) const {
-    const int cell_stride = cell_px + gap;
-    // The brush's own entry test, so the frame shows exactly where painting would land.
-    if (mouse_pos.x < 0 || mouse_pos.y < 0 || mouse_pos.x > size.x * cell_stride ||
-        mouse_pos.y > size.y * cell_stride) {
+    const std::optional<sf::Vector2i> centre = brush_centre(mouse_pos);
+    if (!centre) {
         return;
     }
-    const sf::Vector2i grid = mouse_pos / cell_stride;
+    const sf::Vector2i grid = *centre;
+    const int cell_stride = cell_px + gap;
     const int half = brush_size / 2;
     const sf::Vector2i min(std::max(grid.x - half, 0), std::max(grid.y - half, 0));
     const sf::Vector2i max(std::min(grid.x + half, size.x - 1),

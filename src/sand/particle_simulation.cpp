@@ -246,15 +246,23 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
     }
 }
 
-void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID material) {
+std::optional<sf::Vector2i> ParticleSimulation::brush_centre(sf::Vector2i position) const {
     const int cell_stride = cell_px + gap;
-    // Strict comparisons on the far edges: a position exactly there still paints the part of its
-    // square that reaches back into the grid.
+    // Strict comparisons on the far edges: a position exactly there still reaches the part of its
+    // square that lies back inside the grid.
     if (position.x < 0 || position.y < 0 || position.x > size.x * cell_stride ||
         position.y > size.y * cell_stride) {
+        return std::nullopt;
+    }
+    return position / cell_stride;
+}
+
+void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID material) {
+    const std::optional<sf::Vector2i> centre = brush_centre(position);
+    if (!centre) {
         return;
     }
-    const sf::Vector2i grid = position / cell_stride;
+    const sf::Vector2i grid = *centre;
     const int half = brush_size / 2;
     // Columns outer, rows inner: this fixes the order in which the new colours draw from gen.
     for (int i = -half; i <= half; ++i) {

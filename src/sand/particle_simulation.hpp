@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The program-wide copy of the overlay font, loaded before main runs: a missing or unusable
@@ -63,6 +64,10 @@ private:
     sf::Vector2i get_coordinate(int index) const;
     Neighbors get_surroundings(sf::Vector2i pos) const;
     void swap(sf::Vector2i a, sf::Vector2i b);
+    // The cell at the centre of the brush's square for a pixel position, or nothing when the
+    // position lies off the grid's drawing. Shared by the brush and its outline, so the frame
+    // always shows exactly where painting lands.
+    std::optional<sf::Vector2i> brush_centre(sf::Vector2i position) const;
 
     void update_particle(sf::Vector2i coordinate);
     void update_temp(Particle& particle, int coordinate_index, const Neighbors& surroundings);
