@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -188,6 +189,28 @@ TEST_F(ThreadPoolTest, TasksAreMovedNeverCopied) {
 
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(copies.load(), 0);
+}
+
+// What a task captured belongs to the caller's world: by the time wait_until_idle returns, it
+// must be gone, or its destructor could still be running beside the caller's next step.
+TEST_F(ThreadPoolTest, IdleMeansEveryFinishedTaskHasAlsoBeenDestroyed) {
+    struct SlowToDestroy {
+        explicit SlowToDestroy(std::atomic<bool>* destroyed) : destroyed(destroyed) {}
+        ~SlowToDestroy() {
+            std::this_thread::sleep_for(20ms);  // widens the window a late destruction needs
+            destroyed->store(true);
+        }
+        std::atomic<bool>* destroyed;
+    };
+    std::array<std::atomic<bool>, 20> destroyed{};  // outlives the pool, even on failure
+    ThreadPool pool(2);
+    for (std::size_t round = 0; round < destroyed.size(); ++round) {
+        auto capture = std::make_shared<SlowToDestroy>(&destroyed[round]);
+        pool.enqueue([capture] {});
+        capture.reset();  // the task now holds the only reference
+        pool.wait_until_idle();
+        ASSERT_TRUE(destroyed[round].load()) << "round " << round;
+    }
 }
 
 TEST_F(ThreadPoolTest, DestructorRunsEveryQueuedTaskBeforeReturning) {

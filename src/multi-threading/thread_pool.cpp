@@ -55,6 +55,10 @@ void ThreadPool::worker_loop() {
             ++active_workers;
         }
         task();
+        // Release what the task captured before it stops counting as running: once
+        // wait_until_idle returns, no destructor of the task may still be running beside the
+        // caller.
+        task = nullptr;
         {
             std::lock_guard<std::mutex> lock(queue_mutex);
             --active_workers;
