@@ -2,6 +2,7 @@
 // batched draw against one square shape per cell. Needs an X display; run from the repository
 // root, where fonts/Arial.ttf is.
 #include "sand/particle_simulation.hpp"
+#include "support/per_cell_drawing.hpp"
 #include "support/probe.hpp"
 
 #include <benchmark/benchmark.h>
@@ -44,23 +45,6 @@ sf::RenderTexture& shared_picture() {
     return *picture;
 }
 
-void draw_per_cell(const ParticleSimulation& sim, sf::RenderTarget& target,
-                   bool use_temp_coloring) {
-    sf::RectangleShape cell(sf::Vector2f(8.0f, 8.0f));
-    for (int i = 0; i < 64; ++i) {
-        for (int j = 0; j < 32; ++j) {
-            const Particle& p = P::cells(sim)[static_cast<std::size_t>(j * 64 + i)];
-            sf::Color color = p.color;
-            if (use_temp_coloring && p.material != MaterialID::Air) {
-                color = temperature_color(p.temp);
-            }
-            cell.setPosition(static_cast<float>(i * 9), static_cast<float>(j * 9));
-            cell.setFillColor(color);
-            target.draw(cell, sf::RenderStates::Default);
-        }
-    }
-}
-
 // Each iteration clears, draws and presents the picture. Real time is what counts: the software
 // rasteriser finishes frames on its own threads, and queued frames throttle the caller.
 void BM_DrawGridBatched(benchmark::State& state) {
@@ -83,7 +67,7 @@ void BM_DrawGridPerCell(benchmark::State& state) {
     const bool use_temp_coloring = state.range(0) != 0;
     for (auto _ : state) {
         picture.clear(sf::Color::Black);
-        draw_per_cell(sim, picture, use_temp_coloring);
+        draw_grid_per_cell(sim, picture, use_temp_coloring);
         picture.display();
     }
     benchmark::DoNotOptimize(picture.getTexture().copyToImage().getPixel(0, 0));

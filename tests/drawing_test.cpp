@@ -1,5 +1,6 @@
 #include "sand/particle_simulation.hpp"
 #include "support/catalogue.hpp"
+#include "support/per_cell_drawing.hpp"
 #include "support/probe.hpp"
 
 #include <gtest/gtest.h>
@@ -55,24 +56,9 @@ protected:
     }
 
     // What one square shape per cell gives: the pixels the batched draw must reproduce.
-    static sf::Image draw_grid_per_cell(const ParticleSimulation& sim, bool use_temp_coloring) {
+    static sf::Image draw_reference(const ParticleSimulation& sim, bool use_temp_coloring) {
         texture->clear(background);
-        const sf::Vector2i size = P::size(sim);
-        const int side = P::cell_px(sim);
-        const int stride = side + P::gap(sim);
-        sf::RectangleShape cell(sf::Vector2f(side, side));
-        for (int i = 0; i < size.x; ++i) {
-            for (int j = 0; j < size.y; ++j) {
-                const Particle& p = P::cells(sim)[static_cast<std::size_t>(j * size.x + i)];
-                sf::Color color = p.color;
-                if (use_temp_coloring && p.material != MaterialID::Air) {
-                    color = temperature_color(p.temp);
-                }
-                cell.setPosition(static_cast<float>(i * stride), static_cast<float>(j * stride));
-                cell.setFillColor(color);
-                texture->draw(cell, sf::RenderStates::Default);
-            }
-        }
+        draw_grid_per_cell(sim, *texture, use_temp_coloring);
         texture->display();
         return texture->getTexture().copyToImage();
     }
@@ -216,7 +202,7 @@ TEST_F(Drawing, BatchedGridMatchesOneSquarePerCellPixelForPixel) {
     }
     for (const bool use_temp_coloring : {false, true}) {
         const sf::Image batched = draw_grid(sim, use_temp_coloring);
-        const sf::Image reference = draw_grid_per_cell(sim, use_temp_coloring);
+        const sf::Image reference = draw_reference(sim, use_temp_coloring);
         for (unsigned y = 0; y < picture_h; ++y) {
             for (unsigned x = 0; x < picture_w; ++x) {
                 ASSERT_TRUE(same_color(batched.getPixel(x, y), reference.getPixel(x, y)))
