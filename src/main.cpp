@@ -47,8 +47,8 @@ int main() {
     sf::Vector2i mouse_pos(0, 0);
 
     sf::Font arial;
-    if (!arial.loadFromFile("fonts/Arial.ttf")) {
-        std::cerr << "Failed to open font from file" << std::endl;
+    if (!arial.loadFromFile(font_path)) {
+        std::cerr << font_error << std::endl;
         window.close();
         return EXIT_FAILURE;
     }

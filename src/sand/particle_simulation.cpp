@@ -12,15 +12,26 @@ namespace {
 sf::Font load_font_or_exit(const char* path) {
     sf::Font font;
     if (!font.loadFromFile(path)) {
-        std::cerr << "Failed to open font from file" << std::endl;
+        std::cerr << font_error << std::endl;
         std::exit(EXIT_FAILURE);
     }
     return font;
 }
 
+// The 3 x 3 block around a cell, row by row from the row above; the middle entry is the cell
+// itself. Neighbour lists leave it out; movement numbers its moves by this order.
+// clang-format off
+const std::array<sf::Vector2i, 9> block_offsets{{
+    {-1, -1}, {0, -1}, {1, -1},
+    {-1, 0},  {0, 0},  {1, 0},
+    {-1, 1},  {0, 1},  {1, 1},
+}};
+// clang-format on
+constexpr int stay_move = 4;
+
 }  // namespace
 
-sf::Font arial = load_font_or_exit("fonts/Arial.ttf");
+sf::Font arial = load_font_or_exit(font_path);
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size) : size(size) {
     const int len = size.x * size.y;
@@ -48,20 +59,10 @@ sf::Vector2i ParticleSimulation::get_coordinate(int index) const {
 }
 
 Neighbors ParticleSimulation::get_surroundings(sf::Vector2i pos) const {
-    static const std::array<sf::Vector2i, 8> offsets{{
-        {-1, -1},
-        {0, -1},
-        {1, -1},
-        {-1, 0},
-        {1, 0},
-        {-1, 1},
-        {0, 1},
-        {1, 1},
-    }};
     Neighbors neighbors;
-    for (const sf::Vector2i& offset : offsets) {
-        const sf::Vector2i new_position = pos + offset;
-        if (get_index(new_position) != -1) {
+    for (int i = 0; i < static_cast<int>(block_offsets.size()); ++i) {
+        const sf::Vector2i new_position = pos + block_offsets[static_cast<std::size_t>(i)];
+        if (i != stay_move && get_index(new_position) != -1) {
             neighbors.cells[neighbors.count++] = new_position;
         }
     }
@@ -183,17 +184,6 @@ void ParticleSimulation::update_material(Particle& particle, int coordinate_inde
 
 void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordinate,
                                          int coordinate_index) {
-    static const std::array<sf::Vector2i, 9> offsets{{
-        {-1, -1},
-        {0, -1},
-        {1, -1},
-        {-1, 0},
-        {0, 0},
-        {1, 0},
-        {-1, 1},
-        {0, 1},
-        {1, 1},
-    }};
     if (particle_layers[static_cast<std::size_t>(coordinate_index)].moved) {
         return;
     }
@@ -209,8 +199,8 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
         if (weight == 0) {
             continue;
         }
-        if (i != 4) {
-            const int index = get_index(coordinate + offsets[static_cast<std::size_t>(i)]);
+        if (i != stay_move) {
+            const int index = get_index(coordinate + block_offsets[static_cast<std::size_t>(i)]);
             if (index == -1) {
                 continue;
             }
@@ -241,8 +231,8 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
         ++choice;
     }
     const int move_index = valid_moves[static_cast<std::size_t>(choice)];
-    if (move_index != 4) {
-        swap(coordinate, coordinate + offsets[static_cast<std::size_t>(move_index)]);
+    if (move_index != stay_move) {
+        swap(coordinate, coordinate + block_offsets[static_cast<std::size_t>(move_index)]);
     }
 }
 

@@ -13,6 +13,10 @@
 #include <optional>
 #include <vector>
 
+// The overlay font, relative to the working directory, and what a run without it says.
+constexpr const char* font_path = "fonts/Arial.ttf";
+constexpr const char* font_error = "Failed to open font from file";
+
 // The program-wide copy of the overlay font, loaded before main runs: a missing or unusable
 // font file stops the program there, before any window opens.
 extern sf::Font arial;
