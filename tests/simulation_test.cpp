@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -410,6 +413,55 @@ TEST_F(Determinism, SameSeedSameGrid) {
         return n;
     };
     EXPECT_GT(steam(first), steam(start));
+}
+
+// A digest of every field of every cell and of where gen stands afterwards: two runs that differ
+// in any bit of any cell, or in the number of values drawn, give different digests.
+std::uint64_t fingerprint(const ParticleSimulation& sim) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](std::uint32_t value) {
+        for (int byte = 0; byte < 4; ++byte) {
+            hash = (hash ^ ((value >> (8 * byte)) & 0xffu)) * 1099511628211ull;
+        }
+    };
+    for (const Particle& p : P::cells(sim)) {
+        std::uint32_t temp_bits = 0;
+        std::memcpy(&temp_bits, &p.temp, sizeof temp_bits);
+        mix(static_cast<std::uint32_t>(p.material));
+        mix(temp_bits);
+        mix(p.color.toInteger());
+        mix(p.moved);
+    }
+    mix(static_cast<std::uint32_t>(gen()));
+    return hash;
+}
+
+// Every material at a spread of temperatures on a grid of odd size, so that borders, corners,
+// every phase change and every kind of move take part.
+std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps) {
+    std::mt19937 scene_rng(seed);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(MaterialID::COUNT) - 1);
+    std::uniform_real_distribution<float> temp(-300.0f, 2500.0f);
+    ParticleSimulation sim(size);
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            place(sim, x, y, static_cast<MaterialID>(pick(scene_rng)), temp(scene_rng));
+        }
+    }
+    gen.seed(seed);
+    for (int step = 0; step < steps; ++step) {
+        sim.update();
+    }
+    return fingerprint(sim);
+}
+
+// The exact outcome of seeded runs, recorded from the plain, one-cell-at-a-time form of the step.
+// A faster step must reach the very same grids and leave gen at the very same place.
+TEST_F(Determinism, SeededRunsReachTheRecordedGrids) {
+    EXPECT_EQ(run_mixed_scene({64, 32}, 11, 150), 3393743547715695353ull);
+    EXPECT_EQ(run_mixed_scene({37, 23}, 12, 150), 2255130591897350575ull);
+    EXPECT_EQ(run_mixed_scene({1, 9}, 13, 40), 5409459592761581121ull);
+    EXPECT_EQ(run_mixed_scene({9, 1}, 14, 40), 14857703588484353279ull);
 }
 
 }  // namespace
