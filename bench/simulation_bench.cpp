@@ -1,98 +1,130 @@
-#include "sand/particle_simulation.hpp"
+// Cost of the simulation's per-frame work on the program's grid and on two larger ones.
+// Run from the repository root, where fonts/Arial.ttf is.
+#include "scenes.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 namespace {
 
-void register_catalogue() {
-    register_material_behaviors();
-    register_materials();
+// Steps timed after each restart of a scene. A 64 by 32 grid settles within a few dozen steps,
+// so every iteration restarts from the same fresh scene (and the same state of gen) and times
+// only the first few steps after it.
+constexpr int steps_per_restart = 8;
+
+void report_costs(benchmark::State& state, const ParticleSimulation& start, int steps) {
+    const sf::Vector2i size = ParticleSimulationProbe::size(start);
+    const double cells = static_cast<double>(size.x) * size.y * steps;
+    // The particle count never changes during a step, so this is the number of particles the
+    // sweep visits (a rising gas may be visited once more, which only lowers the cost per visit).
+    const double particles = static_cast<double>(start.get_particle_count()) * steps;
+    using C = benchmark::Counter;
+    // Seconds per item; the console prints them with SI prefixes (n for nanoseconds).
+    state.counters["per_cell"] = C(cells, C::kIsIterationInvariantRate | C::kInvert);
+    if (particles > 0) {
+        state.counters["per_particle"] = C(particles, C::kIsIterationInvariantRate | C::kInvert);
+    }
 }
 
+// Scenes that change while they run: restart from the fresh scene before every batch of steps.
+template <ParticleSimulation (*make_scene)(sf::Vector2i)>
+void BM_Update(benchmark::State& state) {
+    scenes::register_catalogue();
+    const ParticleSimulation start =
+        make_scene(scenes::grid_size(static_cast<int>(state.range(0))));
+    ParticleSimulation sim = start;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sim = start;
+        gen.seed(99);
+        state.ResumeTiming();
+        for (int step = 0; step < steps_per_restart; ++step) {
+            sim.update();
+        }
+    }
+    report_costs(state, start, steps_per_restart);
+}
+
+// Scenes that never change (all air, a packed pile): no restart needed.
+template <ParticleSimulation (*make_scene)(sf::Vector2i)>
+void BM_UpdateSteady(benchmark::State& state) {
+    scenes::register_catalogue();
+    const ParticleSimulation start =
+        make_scene(scenes::grid_size(static_cast<int>(state.range(0))));
+    ParticleSimulation sim = start;
+    gen.seed(99);
+    for (auto _ : state) {
+        sim.update();
+    }
+    report_costs(state, start, 1);
+}
+
+void grid_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("grid")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_TEMPLATE(BM_UpdateSteady, scenes::empty)->Name("Update/empty")->Apply(grid_sizes);
+BENCHMARK_TEMPLATE(BM_UpdateSteady, scenes::settled_sand)
+    ->Name("Update/settled_sand")
+    ->Apply(grid_sizes);
+BENCHMARK_TEMPLATE(BM_Update, scenes::churning)->Name("Update/churning")->Apply(grid_sizes);
+BENCHMARK_TEMPLATE(BM_Update, scenes::hot)->Name("Update/hot")->Apply(grid_sizes);
+
+// The largest brush (51 by 51 cells) in the middle of the grid, painting sand into an empty grid.
+void BM_BrushPaint(benchmark::State& state) {
+    scenes::register_catalogue();
+    const sf::Vector2i size = scenes::grid_size(static_cast<int>(state.range(0)));
+    const ParticleSimulation start(size);
+    ParticleSimulation sim = start;
+    const sf::Vector2i centre(size.x / 2 * 9, size.y / 2 * 9);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sim = start;
+        state.ResumeTiming();
+        sim.brush(50, centre, MaterialID::Sand);
+    }
+}
+BENCHMARK(BM_BrushPaint)->Name("Brush/paint_50")->Apply(grid_sizes);
+
+// Erasing rewrites every cell of the square each time, so it needs no reset.
+void BM_BrushErase(benchmark::State& state) {
+    scenes::register_catalogue();
+    const sf::Vector2i size = scenes::grid_size(static_cast<int>(state.range(0)));
+    ParticleSimulation sim(size);
+    const sf::Vector2i centre(size.x / 2 * 9, size.y / 2 * 9);
+    for (auto _ : state) {
+        sim.brush(50, centre, MaterialID::Air);
+    }
+}
+BENCHMARK(BM_BrushErase)->Name("Brush/erase_50")->Apply(grid_sizes);
+
 void BM_ParticleCount(benchmark::State& state) {
-    register_catalogue();
-    ParticleSimulation sim({64, 32});
+    scenes::register_catalogue();
+    const ParticleSimulation sim =
+        scenes::churning(scenes::grid_size(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         benchmark::DoNotOptimize(sim.get_particle_count());
     }
+    const sf::Vector2i size = ParticleSimulationProbe::size(sim);
+    state.counters["per_cell"] = benchmark::Counter(
+        static_cast<double>(size.x) * size.y,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ParticleCount);
+BENCHMARK(BM_ParticleCount)->Name("Query/particle_count")->Apply(grid_sizes);
 
-// The 64 x 32 grid of the program, all air: the cost of the sweep itself.
-void BM_UpdateEmpty(benchmark::State& state) {
-    register_catalogue();
-    ParticleSimulation sim({64, 32});
+// The overlay's question about the cell under the pointer, walking over every cell in turn.
+void BM_ParticleInformation(benchmark::State& state) {
+    scenes::register_catalogue();
+    const ParticleSimulation sim = scenes::churning({64, 32});
+    int x = 0;
+    int y = 0;
     for (auto _ : state) {
-        sim.update();
+        benchmark::DoNotOptimize(sim.get_particle_information({x, y}));
+        x = (x + 7) % 576;
+        y = (y + 5) % 288;
     }
 }
-BENCHMARK(BM_UpdateEmpty);
-
-// The lower half painted, sand on the left and water on the right. Every iteration starts from the
-// freshly painted scene, so each one measures the same first step, with its falls and spreads.
-void BM_UpdateHalfSandWater(benchmark::State& state) {
-    register_catalogue();
-    gen.seed(1);
-    ParticleSimulation start({64, 32});
-    // Size 31 reaches 15 cells from its centre, so two squares centred on the bottom row cover
-    // rows 16 to 31 of columns 0 to 31 (sand) and 32 to 63 (water).
-    start.brush(31, {15 * 9, 31 * 9}, MaterialID::Sand);
-    start.brush(31, {16 * 9, 31 * 9}, MaterialID::Sand);
-    start.brush(31, {47 * 9, 31 * 9}, MaterialID::Water);
-    start.brush(31, {48 * 9, 31 * 9}, MaterialID::Water);
-    if (start.get_particle_count() != 1024) {
-        state.SkipWithError("the scene is not half full");
-    }
-    ParticleSimulation sim = start;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sim = start;
-        state.ResumeTiming();
-        sim.update();
-    }
-}
-BENCHMARK(BM_UpdateHalfSandWater);
-
-// Every cell water: nothing can move, but every cell is a full visit with a draw.
-void BM_UpdateFullWater(benchmark::State& state) {
-    register_catalogue();
-    gen.seed(1);
-    ParticleSimulation sim({64, 32});
-    for (const int x : {0, 288, 575}) {
-        sim.brush(50, {x, 144}, MaterialID::Water);
-    }
-    if (sim.get_particle_count() != 2048) {
-        state.SkipWithError("the grid is not full");
-    }
-    for (auto _ : state) {
-        sim.update();
-    }
-}
-BENCHMARK(BM_UpdateFullWater);
-
-// The largest brush in the middle of the grid (51 columns by all 32 rows): painting sand into air
-// from an empty grid each iteration.
-void BM_BrushPaint50(benchmark::State& state) {
-    register_catalogue();
-    const ParticleSimulation start({64, 32});
-    ParticleSimulation sim = start;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sim = start;
-        state.ResumeTiming();
-        sim.brush(50, {288, 144}, MaterialID::Sand);
-    }
-}
-BENCHMARK(BM_BrushPaint50);
-
-// Erasing rewrites every cell of the square every time, so it needs no reset.
-void BM_BrushErase50(benchmark::State& state) {
-    register_catalogue();
-    ParticleSimulation sim({64, 32});
-    for (auto _ : state) {
-        sim.brush(50, {288, 144}, MaterialID::Air);
-    }
-}
-BENCHMARK(BM_BrushErase50);
+BENCHMARK(BM_ParticleInformation)->Name("Query/particle_information");
 
 }  // namespace

@@ -6,10 +6,26 @@
 #include <SFML/Graphics/Vertex.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+struct GridPicture {
+    sf::Texture texture;
+    std::vector<std::uint32_t> pixels;
+};
+
+GridPicture& grid_picture() {
+    static GridPicture* const picture = new GridPicture;
+    return *picture;
+}
 
 // Heat can push a band's product past 255 (above 3000 degrees) or below 0 (below -273). Clamping
 // before the conversion keeps such cells white or black instead of wrapping round to an unrelated
@@ -54,38 +70,34 @@ sf::Color temperature_color(float temp) {
 }
 
 void ParticleSimulation::draw_sfml(sf::RenderTarget& target, bool use_temp_coloring) const {
-    const int grid_size_x = size.x;
-    const int grid_size_y = size.y;
     const int stride = cell_px + gap;
-    const float side = static_cast<float>(cell_px);
+    const unsigned width = static_cast<unsigned>(size.x * stride);
+    const unsigned height = static_cast<unsigned>(size.y * stride);
+    GridPicture& picture = grid_picture();
+    if (picture.texture.getSize() != sf::Vector2u(width, height)) {
+        picture.texture.create(width, height);
+        picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    }
 
-    // One draw for the whole grid: two triangles per cell with whole-pixel corners cover exactly
-    // the pixels that one square shape per cell would, at a single draw call instead of 2,048.
-    // Built here and released at the end of the call, like any other drawing shape.
-    sf::VertexArray squares(sf::Triangles, static_cast<std::size_t>(grid_size_x) * grid_size_y * 6);
-    std::size_t vertex = 0;
-    for (int i = 0; i < grid_size_x; ++i) {
-        for (int j = 0; j < grid_size_y; ++j) {
-            const Particle& particle = particle_layers[static_cast<std::size_t>(get_index({i, j}))];
+    for (int j = 0; j < size.y; ++j) {
+        std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(j) * stride * width;
+        for (int i = 0; i < size.x; ++i) {
+            const Particle& particle = particle_layers[static_cast<std::size_t>(j * size.x + i)];
             sf::Color color = particle.color;
             if (use_temp_coloring && particle.material != MaterialID::Air) {
                 color = temperature_color(particle.temp);
             }
-            const float left = static_cast<float>(i * stride);
-            const float top = static_cast<float>(j * stride);
-            const sf::Vector2f top_left(left, top);
-            const sf::Vector2f top_right(left + side, top);
-            const sf::Vector2f bottom_right(left + side, top + side);
-            const sf::Vector2f bottom_left(left, top + side);
-            squares[vertex++] = sf::Vertex(top_left, color);
-            squares[vertex++] = sf::Vertex(top_right, color);
-            squares[vertex++] = sf::Vertex(bottom_right, color);
-            squares[vertex++] = sf::Vertex(top_left, color);
-            squares[vertex++] = sf::Vertex(bottom_right, color);
-            squares[vertex++] = sf::Vertex(bottom_left, color);
+            std::uint32_t texel;
+            const sf::Uint8 bytes[4] = {color.r, color.g, color.b, color.a};
+            std::memcpy(&texel, bytes, 4);
+            std::fill_n(row + i * stride, cell_px, texel);
+        }
+        for (int line = 1; line < cell_px; ++line) {
+            std::copy_n(row, width, row + static_cast<std::size_t>(line) * width);
         }
     }
-    target.draw(squares, sf::RenderStates::Default);
+    picture.texture.update(reinterpret_cast<const sf::Uint8*>(picture.pixels.data()));
+    target.draw(sf::Sprite(picture.texture), sf::RenderStates::Default);
 }
 
 void ParticleSimulation::draw_brush_outline_sfml(sf::RenderWindow& window, int brush_size,

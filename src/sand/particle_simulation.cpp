@@ -1,7 +1,9 @@
 #include "sand/particle_simulation.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <random>
 
@@ -18,16 +20,23 @@ sf::Font load_font_or_exit(const char* path) {
     return font;
 }
 
-// The 3 x 3 block around a cell, row by row from the row above; the middle entry is the cell
-// itself. Neighbour lists leave it out; movement numbers its moves by this order.
-// clang-format off
-const std::array<sf::Vector2i, 9> block_offsets{{
-    {-1, -1}, {0, -1}, {1, -1},
-    {-1, 0},  {0, 0},  {1, 0},
-    {-1, 1},  {0, 1},  {1, 1},
-}};
-// clang-format on
+// The 3 x 3 block around a cell is numbered row by row from the row above, 0 to 8; move 4 is the
+// cell itself. Neighbour lists give the other eight in this order, and movement numbers its moves
+// by it. Worked out rather than looked up, so that with a known move the step is a constant.
+constexpr int block_moves = 9;
 constexpr int stay_move = 4;
+inline sf::Vector2i move_step(int move) {
+    return {move % 3 - 1, move / 3 - 1};
+}
+
+// value where keep holds, +0 elsewhere, decided without a branch.
+float zero_unless(float value, bool keep) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits &= 0u - static_cast<std::uint32_t>(keep);
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 }  // namespace
 
@@ -60,13 +69,34 @@ sf::Vector2i ParticleSimulation::get_coordinate(int index) const {
 
 Neighbors ParticleSimulation::get_surroundings(sf::Vector2i pos) const {
     Neighbors neighbors;
-    for (int i = 0; i < static_cast<int>(block_offsets.size()); ++i) {
-        const sf::Vector2i new_position = pos + block_offsets[static_cast<std::size_t>(i)];
-        if (i != stay_move && get_index(new_position) != -1) {
-            neighbors.cells[neighbors.count++] = new_position;
+    if (away_from_edges(pos)) {
+        // Every neighbour exists: no check per neighbour.
+        const int index = pos.y * size.x + pos.x;
+#pragma GCC unroll 9
+        for (int move = 0; move < block_moves; ++move) {
+            if (move != stay_move) {
+                const sf::Vector2i step = move_step(move);
+                neighbors.cells[neighbors.count] = pos + step;
+                neighbors.indices[neighbors.count] = index + step.y * size.x + step.x;
+                ++neighbors.count;
+            }
+        }
+        return neighbors;
+    }
+    for (int move = 0; move < block_moves; ++move) {
+        const sf::Vector2i new_position = pos + move_step(move);
+        const int index = get_index(new_position);
+        if (move != stay_move && index != -1) {
+            neighbors.cells[neighbors.count] = new_position;
+            neighbors.indices[neighbors.count] = index;
+            ++neighbors.count;
         }
     }
     return neighbors;
+}
+
+bool ParticleSimulation::away_from_edges(sf::Vector2i pos) const {
+    return pos.x > 0 && pos.y > 0 && pos.x < size.x - 1 && pos.y < size.y - 1;
 }
 
 void ParticleSimulation::swap(sf::Vector2i a, sf::Vector2i b) {
@@ -138,16 +168,15 @@ void ParticleSimulation::update_temp(Particle& particle, int coordinate_index,
                                      const Neighbors& surroundings) {
     const float temp_transfer = 0.1f;
     float delta = 0.0f;
-    for (const sf::Vector2i& neighbor : surroundings) {
-        const int extern_index = get_index(neighbor);
-        const Particle& other = particle_layers[static_cast<std::size_t>(extern_index)];
-        if (other.material == MaterialID::Air) {
-            continue;
-        }
+    for (std::size_t k = 0; k < surroundings.size(); ++k) {
         // Read from the grid now, so neighbours already visited in this sweep give their new
         // temperature.
-        const float extern_temp = other.temp;
-        delta = delta + temp_transfer * (extern_temp - particle.temp);
+        const Particle& other = particle_layers[static_cast<std::size_t>(surroundings.indices[k])];
+        const float transfer = temp_transfer * (other.temp - particle.temp);
+        // Air neither gives nor takes heat: its share becomes +0, which leaves delta exactly as
+        // it was (delta starts at +0 and so can never be -0). Masked rather than skipped: in a
+        // mixed scene whether a neighbour is air is a coin toss the processor cannot predict.
+        delta = delta + zero_unless(transfer, other.material != MaterialID::Air);
     }
     Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
     cell.temp = particle.temp + delta;
@@ -190,49 +219,57 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
     const Material& material = materials[particle.material];
     const std::vector<std::uint8_t>& weights = behaviors[material.behavior].movement_weights;
 
+    // The open moves in move order, each with its weight. Whether a move is open is a coin toss
+    // in a mixed scene, so nothing below branches on it: every move writes its slot, and a closed
+    // move leaves a zero weight there for the next open move to overwrite.
     std::array<int, 9> valid_moves{};
     std::array<int, 9> valid_weights{};
     int count = 0;
     int total = 0;
-    for (int i = 0; i < 9; ++i) {
-        const int weight = weights[static_cast<std::size_t>(i)];
-        if (weight == 0) {
-            continue;
-        }
-        if (i != stay_move) {
-            const int index = get_index(coordinate + block_offsets[static_cast<std::size_t>(i)]);
-            if (index == -1) {
-                continue;
-            }
-            const Particle& target = particle_layers[static_cast<std::size_t>(index)];
-            if (target.moved) {
-                continue;
-            }
-            const bool denser = material.density > materials[target.material].density;
-            if (!denser) {
-                continue;
-            }
-        }
-        valid_moves[static_cast<std::size_t>(count)] = i;
+    const auto consider = [&](int move, bool open) {
+        const int weight = weights[static_cast<std::size_t>(move)] * open;
+        valid_moves[static_cast<std::size_t>(count)] = move;
         valid_weights[static_cast<std::size_t>(count)] = weight;
-        ++count;
+        count += weight != 0;
         total += weight;
+    };
+    // A particle enters only a denser-than-nothing cell: one it outweighs that has not moved yet.
+    const auto can_enter = [&](int index) {
+        const Particle& target = particle_layers[static_cast<std::size_t>(index)];
+        return !target.moved & (material.density > materials[target.material].density);
+    };
+    if (away_from_edges(coordinate)) {
+#pragma GCC unroll 9
+        for (int move = 0; move < block_moves; ++move) {
+            const sf::Vector2i step = move_step(move);
+            consider(move,
+                     move == stay_move || can_enter(coordinate_index + step.y * size.x + step.x));
+        }
+    } else {
+        for (int move = 0; move < block_moves; ++move) {
+            const int index = get_index(coordinate + move_step(move));
+            consider(move, move == stay_move || (index != -1 && can_enter(index)));
+        }
     }
     if (count == 0) {
         return;
     }
-    // One uniform draw over the weight total, walked through the candidates in move order: the
-    // same odds as a discrete distribution without building one on the heap every visit.
+    // One uniform draw over the weight total picks the first candidate whose running total
+    // exceeds it: the same odds as a discrete distribution without building one on the heap
+    // every visit. The zero weights after the last candidate never move the running total past
+    // the draw.
     std::uniform_int_distribution<int> dist(0, total - 1);
-    int remaining = dist(gen);
+    const int drawn = dist(gen);
     int choice = 0;
-    while (remaining >= valid_weights[static_cast<std::size_t>(choice)]) {
-        remaining -= valid_weights[static_cast<std::size_t>(choice)];
-        ++choice;
+    int running = 0;
+#pragma GCC unroll 9
+    for (const int weight : valid_weights) {
+        running += weight;
+        choice += running <= drawn;
     }
     const int move_index = valid_moves[static_cast<std::size_t>(choice)];
     if (move_index != stay_move) {
-        swap(coordinate, coordinate + block_offsets[static_cast<std::size_t>(move_index)]);
+        swap(coordinate, coordinate + move_step(move_index));
     }
 }
 

@@ -28,6 +28,8 @@ sf::Color temperature_color(float temp);
 // The in-grid neighbours of a cell, in a fixed order, without touching the heap.
 struct Neighbors {
     std::array<sf::Vector2i, 8> cells{};
+    // Each neighbour's place in storage, so heat exchange need not work it out again.
+    std::array<int, 8> indices{};
     std::size_t count = 0;
 
     const sf::Vector2i* begin() const { return cells.data(); }
@@ -67,6 +69,8 @@ private:
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;
     Neighbors get_surroundings(sf::Vector2i pos) const;
+    // True when all eight neighbours of pos lie inside the grid.
+    bool away_from_edges(sf::Vector2i pos) const;
     void swap(sf::Vector2i a, sf::Vector2i b);
     // The cell at the centre of the brush's square for a pixel position, or nothing when the
     // position lies off the grid's drawing. Shared by the brush and its outline, so the frame

@@ -1,0 +1,75 @@
+#pragma once
+// The scenes the benchmarks time, built the same way at every grid size so that the cost per cell
+// can be compared across sizes.
+#include "sand/particle_simulation.hpp"
+#include "support/probe.hpp"
+
+#include <cstddef>
+#include <random>
+
+namespace scenes {
+
+inline void register_catalogue() {
+    register_material_behaviors();
+    register_materials();
+}
+
+// The grids measured: the program's own and two larger ones, 16 and 256 times its cells.
+inline sf::Vector2i grid_size(int index) {
+    static const sf::Vector2i sizes[] = {{64, 32}, {256, 128}, {1024, 512}};
+    return sizes[index];
+}
+
+// Nothing but air: the cost of the sweep itself.
+inline ParticleSimulation empty(sf::Vector2i size) {
+    return ParticleSimulation(size);
+}
+
+// The lower half packed with sand: every grain rests on another or on the floor, so the pile
+// stays exactly as it is however many steps run.
+inline ParticleSimulation settled_sand(sf::Vector2i size) {
+    ParticleSimulation sim(size);
+    for (int y = size.y / 2; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            place(sim, x, y, MaterialID::Sand);
+        }
+    }
+    return sim;
+}
+
+// Every cell drawn independently from the given materials (air among them), each with its own
+// temperature. A fixed seed makes the mix the same on every run.
+template <std::size_t N>
+ParticleSimulation random_mix(sf::Vector2i size, const MaterialID (&mix)[N],
+                              const float (&temps)[N]) {
+    ParticleSimulation sim(size);
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<std::size_t> pick(0, N - 1);
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const std::size_t k = pick(rng);
+            place(sim, x, y, mix[k], temps[k]);
+        }
+    }
+    return sim;
+}
+
+// A quarter each of air, sand, water and steam: grains fall, water spreads and steam rises
+// through everything, so nearly every visit moves something.
+inline ParticleSimulation churning(sf::Vector2i size) {
+    static const MaterialID mix[] = {MaterialID::Air, MaterialID::Sand, MaterialID::Water,
+                                     MaterialID::Steam};
+    static const float temps[] = {20.0f, 20.0f, 20.0f, 50.0f};
+    return random_mix(size, mix, temps);
+}
+
+// Lava beside rock, water and ice, with a little air: lava cools into rock, rock near lava melts,
+// water boils and freezes, ice melts, so phase changes and new colours run throughout.
+inline ParticleSimulation hot(sf::Vector2i size) {
+    static const MaterialID mix[] = {MaterialID::Air,  MaterialID::Lava,  MaterialID::Lava,
+                                     MaterialID::Rock, MaterialID::Water, MaterialID::Ice};
+    static const float temps[] = {20.0f, 1400.0f, 1400.0f, 690.0f, 95.0f, -5.0f};
+    return random_mix(size, mix, temps);
+}
+
+}  // namespace scenes
