@@ -1,9 +1,10 @@
-// Cost of drawing the full 64 by 32 grid into a 640 by 360 off-screen picture: the grid's own
-// batched draw against one square shape per cell. Needs an X display; run from the repository
-// root, where fonts/Arial.ttf is.
-#include "sand/particle_simulation.hpp"
+// Cost of drawing: the grid alone into an off-screen picture, and one whole frame of the program
+// in a real window, each against the same work with the grid drawn one square shape per cell.
+// Needs an X display; run from the repository root, where fonts/Arial.ttf is.
+#include "overlay/overlay.hpp"
+#include "scenes.hpp"
 #include "support/per_cell_drawing.hpp"
-#include "support/probe.hpp"
+#include "ui/sidebar.hpp"
 
 #include <benchmark/benchmark.h>
 #include <SFML/Graphics.hpp>
@@ -16,8 +17,7 @@ using P = ParticleSimulationProbe;
 
 // A full grid: every cell sand with its own colour and a spread of temperatures.
 ParticleSimulation full_grid() {
-    register_material_behaviors();
-    register_materials();
+    scenes::register_catalogue();
     ParticleSimulation sim({64, 32});
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> channel(0, 255);
@@ -33,9 +33,8 @@ ParticleSimulation full_grid() {
     return sim;
 }
 
-// One picture for every run, never destroyed: were the last GL resource released between runs,
-// the X connection would close, and an Xvfb that resets on its last client drops the connection
-// the next run opens.
+// The picture and the window are made once and never destroyed: were the last GL resource
+// released between runs, the X connection would close with it.
 sf::RenderTexture& shared_picture() {
     static sf::RenderTexture* const picture = [] {
         auto* texture = new sf::RenderTexture;
@@ -45,33 +44,88 @@ sf::RenderTexture& shared_picture() {
     return *picture;
 }
 
+sf::RenderWindow& shared_window() {
+    static sf::RenderWindow* const window = [] {
+        auto* w = new sf::RenderWindow(sf::VideoMode(640, 360, 32), "Siltbox", sf::Style::Default);
+        w->setFramerateLimit(0);
+        w->setVerticalSyncEnabled(false);
+        return w;
+    }();
+    return *window;
+}
+
+void draw_grid(const ParticleSimulation& sim, sf::RenderTarget& target) {
+    sim.draw_sfml(target, false);
+}
+
+void draw_grid_baseline(const ParticleSimulation& sim, sf::RenderTarget& target) {
+    draw_grid_per_cell(sim, target, false);
+}
+
+using GridDrawing = void (*)(const ParticleSimulation&, sf::RenderTarget&);
+
 // Each iteration clears, draws and presents the picture. Real time is what counts: the software
 // rasteriser finishes frames on its own threads, and queued frames throttle the caller.
-void BM_DrawGridBatched(benchmark::State& state) {
+template <GridDrawing draw>
+void BM_DrawGrid(benchmark::State& state) {
     const ParticleSimulation sim = full_grid();
     sf::RenderTexture& picture = shared_picture();
-    const bool use_temp_coloring = state.range(0) != 0;
     for (auto _ : state) {
         picture.clear(sf::Color::Black);
-        sim.draw_sfml(picture, use_temp_coloring);
+        draw(sim, picture);
         picture.display();
     }
     // One read-back so that every queued frame has really been drawn.
     benchmark::DoNotOptimize(picture.getTexture().copyToImage().getPixel(0, 0));
 }
-BENCHMARK(BM_DrawGridBatched)->ArgName("temp")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid)->Name("Draw/grid")->UseRealTime();
+BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid_baseline)
+    ->Name("Draw/grid_per_cell_baseline")
+    ->UseRealTime();
 
-void BM_DrawGridPerCell(benchmark::State& state) {
-    const ParticleSimulation sim = full_grid();
-    sf::RenderTexture& picture = shared_picture();
-    const bool use_temp_coloring = state.range(0) != 0;
+// One pass of the program's frame loop with no frame limit: a step of a churning grid, both
+// overlay texts, then grid, brush outline, palette and texts drawn and the window presented, in
+// the order the program draws them. The scene restarts every few frames so that it keeps moving.
+template <GridDrawing draw>
+void BM_Frame(benchmark::State& state) {
+    scenes::register_catalogue();
+    sf::RenderWindow& window = shared_window();
+    const ParticleSimulation start = scenes::churning({64, 32});
+    ParticleSimulation sim = start;
+    Sidebar sidebar({MaterialID::Sand, MaterialID::Rock, MaterialID::Water, MaterialID::Steam},
+                    {sf::Color(255, 255, 0, 255), sf::Color(128, 128, 128, 255),
+                     sf::Color(0, 128, 255, 255), sf::Color(0, 255, 0, 255)});
+    sf::Text general_info("", arial, 15);
+    general_info.setPosition(15.0f, 268.0f);
+    sf::Text particle_info("", arial, 15);
+    particle_info.setPosition(450.0f, 288.0f);
+    const sf::Vector2i mouse_pos(100, 100);
+    int frame = 0;
     for (auto _ : state) {
-        picture.clear(sf::Color::Black);
-        draw_grid_per_cell(sim, picture, use_temp_coloring);
-        picture.display();
+        if (frame++ % 8 == 0) {
+            state.PauseTiming();
+            sim = start;
+            state.ResumeTiming();
+        }
+        sf::Event event;
+        while (window.pollEvent(event)) {
+        }
+        sim.update();
+        general_info.setString(
+            compose_general_info("\n", "powder", "standard", 600, 0, sim.get_particle_count()));
+        particle_info.setString(compose_particle_info(sim.get_particle_information(mouse_pos)));
+        window.clear(sf::Color(0, 0, 0, 255));
+        draw(sim, window);
+        sim.draw_brush_outline_sfml(window, 5, mouse_pos);
+        sidebar.draw_sfml(window, 32, 8);
+        window.draw(particle_info, sf::RenderStates::Default);
+        window.draw(general_info, sf::RenderStates::Default);
+        window.display();
     }
-    benchmark::DoNotOptimize(picture.getTexture().copyToImage().getPixel(0, 0));
 }
-BENCHMARK(BM_DrawGridPerCell)->ArgName("temp")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Frame, draw_grid)->Name("Frame/whole")->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Frame, draw_grid_baseline)
+    ->Name("Frame/whole_per_cell_baseline")
+    ->UseRealTime();
 
 }  // namespace

@@ -189,24 +189,38 @@ TEST_F(Drawing, TemperatureColouringPaintsNonAirCellsByTemperature) {
     EXPECT_TRUE(same_color(hot.getPixel(1 * 9 + 4, 0 + 4), sf::Color(0, 0, 0)));
 }
 
-TEST_F(Drawing, BatchedGridMatchesOneSquarePerCellPixelForPixel) {
-    std::mt19937 rng(20240611);
+// Random materials, temperatures and colours in every cell, translucent colours among them:
+// blending must come out the same as well.
+void fill_randomly(ParticleSimulation& grid, unsigned seed) {
+    std::mt19937 rng(seed);
     std::uniform_int_distribution<int> channel(0, 255);
     std::uniform_int_distribution<int> material(0, static_cast<int>(MaterialID::COUNT) - 1);
     std::uniform_real_distribution<float> temp(-400.0f, 5200.0f);
-    for (Particle& p : const_cast<std::vector<Particle>&>(P::cells(sim))) {
+    for (Particle& p : const_cast<std::vector<Particle>&>(P::cells(grid))) {
         p.material = static_cast<MaterialID>(material(rng));
         p.temp = temp(rng);
-        // Translucent colours too: blending must come out the same as well.
         p.color = sf::Color(channel(rng), channel(rng), channel(rng), channel(rng));
     }
-    for (const bool use_temp_coloring : {false, true}) {
-        const sf::Image batched = draw_grid(sim, use_temp_coloring);
-        const sf::Image reference = draw_reference(sim, use_temp_coloring);
-        for (unsigned y = 0; y < picture_h; ++y) {
-            for (unsigned x = 0; x < picture_w; ++x) {
-                ASSERT_TRUE(same_color(batched.getPixel(x, y), reference.getPixel(x, y)))
-                    << "pixel " << x << "," << y << " temperature colouring " << use_temp_coloring;
+}
+
+// The program's grid, a small one (the drawing's picture is remade at another size), a grid too
+// wide for one texture (drawn another way), and the program's grid again after both.
+TEST_F(Drawing, GridMatchesOneSquarePerCellPixelForPixel) {
+    const int too_wide = static_cast<int>(sf::Texture::getMaximumSize()) / 9 + 1;
+    const sf::Vector2i sizes[] = {{64, 32}, {7, 5}, {too_wide, 40}, {64, 32}};
+    unsigned seed = 20240611;
+    for (const sf::Vector2i size : sizes) {
+        ParticleSimulation grid(size);
+        fill_randomly(grid, seed++);
+        for (const bool use_temp_coloring : {false, true}) {
+            const sf::Image drawn = draw_grid(grid, use_temp_coloring);
+            const sf::Image reference = draw_reference(grid, use_temp_coloring);
+            for (unsigned y = 0; y < picture_h; ++y) {
+                for (unsigned x = 0; x < picture_w; ++x) {
+                    ASSERT_TRUE(same_color(drawn.getPixel(x, y), reference.getPixel(x, y)))
+                        << "grid " << size.x << "x" << size.y << " pixel " << x << "," << y
+                        << " temperature colouring " << use_temp_coloring;
+                }
             }
         }
     }

@@ -3,11 +3,10 @@
 #include <SFML/Graphics/PrimitiveType.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
-#include <SFML/Graphics/Vertex.hpp>
-#include <SFML/Graphics/VertexArray.hpp>
-
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/Graphics/Vertex.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +16,11 @@
 
 namespace {
 
+// The grid's drawing as a single picture: one texel per pixel, the gaps fully transparent so that
+// they keep whatever lies beneath. Drawing one textured rectangle costs a fraction of drawing
+// thousands of small squares, and the texture and its pixels are reused from frame to frame.
+// Made on the first draw and never destroyed: it lives in the GL context, which is gone by the
+// time static objects would be torn down.
 struct GridPicture {
     sf::Texture texture;
     std::vector<std::uint32_t> pixels;
@@ -25,6 +29,14 @@ struct GridPicture {
 GridPicture& grid_picture() {
     static GridPicture* const picture = new GridPicture;
     return *picture;
+}
+
+// A colour as a texel: its four bytes in red, green, blue, alpha order, as the texture takes them.
+std::uint32_t to_texel(sf::Color color) {
+    const sf::Uint8 bytes[4] = {color.r, color.g, color.b, color.a};
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, bytes, sizeof texel);
+    return texel;
 }
 
 // Heat can push a band's product past 255 (above 3000 degrees) or below 0 (below -273). Clamping
@@ -75,29 +87,65 @@ void ParticleSimulation::draw_sfml(sf::RenderTarget& target, bool use_temp_color
     const unsigned height = static_cast<unsigned>(size.y * stride);
     GridPicture& picture = grid_picture();
     if (picture.texture.getSize() != sf::Vector2u(width, height)) {
-        picture.texture.create(width, height);
+        const unsigned largest = sf::Texture::getMaximumSize();
+        if (width > largest || height > largest || !picture.texture.create(width, height)) {
+            draw_cells(target, use_temp_coloring);
+            return;
+        }
+        // Gap texels stay transparent from here on; each frame rewrites only the cells.
         picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
     }
 
     for (int j = 0; j < size.y; ++j) {
-        std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(j) * stride * width;
+        // The first pixel row of this row of cells, then copies of it for the rest of the cells'
+        // height.
+        std::uint32_t* const first_line =
+            picture.pixels.data() + static_cast<std::size_t>(j) * stride * width;
         for (int i = 0; i < size.x; ++i) {
-            const Particle& particle = particle_layers[static_cast<std::size_t>(j * size.x + i)];
-            sf::Color color = particle.color;
-            if (use_temp_coloring && particle.material != MaterialID::Air) {
-                color = temperature_color(particle.temp);
-            }
-            std::uint32_t texel;
-            const sf::Uint8 bytes[4] = {color.r, color.g, color.b, color.a};
-            std::memcpy(&texel, bytes, 4);
-            std::fill_n(row + i * stride, cell_px, texel);
+            std::fill_n(first_line + i * stride, cell_px,
+                        to_texel(cell_color(get_index({i, j}), use_temp_coloring)));
         }
         for (int line = 1; line < cell_px; ++line) {
-            std::copy_n(row, width, row + static_cast<std::size_t>(line) * width);
+            std::copy_n(first_line, width, first_line + static_cast<std::size_t>(line) * width);
         }
     }
     picture.texture.update(reinterpret_cast<const sf::Uint8*>(picture.pixels.data()));
     target.draw(sf::Sprite(picture.texture), sf::RenderStates::Default);
+}
+
+sf::Color ParticleSimulation::cell_color(int index, bool use_temp_coloring) const {
+    const Particle& particle = particle_layers[static_cast<std::size_t>(index)];
+    if (use_temp_coloring && particle.material != MaterialID::Air) {
+        return temperature_color(particle.temp);
+    }
+    return particle.color;
+}
+
+void ParticleSimulation::draw_cells(sf::RenderTarget& target, bool use_temp_coloring) const {
+    const int stride = cell_px + gap;
+    const float side = static_cast<float>(cell_px);
+    // Two triangles per cell with whole-pixel corners cover exactly the pixels of the cell's
+    // square, all in one draw.
+    sf::VertexArray squares(sf::Triangles, static_cast<std::size_t>(size.x) * size.y * 6);
+    std::size_t vertex = 0;
+    for (int i = 0; i < size.x; ++i) {
+        for (int j = 0; j < size.y; ++j) {
+            const sf::Color color = cell_color(get_index({i, j}), use_temp_coloring);
+            const float left = static_cast<float>(i * stride);
+            const float top = static_cast<float>(j * stride);
+            const sf::Vector2f top_left(left, top);
+            const sf::Vector2f top_right(left + side, top);
+            const sf::Vector2f bottom_right(left + side, top + side);
+            const sf::Vector2f bottom_left(left, top + side);
+            squares[vertex++] = sf::Vertex(top_left, color);
+            squares[vertex++] = sf::Vertex(top_right, color);
+            squares[vertex++] = sf::Vertex(bottom_right, color);
+            squares[vertex++] = sf::Vertex(top_left, color);
+            squares[vertex++] = sf::Vertex(bottom_right, color);
+            squares[vertex++] = sf::Vertex(bottom_left, color);
+        }
+    }
+    target.draw(squares, sf::RenderStates::Default);
 }
 
 void ParticleSimulation::draw_brush_outline_sfml(sf::RenderWindow& window, int brush_size,

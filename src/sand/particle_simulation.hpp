@@ -77,6 +77,11 @@ private:
     // always shows exactly where painting lands.
     std::optional<sf::Vector2i> brush_centre(sf::Vector2i position) const;
 
+    // The colour a cell is drawn in.
+    sf::Color cell_color(int index, bool use_temp_coloring) const;
+    // The grid drawn as triangles, for a grid too large for one texture.
+    void draw_cells(sf::RenderTarget& target, bool use_temp_coloring) const;
+
     void update_particle(sf::Vector2i coordinate);
     void update_temp(Particle& particle, int coordinate_index, const Neighbors& surroundings);
     void update_material(Particle& particle, int coordinate_index);
