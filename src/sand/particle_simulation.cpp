@@ -219,21 +219,16 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
     const Material& material = materials[particle.material];
     const std::vector<std::uint8_t>& weights = behaviors[material.behavior].movement_weights;
 
-    // The open moves in move order, each with its weight. Whether a move is open is a coin toss
-    // in a mixed scene, so nothing below branches on it: every move writes its slot, and a closed
-    // move leaves a zero weight there for the next open move to overwrite.
-    std::array<int, 9> valid_moves{};
-    std::array<int, 9> valid_weights{};
-    int count = 0;
+    // Each move's weight, or 0 where the move is closed. Whether a move is open is a coin toss in
+    // a mixed scene, so nothing here branches on it.
+    std::array<int, block_moves> open_weights{};
     int total = 0;
     const auto consider = [&](int move, bool open) {
         const int weight = weights[static_cast<std::size_t>(move)] * open;
-        valid_moves[static_cast<std::size_t>(count)] = move;
-        valid_weights[static_cast<std::size_t>(count)] = weight;
-        count += weight != 0;
+        open_weights[static_cast<std::size_t>(move)] = weight;
         total += weight;
     };
-    // A particle enters only a denser-than-nothing cell: one it outweighs that has not moved yet.
+    // A particle enters only a cell it outweighs that has not moved yet in this step.
     const auto can_enter = [&](int index) {
         const Particle& target = particle_layers[static_cast<std::size_t>(index)];
         return !target.moved & (material.density > materials[target.material].density);
@@ -251,23 +246,22 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
             consider(move, move == stay_move || (index != -1 && can_enter(index)));
         }
     }
-    if (count == 0) {
+    if (total == 0) {
         return;
     }
-    // One uniform draw over the weight total picks the first candidate whose running total
-    // exceeds it: the same odds as a discrete distribution without building one on the heap
-    // every visit. The zero weights after the last candidate never move the running total past
-    // the draw.
+    // One uniform draw over the weight total; the move taken is the first whose running total
+    // exceeds it. These are the odds of a discrete distribution over the open moves in move
+    // order, without building one on the heap every visit. Closed moves add nothing to the
+    // running total, so the first move past the draw is always an open one.
     std::uniform_int_distribution<int> dist(0, total - 1);
     const int drawn = dist(gen);
-    int choice = 0;
+    int move_index = 0;
     int running = 0;
 #pragma GCC unroll 9
-    for (const int weight : valid_weights) {
+    for (const int weight : open_weights) {
         running += weight;
-        choice += running <= drawn;
+        move_index += running <= drawn;
     }
-    const int move_index = valid_moves[static_cast<std::size_t>(choice)];
     if (move_index != stay_move) {
         swap(coordinate, coordinate + move_step(move_index));
     }
