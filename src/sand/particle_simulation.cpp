@@ -29,7 +29,7 @@ inline sf::Vector2i move_step(int move) {
     return {move % 3 - 1, move / 3 - 1};
 }
 
-// value where keep holds, +0 elsewhere, decided without a branch.
+// The value where keep holds and +0 elsewhere, decided without a branch.
 float zero_unless(float value, bool keep) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
