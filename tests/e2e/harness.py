@@ -7,6 +7,7 @@ import tempfile
 import time
 
 from Xlib import X, display as xdisplay, protocol
+from Xlib.ext import composite
 
 SCREEN = (1920, 1080)
 
@@ -58,6 +59,7 @@ class Siltbox:
         self.proc = subprocess.Popen([binary], cwd=cwd, env=xvfb.env,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.dpy = xdisplay.Display(xvfb.name)
+        self.redirected = False
         self.wid = int(wait_for("the Siltbox window", self._find_window).split()[0])
         self.window = self.dpy.create_resource_object("window", self.wid)
         # Without a window manager nothing keeps a new window on screen; put it at the corner so
@@ -103,6 +105,83 @@ class Siltbox:
 
         pixel.size = (width, height)
         return pixel
+
+    def contents(self, left=0, top=0, width=None, height=None):
+        """The window's own pixels in the box from (left, top), as a function of window
+        coordinates (x, y) -> (r, g, b). Unlike screenshot() this works wherever the window lies,
+        off the screen or larger than it: the pixels come from the pixmap that the server keeps
+        for a window redirected through the Composite extension."""
+        if not self.redirected:
+            self.window.composite_redirect_window(composite.RedirectAutomatic)
+            self.redirected = True
+        geometry = self.window.get_geometry()
+        width = geometry.width - left if width is None else width
+        height = geometry.height - top if height is None else height
+        # A resize replaces the pixmap, so it is named afresh for every read.
+        pixmap = self.window.composite_name_window_pixmap()
+        try:
+            image = pixmap.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+        finally:
+            pixmap.free()
+        data = image.data
+        stride = len(data) // height
+
+        def pixel(x, y):
+            offset = (y - top) * stride + (x - left) * 4
+            return data[offset + 2], data[offset + 1], data[offset]
+
+        pixel.size = (width, height)
+        return pixel
+
+    def move_window(self, x, y):
+        """Places the window's top-left corner at (x, y) on the root, anywhere in X's 16-bit
+        range: far beyond the screen's edges if asked."""
+        self.window.configure(x=x, y=y)
+        self.dpy.sync()
+        wait_for(f"the window at {x}, {y}", lambda: self.position() == (x, y))
+
+    def position(self):
+        geometry = self.window.get_geometry()
+        return geometry.x, geometry.y
+
+    def cpu_seconds(self):
+        """CPU time used so far by the program's main thread, the one that runs the frame loop."""
+        if self.proc.poll() is not None:
+            raise AssertionError(f"program exited with {self.proc.returncode}: "
+                                 f"{self.error_output()}")
+        pid = self.proc.pid
+        with open(f"/proc/{pid}/task/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        # utime and stime, fields 14 and 15 of the line, counted after the command name.
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def wait_frames(self, cpu=0.2, deadline=30.0):
+        """Waits until the frame loop has done `cpu` seconds of work more: hundreds of passes at
+        the sizes the tests use. For states that no pixel can show, like a 1 by 1 window."""
+        start = self.cpu_seconds()
+        wait_for(f"{cpu} s more of the frame loop",
+                 lambda: self.cpu_seconds() - start >= cpu, deadline)
+
+    def rss_kib(self):
+        """The program's resident memory in KiB, as /proc reports it."""
+        with open(f"/proc/{self.proc.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmRSS line for the program")
+
+    def point_at(self, x, y, shot=None):
+        """Moves the pointer to window pixel (x, y) of the 640 by 360 window and waits until a
+        frame has drawn with it. A frame samples the pointer once, at its start, and a click
+        handled in that frame uses that sample, so a click sent straight after a move could land
+        where the pointer was before. A frame with the pointer over a grid cell shows the cell
+        text, and one with it elsewhere shows none: the move is settled when that text agrees,
+        provided the pointer changes between the two kinds of place."""
+        shot = shot or self.screenshot
+        self.move_pointer(x, y)
+        over_grid = 0 <= x < 576 and 0 <= y < 288
+        wait_for(f"a frame with the pointer at {x}, {y}",
+                 lambda: cell_text_shown(shot()) == over_grid)
 
     def move_pointer(self, x, y):
         self.xdotool("mousemove", "--window", str(self.wid), str(x), str(y))
@@ -150,6 +229,19 @@ def is_sand(color):
     return r >= 230 and g >= 230 and b <= 25
 
 
+def is_rock(color):
+    return all(123 <= channel <= 133 for channel in color)
+
+
+def is_water(color):
+    r, g, b = color
+    return r <= 15 and 113 <= g <= 143 and b >= 240
+
+
+def is_steam(color):
+    return all(195 <= channel <= 205 for channel in color)
+
+
 def is_red(color):
     return color == (255, 0, 0)
 
@@ -163,5 +255,25 @@ def has_text(shot, left, top, right, bottom):
     return any(sum(shot(x, y)) > 384 for x in range(left, right) for y in range(top, bottom))
 
 
+def cell_text_shown(shot):
+    """The cell text at (450, 288), below the grid, shows only while the pointer is over a cell."""
+    return has_text(shot, 450, 290, 520, 340)
+
+
 def block(columns, rows):
     return {(x, y) for x in columns for y in rows}
+
+
+# The palette's squares in the 640 by 360 window, in order: sand, rock, water, steam. A selected
+# square gets a white band 3 pixels wide just outside it, so x 598 is white beside it.
+PALETTE = [(615, 120), (615, 160), (615, 200), (615, 240)]
+
+
+def palette_selected(shot, index):
+    return is_white(shot(598, PALETTE[index][1]))
+
+
+# The general text from (15, 268) lies over the grid's bottom rows at the left.
+def clear_of_text(cell):
+    x, y = cell
+    return y < 29 or x >= 26
