@@ -3,7 +3,6 @@
 #include <SFML/Graphics/PrimitiveType.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
-#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
@@ -12,18 +11,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-// The grid's drawing as a single picture: one texel per pixel, the gaps fully transparent so that
-// they keep whatever lies beneath. Drawing one textured rectangle costs a fraction of drawing
-// thousands of small squares, and the texture and its pixels are reused from frame to frame.
-// Made on the first draw and never destroyed: it lives in the GL context, which is gone by the
+// The grid's drawing made from one small texture: a line of texels per row of cells, each cell
+// cell_px texels wide and each gap one fully transparent texel, so that gaps keep whatever lies
+// beneath. Each row of cells is drawn as a strip cell_px pixels high that stretches its line of
+// texels downwards; the gap rows between the strips are never touched. A few dozen textured
+// rectangles cost a fraction of thousands of small squares, and a texel per cell column keeps the
+// upload each frame small. The texture, its texels and the strips are reused from frame to frame,
+// made on the first draw and never destroyed: they live in the GL context, which is gone by the
 // time static objects would be torn down.
 struct GridPicture {
+    sf::Vector2i grid_size;
     sf::Texture texture;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> texels;
+    sf::VertexArray strips{sf::Triangles};
 };
 
 GridPicture& grid_picture() {
@@ -84,33 +89,45 @@ sf::Color temperature_color(float temp) {
 void ParticleSimulation::draw_sfml(sf::RenderTarget& target, bool use_temp_coloring) const {
     const int stride = cell_px + gap;
     const unsigned width = static_cast<unsigned>(size.x * stride);
-    const unsigned height = static_cast<unsigned>(size.y * stride);
+    const unsigned height = static_cast<unsigned>(size.y);
     GridPicture& picture = grid_picture();
-    if (picture.texture.getSize() != sf::Vector2u(width, height)) {
+    if (picture.grid_size != size) {
         const unsigned largest = sf::Texture::getMaximumSize();
         if (width > largest || height > largest || !picture.texture.create(width, height)) {
+            picture.grid_size = sf::Vector2i();
             draw_cells(target, use_temp_coloring);
             return;
         }
+        picture.grid_size = size;
         // Gap texels stay transparent from here on; each frame rewrites only the cells.
-        picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+        picture.texels.assign(static_cast<std::size_t>(width) * height, 0);
+        picture.strips.resize(static_cast<std::size_t>(size.y) * 6);
+        const float right = static_cast<float>(width);
+        for (int j = 0; j < size.y; ++j) {
+            const float top = static_cast<float>(j * stride);
+            const float bottom = top + static_cast<float>(cell_px);
+            const float line = static_cast<float>(j);
+            const sf::Vertex top_left({0.0f, top}, {0.0f, line});
+            const sf::Vertex top_right({right, top}, {right, line});
+            const sf::Vertex bottom_right({right, bottom}, {right, line + 1.0f});
+            const sf::Vertex bottom_left({0.0f, bottom}, {0.0f, line + 1.0f});
+            const sf::Vertex corners[6] = {top_left, top_right,    bottom_right,
+                                           top_left, bottom_right, bottom_left};
+            std::copy(std::begin(corners), std::end(corners), &picture.strips[j * 6]);
+        }
     }
 
     for (int j = 0; j < size.y; ++j) {
-        // The first pixel row of this row of cells, then copies of it for the rest of the cells'
-        // height.
-        std::uint32_t* const first_line =
-            picture.pixels.data() + static_cast<std::size_t>(j) * stride * width;
+        std::uint32_t* const line = picture.texels.data() + static_cast<std::size_t>(j) * width;
         for (int i = 0; i < size.x; ++i) {
-            std::fill_n(first_line + i * stride, cell_px,
+            std::fill_n(line + i * stride, cell_px,
                         to_texel(cell_color(get_index({i, j}), use_temp_coloring)));
         }
-        for (int line = 1; line < cell_px; ++line) {
-            std::copy_n(first_line, width, first_line + static_cast<std::size_t>(line) * width);
-        }
     }
-    picture.texture.update(reinterpret_cast<const sf::Uint8*>(picture.pixels.data()));
-    target.draw(sf::Sprite(picture.texture), sf::RenderStates::Default);
+    picture.texture.update(reinterpret_cast<const sf::Uint8*>(picture.texels.data()));
+    sf::RenderStates states;
+    states.texture = &picture.texture;
+    target.draw(picture.strips, states);
 }
 
 sf::Color ParticleSimulation::cell_color(int index, bool use_temp_coloring) const {
