@@ -12,18 +12,57 @@ namespace {
 // so every iteration restarts from the same fresh scene (and the same state of gen) and times
 // only the first few steps after it.
 constexpr int steps_per_restart = 8;
+constexpr unsigned seed = 99;
 
-void report_costs(benchmark::State& state, const ParticleSimulation& start, int steps) {
+// The non-air particles a run of steps visits, counted on a copy by a sweep in the update's own
+// order, with the same seed; a gas that rises into a row not yet swept is visited again. The copy
+// must end exactly where the update itself ends, or the count would be of some other run.
+double visits_of(const ParticleSimulation& start, unsigned seed, int steps) {
+    using P = ParticleSimulationProbe;
+    ParticleSimulation counted = start;
+    ParticleSimulation updated = start;
+    const sf::Vector2i size = P::size(start);
+    double visits = 0;
+    gen.seed(seed);
+    for (int step = 0; step < steps; ++step) {
+        for (int index = 0; index < size.x * size.y; ++index) {
+            P::cell(counted, index % size.x, index / size.x).moved = false;
+        }
+        for (int y = size.y - 1; y >= 0; --y) {
+            for (int x = 0; x < size.x; ++x) {
+                visits += P::cell(counted, x, y).material != MaterialID::Air;
+                P::update_particle(counted, {x, y});
+            }
+        }
+    }
+    gen.seed(seed);
+    for (int step = 0; step < steps; ++step) {
+        updated.update();
+    }
+    for (std::size_t i = 0; i < P::cells(updated).size(); ++i) {
+        const Particle& a = P::cells(counted)[i];
+        const Particle& b = P::cells(updated)[i];
+        if (a.material != b.material || a.temp != b.temp || a.color != b.color) {
+            return -1;
+        }
+    }
+    return visits;
+}
+
+void report_costs(benchmark::State& state, const ParticleSimulation& start, unsigned seed,
+                  int steps) {
     const sf::Vector2i size = ParticleSimulationProbe::size(start);
     const double cells = static_cast<double>(size.x) * size.y * steps;
-    // The particle count never changes during a step, so this is the number of particles the
-    // sweep visits (a rising gas may be visited once more, which only lowers the cost per visit).
-    const double particles = static_cast<double>(start.get_particle_count()) * steps;
+    const double visits = visits_of(start, seed, steps);
+    if (visits < 0) {
+        state.SkipWithError("the counting sweep went another way than the update");
+        return;
+    }
     using C = benchmark::Counter;
     // Seconds per item; the console prints them with SI prefixes (n for nanoseconds).
     state.counters["per_cell"] = C(cells, C::kIsIterationInvariantRate | C::kInvert);
-    if (particles > 0) {
-        state.counters["per_particle"] = C(particles, C::kIsIterationInvariantRate | C::kInvert);
+    if (visits > 0) {
+        state.counters["per_particle"] = C(visits, C::kIsIterationInvariantRate | C::kInvert);
     }
 }
 
@@ -37,13 +76,13 @@ void BM_Update(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sim = start;
-        gen.seed(99);
+        gen.seed(seed);
         state.ResumeTiming();
         for (int step = 0; step < steps_per_restart; ++step) {
             sim.update();
         }
     }
-    report_costs(state, start, steps_per_restart);
+    report_costs(state, start, seed, steps_per_restart);
 }
 
 // Scenes that never change (all air, a packed pile): no restart needed.
@@ -53,11 +92,12 @@ void BM_UpdateSteady(benchmark::State& state) {
     const ParticleSimulation start =
         make_scene(scenes::grid_size(static_cast<int>(state.range(0))));
     ParticleSimulation sim = start;
-    gen.seed(99);
+    gen.seed(seed);
     for (auto _ : state) {
         sim.update();
     }
-    report_costs(state, start, 1);
+    // Nothing changes from step to step, so the visits of one step are those of every step.
+    report_costs(state, start, seed, 1);
 }
 
 void grid_sizes(benchmark::internal::Benchmark* b) {

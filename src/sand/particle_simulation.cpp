@@ -150,7 +150,9 @@ void ParticleSimulation::update() {
     }
 }
 
-void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
+// Flattened: every call inside a visit is inlined into it, so the compiler sees the whole visit at
+// once (the neighbour list, for one, never has to be written out). About a tenth faster.
+[[gnu::flatten]] void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     const int coordinate_index = get_index(coordinate);
     if (particle_layers[static_cast<std::size_t>(coordinate_index)].material == MaterialID::Air) {
         return;
