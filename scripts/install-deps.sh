@@ -9,6 +9,7 @@ packages=(
     libsfml-dev                        # window, graphics, system
     libgtest-dev googletest            # unit tests
     libbenchmark-dev                   # benchmarks
+    clang libclang-rt-14-dev           # the fuzzer: libFuzzer and clang's sanitizer runtimes
     xvfb xdotool                       # headless display and end-to-end driving
     python3 python3-xlib               # end-to-end test harness: pixels and close requests
 )

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <utility>
 
@@ -147,6 +148,113 @@ TEST_F(Brush, AirErasesEverythingInTheSquareToAirAtTwenty) {
     sim.brush(5, {300, 200}, M::Water);
     sim.brush(5, {300, 200}, M::Air);
     EXPECT_EQ(sim.get_particle_count(), 26u - 9u);
+}
+
+// Sizes and positions far beyond what the controls produce: the square is cut to the grid, so
+// even the largest int finishes at once instead of walking billions of cells off the grid.
+TEST_F(Brush, AnySizeCoversOnlyThePartOfItsSquareInsideTheGrid) {
+    struct Case {
+        int brush_size;
+        V position;
+        Cells expected;
+    };
+    const Cells whole = square(0, 63, 0, 31);
+    const Case cases[] = {
+        {INT_MAX, {288, 144}, whole},
+        {INT_MAX - 1, {288, 144}, whole},
+        {INT_MAX, {0, 0}, whole},
+        {INT_MAX, {576, 288}, whole},  // centre just outside, on the far corner
+        {1 << 20, {100, 100}, whole},
+        {101, {0, 0}, square(0, 50, 0, 31)},
+        {0, {100, 100}, square(11, 11, 11, 11)},   // half a size of 0 is 0: the centre alone
+        {-1, {100, 100}, square(11, 11, 11, 11)},  // likewise, truncated toward zero
+        {-2, {100, 100}, {}},
+        {INT_MIN, {288, 144}, {}},
+        {INT_MAX, {577, 100}, {}},
+        {INT_MAX, {INT_MIN, INT_MIN}, {}},
+        {INT_MAX, {INT_MAX, INT_MAX}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "size " << c.brush_size << " at " << c.position.x << "," << c.position.y);
+        sim = ParticleSimulation({64, 32});
+        gen.seed(5);
+        sim.brush(c.brush_size, c.position, M::Rock);
+        EXPECT_EQ(cells_of(M::Rock), c.expected);
+        // One colour per written cell, column by column from the left, each column from the top.
+        const std::mt19937 gen_after = gen;
+        gen.seed(5);
+        for (int x = 0; x < 64; ++x) {
+            for (int y = 0; y < 32; ++y) {
+                if (c.expected.count({x, y}) != 0) {
+                    ASSERT_EQ(P::cell(sim, x, y).color, random_color(M::Rock)) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(gen, gen_after);
+    }
+}
+
+// The brush as the square is defined: every cell of it visited in order, those off the grid
+// skipped. Cutting the loops to the grid must write the same cells with the same colours.
+void brush_every_cell_of_the_square(ParticleSimulation& sim, int brush_size, V position,
+                                    M material) {
+    if (position.x < 0 || position.y < 0 || position.x > 64 * 9 || position.y > 32 * 9) {
+        return;
+    }
+    const V grid = position / 9;
+    const int half = brush_size / 2;
+    for (int i = -half; i <= half; ++i) {
+        for (int j = -half; j <= half; ++j) {
+            const int x = grid.x + i;
+            const int y = grid.y + j;
+            if (x < 0 || x >= 64 || y < 0 || y >= 32) {
+                continue;
+            }
+            Particle& cell = P::cell(sim, x, y);
+            if (cell.material == M::Air || material == M::Air) {
+                cell.temp = 20.0f;
+                cell.material = material;
+                cell.color = random_color(material);
+            }
+        }
+    }
+}
+
+TEST_F(Brush, CutToTheGridItWritesWhatTheWholeSquareWouldInTheSameOrder) {
+    const V positions[] = {{0, 0},   {4, 280}, {300, 0},   {575, 287}, {576, 288},
+                           {576, 0}, {0, 288}, {100, 100}, {560, 150}, {17, 200}};
+    const int sizes[] = {1, 2, 3, 7, 20, 49, 50, 51, 130};
+    for (const V position : positions) {
+        for (const int size : sizes) {
+            for (const M material : {M::Water, M::Air}) {
+                SCOPED_TRACE(testing::Message()
+                             << "size " << size << " at " << position.x << "," << position.y
+                             << " material " << static_cast<int>(material));
+                // Some cells already hold a particle, so painting skips them and erasing does not.
+                ParticleSimulation expected({64, 32});
+                for (ParticleSimulation* grid : {&sim, &expected}) {
+                    *grid = ParticleSimulation({64, 32});
+                    for (int k = 0; k < 64; k += 3) {
+                        place(*grid, k, (k * 7) % 32, M::Sand, 55.0f);
+                    }
+                }
+                gen.seed(99);
+                sim.brush(size, position, material);
+                const std::mt19937 gen_after = gen;
+                gen.seed(99);
+                brush_every_cell_of_the_square(expected, size, position, material);
+                EXPECT_EQ(gen, gen_after);
+                const std::vector<Particle>& got = P::cells(sim);
+                const std::vector<Particle>& want = P::cells(expected);
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    ASSERT_EQ(got[i].material, want[i].material) << "cell " << i;
+                    ASSERT_EQ(got[i].temp, want[i].temp) << "cell " << i;
+                    ASSERT_EQ(got[i].color, want[i].color) << "cell " << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sand/particle_simulation.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -287,15 +288,20 @@ void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID
     }
     const sf::Vector2i grid = *centre;
     const int half = brush_size / 2;
+    // Only the part of the square inside the grid is walked: any int is a size, and the whole
+    // square of a huge one would take billions of steps to skip cells off the grid. The centre
+    // lies within one cell of the grid and |half| is at most INT_MAX / 2 + 1, so none of these
+    // sums overflows. Off-grid cells draw no colour, so the cut keeps the order of the draws.
+    const int first_i = std::max(-half, -grid.x);
+    const int last_i = std::min(half, size.x - 1 - grid.x);
+    const int first_j = std::max(-half, -grid.y);
+    const int last_j = std::min(half, size.y - 1 - grid.y);
     // Columns outer, rows inner: this fixes the order in which the new colours draw from gen.
-    for (int i = -half; i <= half; ++i) {
-        for (int j = -half; j <= half; ++j) {
+    for (int i = first_i; i <= last_i; ++i) {
+        for (int j = first_j; j <= last_j; ++j) {
             const int x = grid.x + i;
             const int y = grid.y + j;
             const int index = get_index({x, y});
-            if (index == -1) {
-                continue;
-            }
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
                 cell.temp = 20.0f;
