@@ -2,9 +2,11 @@
 back from the X server, and close requests sent the way a window manager sends them."""
 
 import os
+import sys
 import subprocess
 import tempfile
 import time
+import unittest
 
 from Xlib import X, display as xdisplay, protocol
 from Xlib.ext import composite
@@ -214,6 +216,24 @@ class Siltbox:
 # ---- Reading the picture -------------------------------------------------------------------
 # Cell (x, y) is the 8-pixel square at picture (9x, 9y); the picture is shown at `scale` times
 # its size from the window pixel `origin`.
+
+
+# The program under test: the first argument of a test file, else the test command's build.
+BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/test/siltbox")
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+class ProgramTestCase(unittest.TestCase):
+    """Every test gets a display and a freshly started program of its own."""
+
+    def setUp(self):
+        self.xvfb = Xvfb()
+        self.app = Siltbox(BINARY, self.xvfb, ROOT)
+
+    def tearDown(self):
+        self.app.close()
+        self.xvfb.close()
+
 
 def cell_pixel(x, y, scale=1, origin=(0, 0)):
     return origin[0] + scale * (9 * x + 4), origin[1] + scale * (9 * y + 4)

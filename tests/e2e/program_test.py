@@ -7,22 +7,11 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (Siltbox, Xvfb, block, cell_pixel, cells_where, has_text,  # noqa: E402
-                     is_red, is_sand, is_white, wait_for)
-
-BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/test/siltbox")
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+from harness import (ProgramTestCase, Siltbox, block, cell_pixel, cells_where, has_text, is_red,  # noqa: E402
+                     is_sand, is_white, wait_for)
 
 
-class ProgramTest(unittest.TestCase):
-    def setUp(self):
-        self.xvfb = Xvfb()
-        self.app = Siltbox(BINARY, self.xvfb, ROOT)
-
-    def tearDown(self):
-        self.app.close()
-        self.xvfb.close()
-
+class ProgramTest(ProgramTestCase):
     def shot(self):
         return self.app.screenshot()
 

@@ -8,12 +8,9 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (PALETTE, SCREEN, Siltbox, Xvfb, block, cell_pixel,  # noqa: E402
-                     cells_where, clear_of_text, has_text, is_red, is_rock, palette_selected,
-                     wait_for)
+from harness import (ProgramTestCase, PALETTE, SCREEN, block, cell_pixel, cells_where,  # noqa: E402
+                     clear_of_text, has_text, is_red, is_rock, palette_selected, wait_for)
 
-BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/test/siltbox")
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 ROCK = 1
 # A 5 by 5 brush at picture (100, 100) covers the cells around (11, 11).
@@ -38,15 +35,7 @@ def clamp(value, low, high):
     return max(low, min(value, high))
 
 
-class RobustnessTest(unittest.TestCase):
-    def setUp(self):
-        self.xvfb = Xvfb()
-        self.app = Siltbox(BINARY, self.xvfb, ROOT)
-
-    def tearDown(self):
-        self.app.close()
-        self.xvfb.close()
-
+class RobustnessTest(ProgramTestCase):
     def shot(self):
         return self.app.contents()
 

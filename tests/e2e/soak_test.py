@@ -7,11 +7,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (PALETTE, Siltbox, Xvfb, cell_pixel, clear_of_text, is_red,  # noqa: E402
-                     is_rock, is_sand, is_steam, is_water, palette_selected, wait_for)
+from harness import (ProgramTestCase, PALETTE, cell_pixel, clear_of_text, is_red, is_rock,  # noqa: E402
+                     is_sand, is_steam, is_water, palette_selected, wait_for)
 
-BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/test/siltbox")
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 RUN_SECONDS = 60.0
 FIRST_READING_SECONDS = 5.0
@@ -30,15 +28,7 @@ def covered_columns(centre_column):
     return max(centre_column - HALF, 0), min(centre_column + HALF, 63)
 
 
-class SoakTest(unittest.TestCase):
-    def setUp(self):
-        self.xvfb = Xvfb()
-        self.app = Siltbox(BINARY, self.xvfb, ROOT)
-
-    def tearDown(self):
-        self.app.close()
-        self.xvfb.close()
-
+class SoakTest(ProgramTestCase):
     def shot(self):
         return self.app.screenshot()
 

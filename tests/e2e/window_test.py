@@ -6,21 +6,10 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Siltbox, Xvfb, wait_for  # noqa: E402
-
-BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/test/siltbox"
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+from harness import ProgramTestCase, wait_for  # noqa: E402
 
 
-class WindowTest(unittest.TestCase):
-    def setUp(self):
-        self.xvfb = Xvfb()
-        self.app = Siltbox(os.path.abspath(BINARY), self.xvfb, ROOT)
-
-    def tearDown(self):
-        self.app.close()
-        self.xvfb.close()
-
+class WindowTest(ProgramTestCase):
     def test_opens_titled_window_and_closes_on_request(self):
         self.assertEqual(self.app.title(), "Siltbox")
         self.assertEqual(self.app.size(), (640, 360))
