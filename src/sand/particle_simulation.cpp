@@ -146,7 +146,11 @@ void ParticleSimulation::update() {
     // again. The order never alternates or shuffles: the only randomness of a step is in gen.
     for (int y = size.y - 1; y >= 0; --y) {
         for (int x = 0; x < size.x; ++x) {
-            update_particle({x, y});
+            // Air is passed over here as well, sparing the call a visit would make for nothing.
+            if (particle_layers[static_cast<std::size_t>(y * size.x + x)].material !=
+                MaterialID::Air) {
+                update_particle({x, y});
+            }
         }
     }
 }
@@ -171,15 +175,27 @@ void ParticleSimulation::update_temp(Particle& particle, int coordinate_index,
                                      const Neighbors& surroundings) {
     const float temp_transfer = 0.1f;
     float delta = 0.0f;
-    for (std::size_t k = 0; k < surroundings.size(); ++k) {
+    const auto take_heat_from = [&](int neighbor_index) {
         // Read from the grid now, so neighbours already visited in this sweep give their new
         // temperature.
-        const Particle& other = particle_layers[static_cast<std::size_t>(surroundings.indices[k])];
+        const Particle& other = particle_layers[static_cast<std::size_t>(neighbor_index)];
         const float transfer = temp_transfer * (other.temp - particle.temp);
         // Air neither gives nor takes heat: its share becomes +0, which leaves delta exactly as
         // it was (delta starts at +0 and so can never be -0). Masked rather than skipped: in a
         // mixed scene whether a neighbour is air is a coin toss the processor cannot predict.
         delta = delta + zero_unless(transfer, other.material != MaterialID::Air);
+    };
+    if (surroundings.size() == surroundings.cells.size()) {
+        // All eight, as for nearly every cell: a fixed count, unrolled, lets the compiler keep
+        // the whole list in registers.
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < surroundings.cells.size(); ++k) {
+            take_heat_from(surroundings.indices[k]);
+        }
+    } else {
+        for (std::size_t k = 0; k < surroundings.size(); ++k) {
+            take_heat_from(surroundings.indices[k]);
+        }
     }
     Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
     cell.temp = particle.temp + delta;
