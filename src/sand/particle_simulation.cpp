@@ -138,7 +138,9 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
     return info;
 }
 
-void ParticleSimulation::update() {
+// Flattened: every call a step makes is inlined into it, so the compiler sees each visit whole
+// (the neighbour list, for one, never has to be written out) and no visit pays for a call.
+[[gnu::flatten]] void ParticleSimulation::update() {
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }
@@ -155,9 +157,7 @@ void ParticleSimulation::update() {
     }
 }
 
-// Flattened: every call inside a visit is inlined into it, so the compiler sees the whole visit at
-// once (the neighbour list, for one, never has to be written out). About a tenth faster.
-[[gnu::flatten]] void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
+void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     const int coordinate_index = get_index(coordinate);
     if (particle_layers[static_cast<std::size_t>(coordinate_index)].material == MaterialID::Air) {
         return;
