@@ -1,6 +1,7 @@
 #include "sand/particle_simulation.hpp"
 
 #include <SFML/Graphics/PrimitiveType.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -42,6 +43,25 @@ std::uint32_t to_texel(sf::Color color) {
     std::uint32_t texel = 0;
     std::memcpy(&texel, bytes, sizeof texel);
     return texel;
+}
+
+// Two triangles covering a rectangle, written to out[0] ... out[5]. With whole-pixel corners they
+// cover exactly the pixels a rectangle shape there would. texture_area gives the texture
+// coordinates of the same corners.
+void put_rectangle(sf::Vertex* out, const sf::FloatRect& area, sf::Color color,
+                   const sf::FloatRect& texture_area = sf::FloatRect()) {
+    const auto corner = [&](float x, float y) {
+        return sf::Vertex({area.left + x * area.width, area.top + y * area.height}, color,
+                          {texture_area.left + x * texture_area.width,
+                           texture_area.top + y * texture_area.height});
+    };
+    const sf::Vertex top_left = corner(0.0f, 0.0f);
+    const sf::Vertex top_right = corner(1.0f, 0.0f);
+    const sf::Vertex bottom_right = corner(1.0f, 1.0f);
+    const sf::Vertex bottom_left = corner(0.0f, 1.0f);
+    const sf::Vertex corners[6] = {top_left, top_right,    bottom_right,
+                                   top_left, bottom_right, bottom_left};
+    std::copy(std::begin(corners), std::end(corners), out);
 }
 
 // Heat can push a band's product past 255 (above 3000 degrees) or below 0 (below -273). Clamping
@@ -103,17 +123,13 @@ void ParticleSimulation::draw_sfml(sf::RenderTarget& target, bool use_temp_color
         picture.texels.assign(static_cast<std::size_t>(width) * height, 0);
         picture.strips.resize(static_cast<std::size_t>(size.y) * 6);
         const float right = static_cast<float>(width);
+        const float strip_height = static_cast<float>(cell_px);
         for (int j = 0; j < size.y; ++j) {
             const float top = static_cast<float>(j * stride);
-            const float bottom = top + static_cast<float>(cell_px);
             const float line = static_cast<float>(j);
-            const sf::Vertex top_left({0.0f, top}, {0.0f, line});
-            const sf::Vertex top_right({right, top}, {right, line});
-            const sf::Vertex bottom_right({right, bottom}, {right, line + 1.0f});
-            const sf::Vertex bottom_left({0.0f, bottom}, {0.0f, line + 1.0f});
-            const sf::Vertex corners[6] = {top_left, top_right,    bottom_right,
-                                           top_left, bottom_right, bottom_left};
-            std::copy(std::begin(corners), std::end(corners), &picture.strips[j * 6]);
+            put_rectangle(&picture.strips[static_cast<std::size_t>(j) * 6],
+                          {0.0f, top, right, strip_height}, sf::Color::White,
+                          {0.0f, line, right, 1.0f});
         }
     }
 
@@ -147,19 +163,11 @@ void ParticleSimulation::draw_cells(sf::RenderTarget& target, bool use_temp_colo
     std::size_t vertex = 0;
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
-            const sf::Color color = cell_color(get_index({i, j}), use_temp_coloring);
-            const float left = static_cast<float>(i * stride);
-            const float top = static_cast<float>(j * stride);
-            const sf::Vector2f top_left(left, top);
-            const sf::Vector2f top_right(left + side, top);
-            const sf::Vector2f bottom_right(left + side, top + side);
-            const sf::Vector2f bottom_left(left, top + side);
-            squares[vertex++] = sf::Vertex(top_left, color);
-            squares[vertex++] = sf::Vertex(top_right, color);
-            squares[vertex++] = sf::Vertex(bottom_right, color);
-            squares[vertex++] = sf::Vertex(top_left, color);
-            squares[vertex++] = sf::Vertex(bottom_right, color);
-            squares[vertex++] = sf::Vertex(bottom_left, color);
+            put_rectangle(
+                &squares[vertex],
+                {static_cast<float>(i * stride), static_cast<float>(j * stride), side, side},
+                cell_color(get_index({i, j}), use_temp_coloring));
+            vertex += 6;
         }
     }
     target.draw(squares, sf::RenderStates::Default);
