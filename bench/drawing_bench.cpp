@@ -4,7 +4,7 @@
 #include "overlay/overlay.hpp"
 #include "scenes.hpp"
 #include "support/per_cell_drawing.hpp"
-#include "ui/sidebar.hpp"
+#include "ui/palette.hpp"
 
 #include <benchmark/benchmark.h>
 #include <SFML/Graphics.hpp>
@@ -92,9 +92,7 @@ void BM_Frame(benchmark::State& state) {
     sf::RenderWindow& window = shared_window();
     const ParticleSimulation start = scenes::churning({64, 32});
     ParticleSimulation sim = start;
-    Sidebar sidebar({MaterialID::Sand, MaterialID::Rock, MaterialID::Water, MaterialID::Steam},
-                    {sf::Color(255, 255, 0, 255), sf::Color(128, 128, 128, 255),
-                     sf::Color(0, 128, 255, 255), sf::Color(0, 255, 0, 255)});
+    Sidebar sidebar = make_palette();
     sf::Text general_info("", arial, 15);
     general_info.setPosition(15.0f, 268.0f);
     sf::Text particle_info("", arial, 15);
@@ -117,7 +115,7 @@ void BM_Frame(benchmark::State& state) {
         window.clear(sf::Color(0, 0, 0, 255));
         draw(sim, window);
         sim.draw_brush_outline_sfml(window, 5, mouse_pos);
-        sidebar.draw_sfml(window, 32, 8);
+        sidebar.draw_sfml(window, palette_square_size, palette_padding);
         window.draw(particle_info, sf::RenderStates::Default);
         window.draw(general_info, sf::RenderStates::Default);
         window.display();

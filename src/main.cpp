@@ -3,6 +3,7 @@
 #include "overlay/overlay.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
+#include "ui/palette.hpp"
 #include "ui/sidebar.hpp"
 #include "viewport/viewport.hpp"
 
@@ -13,10 +14,6 @@
 #include <string>
 
 namespace {
-
-// The palette: its squares' side and the space around them, in picture units.
-constexpr int palette_square_size = 32;
-constexpr int palette_padding = 8;
 
 bool escape_held() {
     return sf::Keyboard::isKeyPressed(sf::Keyboard::Escape);
@@ -39,9 +36,7 @@ int main() {
     edit_viewport(window, view, base);
 
     ParticleSimulation sim({64, 32});
-    Sidebar sidebar({MaterialID::Sand, MaterialID::Rock, MaterialID::Water, MaterialID::Steam},
-                    {sf::Color(255, 255, 0, 255), sf::Color(128, 128, 128, 255),
-                     sf::Color(0, 128, 255, 255), sf::Color(0, 255, 0, 255)});
+    Sidebar sidebar = make_palette();
 
     int brush_size = 5;
     sf::Vector2i mouse_pos(0, 0);
