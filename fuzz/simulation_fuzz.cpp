@@ -133,7 +133,7 @@ void check_cells(const Grid& grid) {
 // cells it writes, what it writes, and that the colours come from gen column by column from the
 // left, each column from the top.
 void check_brush(const Grid& grid, const std::vector<Particle>& before,
-                 const std::mt19937& gen_before, int brush_size, V position, M material) {
+                 const Mt19937& gen_before, int brush_size, V position, M material) {
     const bool on_drawing = position.x >= 0 && position.y >= 0 &&
                             position.x <= grid.columns * cell_stride &&
                             position.y <= grid.rows * cell_stride;
@@ -141,7 +141,7 @@ void check_brush(const Grid& grid, const std::vector<Particle>& before,
     const long long centre_y = position.y / cell_stride;
     const long long half = brush_size / 2;
 
-    const std::mt19937 gen_after = gen;
+    const Mt19937 gen_after = gen;
     gen = gen_before;
     for (int x = 0; x < grid.columns; ++x) {
         for (int y = 0; y < grid.rows; ++y) {
@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int y = script.number();
                 const M material = static_cast<M>(script.byte() % static_cast<int>(M::COUNT));
                 const std::vector<Particle> before = grid.cells();
-                const std::mt19937 gen_before = gen;
+                const Mt19937 gen_before = gen;
                 grid.sim.brush(brush_size, {x, y}, material);
                 check_cells(grid);
                 check_brush(grid, before, gen_before, brush_size, {x, y}, material);

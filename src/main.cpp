@@ -1,3 +1,4 @@
+#include "app/command_line.hpp"
 #include "controls/controls.hpp"
 #include "fps/fps.hpp"
 #include "overlay/overlay.hpp"
@@ -21,7 +22,32 @@ bool escape_held() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // ---- Command line -----------------------------------------------------------------------
+    const ParsedCommandLine parsed = parse_command_line(argc, argv);
+    if (!parsed.usage_error.empty()) {
+        std::cerr << "siltbox: " << parsed.usage_error << '\n' << synopsis();
+        return 2;
+    }
+    const CommandLine& command = parsed.command;
+    switch (command.mode) {
+        case RunMode::Help:
+            std::cout << synopsis();
+            return EXIT_SUCCESS;
+        case RunMode::Version:
+            std::cout << version_line() << '\n';
+            return EXIT_SUCCESS;
+        case RunMode::Steps:
+        case RunMode::Info:
+            std::cerr << "siltbox: not available yet\n";
+            return EXIT_FAILURE;
+        case RunMode::Window:
+            break;
+    }
+    if (command.seed) {
+        gen.seed(*command.seed);
+    }
+
     // ---- Start-up ---------------------------------------------------------------------------
     register_material_behaviors();
     register_materials();
@@ -35,7 +61,7 @@ int main() {
     sf::View view = window.getDefaultView();
     edit_viewport(window, view, base);
 
-    ParticleSimulation sim({64, 32});
+    ParticleSimulation sim(command.size.value_or(default_world_size));
     Sidebar sidebar = make_palette();
 
     int brush_size = 5;
@@ -52,8 +78,8 @@ int main() {
     sf::Text particle_info("", arial, 15);
     particle_info.setPosition(450.0f, 288.0f);
 
-    bool paused = false;
-    std::string paused_info = "\n";
+    bool paused = command.paused;
+    std::string paused_info = paused ? "paused\n" : "\n";
     const std::string display_mode_info = "standard";
 
     FpsCounter counter;

@@ -107,7 +107,7 @@ TEST_F(Brush, AMaterialFillsOnlyAirCells) {
 
     // Painting the same material again changes nothing and draws nothing.
     const std::vector<Particle> before = P::cells(sim);
-    const std::mt19937 gen_before = gen;
+    const Mt19937 gen_before = gen;
     sim.brush(5, {100, 100}, M::Sand);
     EXPECT_EQ(gen, gen_before);
     const std::vector<Particle>& after = P::cells(sim);
@@ -182,7 +182,7 @@ TEST_F(Brush, AnySizeCoversOnlyThePartOfItsSquareInsideTheGrid) {
         sim.brush(c.brush_size, c.position, M::Rock);
         EXPECT_EQ(cells_of(M::Rock), c.expected);
         // One colour per written cell, column by column from the left, each column from the top.
-        const std::mt19937 gen_after = gen;
+        const Mt19937 gen_after = gen;
         gen.seed(5);
         for (int x = 0; x < 64; ++x) {
             for (int y = 0; y < 32; ++y) {
@@ -241,7 +241,7 @@ TEST_F(Brush, CutToTheGridItWritesWhatTheWholeSquareWouldInTheSameOrder) {
                 }
                 gen.seed(99);
                 sim.brush(size, position, material);
-                const std::mt19937 gen_after = gen;
+                const Mt19937 gen_after = gen;
                 gen.seed(99);
                 brush_every_cell_of_the_square(expected, size, position, material);
                 EXPECT_EQ(gen, gen_after);

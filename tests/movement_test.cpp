@@ -220,7 +220,7 @@ TEST_F(Movement, MovedCellsNeitherMoveNorAreEntered) {
     place(sim, 1, 0, M::Sand);
     P::cell(sim, 1, 0).moved = true;
     gen.seed(9);
-    const std::mt19937 before = gen;
+    const Mt19937 before = gen;
     Particle grain = P::cell(sim, 1, 0);
     P::update_movement(sim, grain, {1, 0}, P::get_index(sim, {1, 0}));
     EXPECT_EQ(gen, before);

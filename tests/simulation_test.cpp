@@ -25,7 +25,7 @@ TEST_F(Sweep, AllAirGridChangesNothingAndDrawsNoRandomNumber) {
     P::cell(sim, 63, 0).moved = true;
     P::cell(sim, 7, 7).temp = 1234.0f;  // air keeps whatever it stores
     gen.seed(11);
-    const std::mt19937 before = gen;
+    const Mt19937 before = gen;
 
     sim.update();
 
@@ -321,7 +321,7 @@ TEST_F(Phase, NoChangeWritesNothingAndAChangeKeepsTheMovedFlag) {
         Particle copy = P::cell(sim, 0, 0);
         copy.temp = nan;
         gen.seed(5);
-        const std::mt19937 before = gen;
+        const Mt19937 before = gen;
         P::update_material(sim, copy, 0);
         EXPECT_EQ(copy.material, material);
         EXPECT_TRUE(std::isnan(copy.temp));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,14 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size) : size(size) {
         particle.temp = 20.0f;
         particle.material = MaterialID::Air;
         particle_layers[static_cast<std::size_t>(index)] = particle;
+    }
+}
+
+ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells,
+                                       std::uint64_t step_count)
+    : size(size), particle_layers(std::move(cells)), step_count(step_count) {
+    for (Particle& particle : particle_layers) {
+        particle.moved = false;
     }
 }
 
@@ -141,6 +150,7 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
 // Flattened: every call a step makes is inlined into it, so the compiler sees each visit whole
 // (the neighbour list, for one, never has to be written out) and no visit pays for a call.
 [[gnu::flatten]] void ParticleSimulation::update() {
+    ++step_count;
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }

@@ -42,6 +42,10 @@ struct Neighbors {
 class ParticleSimulation {
 public:
     explicit ParticleSimulation(sf::Vector2i size);
+    // A world restored as it was saved: `cells` holds size.x * size.y cells, row by row, and
+    // `step_count` the steps it had run. The moved flags are cleared, as every step begins by
+    // clearing them anyway.
+    ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells, std::uint64_t step_count);
 
     // Advances the grid by one step: bottom row first, each row left to right.
     void update();
@@ -57,6 +61,12 @@ public:
     ParticleInformation get_particle_information(sf::Vector2i position) const;
     std::size_t get_particle_count() const;
 
+    // The world as a whole, for saving it and for taking it back.
+    sf::Vector2i get_size() const { return size; }
+    const std::vector<Particle>& get_cells() const { return particle_layers; }
+    // The steps run since the world was new: every update counts one.
+    std::uint64_t get_step_count() const { return step_count; }
+
 private:
     // Tests reach the private grid through this one door.
     friend class ParticleSimulationProbe;
@@ -65,6 +75,7 @@ private:
     std::vector<Particle> particle_layers;
     std::uint8_t cell_px = 8;
     std::uint8_t gap = 1;
+    std::uint64_t step_count = 0;
 
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sand/mt19937.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 
 #include <array>
@@ -60,9 +62,9 @@ inline Table<Behavior, BehaviorID> behaviors;
 inline Table<Material, MaterialID> materials;
 
 // The program's only random engine, seeded once from the random device before main runs.
-inline std::mt19937 gen = [] {
+inline Mt19937 gen = [] {
     std::random_device device;
-    return std::mt19937(device());
+    return Mt19937(device());
 }();
 
 void register_material_behaviors();

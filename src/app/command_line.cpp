@@ -1,0 +1,284 @@
+#include "app/command_line.hpp"
+
+#include <getopt.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#ifndef SILTBOX_VERSION
+#error "SILTBOX_VERSION comes from the build"
+#endif
+
+namespace {
+
+constexpr int min_paint_size = 1;
+constexpr int max_paint_size = 50;
+
+// The option names in the order of the material enumeration.
+constexpr std::array<const char*, static_cast<std::size_t>(MaterialID::COUNT)> material_names = {
+    "air", "rock", "lava", "sand", "molten-glass", "glass", "water", "ice", "steam"};
+
+// A whole decimal number within [low, high]: digits only, no sign, no spaces, no other base.
+std::optional<unsigned long long> parse_number(const std::string& text, unsigned long long low,
+                                               unsigned long long high) {
+    if (text.empty() || text.size() > 20) {
+        return std::nullopt;
+    }
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "MATERIAL:COL,ROW,SIZE".
+std::optional<PaintStroke> parse_paint(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::optional<MaterialID> material = material_from_option_name(text.substr(0, colon));
+    if (!material) {
+        return std::nullopt;
+    }
+    std::array<unsigned long long, 3> numbers{};
+    const std::array<unsigned long long, 3> highs = {max_world_columns - 1, max_world_rows - 1,
+                                                     max_paint_size};
+    const std::array<unsigned long long, 3> lows = {0, 0, min_paint_size};
+    std::size_t start = colon + 1;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::size_t comma = text.find(',', start);
+        const bool last = k + 1 == numbers.size();
+        if (last != (comma == std::string::npos)) {
+            return std::nullopt;
+        }
+        const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+        const std::optional<unsigned long long> value = parse_number(part, lows[k], highs[k]);
+        if (!value) {
+            return std::nullopt;
+        }
+        numbers[k] = *value;
+        start = comma + 1;
+    }
+    return PaintStroke{*material,
+                       {static_cast<int>(numbers[0]), static_cast<int>(numbers[1])},
+                       static_cast<int>(numbers[2])};
+}
+
+// "COLSxROWS".
+std::optional<sf::Vector2i> parse_size(const std::string& text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto columns = parse_number(text.substr(0, x), 1, max_world_columns);
+    const auto rows = parse_number(text.substr(x + 1), 1, max_world_rows);
+    if (!columns || !rows) {
+        return std::nullopt;
+    }
+    return sf::Vector2i(static_cast<int>(*columns), static_cast<int>(*rows));
+}
+
+ParsedCommandLine usage_error(std::string reason) {
+    ParsedCommandLine parsed;
+    parsed.usage_error = std::move(reason);
+    return parsed;
+}
+
+enum Option { Seed = 1000, Paused, Steps, Paint, Out, Info, Help, Version, Size };
+
+}  // namespace
+
+const char* synopsis() {
+    return "usage: siltbox [--seed N] [--paused] [--size COLSxROWS] [SCENE]\n"
+           "       siltbox --steps N [--seed N] [--size COLSxROWS]"
+           " [--paint MATERIAL:COL,ROW,SIZE]... [--out FILE] [SCENE]\n"
+           "       siltbox --info SCENE\n"
+           "       siltbox --help | --version\n";
+}
+
+std::string version_line() {
+    return std::string("siltbox ") + SILTBOX_VERSION;
+}
+
+const char* material_option_name(MaterialID material) {
+    return material_names[static_cast<std::size_t>(material)];
+}
+
+std::optional<MaterialID> material_from_option_name(const std::string& name) {
+    for (std::size_t k = 0; k < material_names.size(); ++k) {
+        if (name == material_names[k]) {
+            return static_cast<MaterialID>(k);
+        }
+    }
+    return std::nullopt;
+}
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
+    static const option long_options[] = {
+        {"seed", required_argument, nullptr, Seed},   {"paused", no_argument, nullptr, Paused},
+        {"steps", required_argument, nullptr, Steps}, {"paint", required_argument, nullptr, Paint},
+        {"out", required_argument, nullptr, Out},     {"info", required_argument, nullptr, Info},
+        {"help", no_argument, nullptr, Help},         {"version", no_argument, nullptr, Version},
+        {"size", required_argument, nullptr, Size},   {nullptr, 0, nullptr, 0},
+    };
+
+    // getopt_long may reorder its array, so it gets a copy; the strings themselves stay as they
+    // are. Resetting optind to 0 makes it start afresh on every call.
+    std::vector<char*> arguments;
+    for (int k = 0; k < argc; ++k) {
+        arguments.push_back(const_cast<char*>(argv[k]));
+    }
+    arguments.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
+
+    CommandLine command;
+    bool help = false;
+    bool version = false;
+    bool steps_given = false;
+    bool info_given = false;
+    for (;;) {
+        int index = -1;
+        const int code = getopt_long(argc, arguments.data(), ":", long_options, &index);
+        if (code == -1) {
+            break;
+        }
+        const std::string name = index >= 0 ? long_options[index].name : "";
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (code) {
+            case Seed: {
+                const auto seed = parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
+                if (!seed) {
+                    return usage_error("--seed wants a whole number from 0 to 4294967295, not '" +
+                                       value + "'");
+                }
+                command.seed = static_cast<std::uint32_t>(*seed);
+                break;
+            }
+            case Paused:
+                command.paused = true;
+                break;
+            case Steps: {
+                const auto steps =
+                    parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
+                if (!steps) {
+                    return usage_error("--steps wants a whole number from 0 to 4294967295, not '" +
+                                       value + "'");
+                }
+                command.steps = static_cast<std::uint32_t>(*steps);
+                steps_given = true;
+                break;
+            }
+            case Paint: {
+                const auto stroke = parse_paint(value);
+                if (!stroke) {
+                    return usage_error(
+                        "--paint wants MATERIAL:COL,ROW,SIZE with a material of air "
+                        "rock lava sand molten-glass glass water ice steam, a cell "
+                        "within 576 by 288 and a size from 1 to 50, not '" +
+                        value + "'");
+                }
+                command.paints.push_back(*stroke);
+                break;
+            }
+            case Out:
+                if (value.empty()) {
+                    return usage_error("--out wants a file name");
+                }
+                command.out = value;
+                break;
+            case Info:
+                if (value.empty()) {
+                    return usage_error("--info wants a scene file");
+                }
+                command.scene = value;
+                info_given = true;
+                break;
+            case Help:
+                help = true;
+                break;
+            case Version:
+                version = true;
+                break;
+            case Size: {
+                const auto size = parse_size(value);
+                if (!size) {
+                    return usage_error(
+                        "--size wants COLSxROWS with 1 to 576 columns and 1 to 288 "
+                        "rows, not '" +
+                        value + "'");
+                }
+                command.size = *size;
+                break;
+            }
+            case ':':
+                return usage_error(std::string("option ") + argv[optind - 1] + " needs a value");
+            default:
+                return usage_error(std::string("unknown option ") + argv[optind - 1]);
+        }
+    }
+
+    // Asked for help or the version, the program gives it whatever else is there.
+    if (help) {
+        command.mode = RunMode::Help;
+        return {command, ""};
+    }
+    if (version) {
+        command.mode = RunMode::Version;
+        return {command, ""};
+    }
+
+    std::vector<std::string> operands(arguments.begin() + optind, arguments.begin() + argc);
+    if (operands.size() > 1) {
+        return usage_error("one scene at most, not " + std::to_string(operands.size()));
+    }
+    if (info_given) {
+        if (!operands.empty() || steps_given || command.seed || command.paused ||
+            !command.paints.empty() || command.out || command.size) {
+            return usage_error("--info takes a scene and nothing else");
+        }
+        command.mode = RunMode::Info;
+        return {command, ""};
+    }
+    if (!operands.empty()) {
+        if (operands[0].empty()) {
+            return usage_error("the scene's name is empty");
+        }
+        command.scene = operands[0];
+    }
+    if (steps_given) {
+        if (command.paused) {
+            return usage_error("--paused is for the window, not for --steps");
+        }
+        if (!command.out && !command.scene) {
+            return usage_error("--steps needs --out FILE or a SCENE to write to");
+        }
+        command.mode = RunMode::Steps;
+    } else {
+        if (!command.paints.empty()) {
+            return usage_error("--paint works only with --steps");
+        }
+        if (command.out) {
+            return usage_error("--out works only with --steps");
+        }
+    }
+    if (command.size && command.scene) {
+        std::error_code error;
+        if (std::filesystem::exists(*command.scene, error)) {
+            return usage_error("--size is for a new world, and " + *command.scene +
+                               " has its own size");
+        }
+    }
+    return {command, ""};
+}

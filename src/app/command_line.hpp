@@ -1,0 +1,64 @@
+#pragma once
+
+#include "sand/particles.hpp"
+
+#include <SFML/System/Vector2.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the program was asked to do on its command line.
+
+// The largest world the program makes, and opens: the 576 by 288 units of the picture's grid
+// area at one unit per cell.
+constexpr int max_world_columns = 576;
+constexpr int max_world_rows = 288;
+// The world the program starts with when it is given neither a scene nor a size.
+inline const sf::Vector2i default_world_size{64, 32};
+
+// One brush stroke: what the brush does with `size` while the pointer is on cell `cell`.
+struct PaintStroke {
+    MaterialID material = MaterialID::Air;
+    sf::Vector2i cell;
+    int size = 1;
+};
+
+enum class RunMode {
+    Window,   // the interactive window (no arguments at all is this)
+    Steps,    // run a number of steps without a window and save the result
+    Info,     // describe a scene
+    Help,     // print the synopsis
+    Version,  // print the version
+};
+
+struct CommandLine {
+    RunMode mode = RunMode::Window;
+    std::optional<std::uint32_t> seed;
+    bool paused = false;
+    std::uint32_t steps = 0;
+    std::vector<PaintStroke> paints;
+    std::optional<std::string> out;
+    std::optional<sf::Vector2i> size;
+    std::optional<std::string> scene;
+};
+
+// Either what was asked, or the one-line reason why the arguments make no sense.
+struct ParsedCommandLine {
+    CommandLine command;
+    std::string usage_error;  // empty when the arguments are good
+};
+
+// Reads argv[1] ... argv[argc - 1]. Pure apart from asking whether a SCENE given together with
+// --size exists (a scene has its own size).
+ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+
+// The synopsis that --help prints and that follows a usage error.
+const char* synopsis();
+// "siltbox " and the version.
+std::string version_line();
+
+// The name the command line uses for a material ("molten-glass"), and back.
+const char* material_option_name(MaterialID material);
+std::optional<MaterialID> material_from_option_name(const std::string& name);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Time.hpp>
+
+#include <string>
+
+// A one-line message over the top of the picture, clear of the overlay texts, shown for a few
+// seconds after the last show(): what a save, a load or another action just did, or why it failed.
+class StatusLine {
+public:
+    // How long a message stays.
+    static constexpr float shown_seconds = 3.0f;
+    // The picture's width and the margin the message keeps from its edges, in picture units.
+    static constexpr float picture_width = 640.0f;
+    static constexpr float margin = 4.0f;
+
+    explicit StatusLine(const sf::Font& font);
+
+    // Shows `message` from now on, replacing any earlier one. A message wider than the picture is
+    // cut in the middle, so that both its start (what happened) and its end (a file's name) stay.
+    void show(const std::string& message);
+
+    const std::string& message() const { return current; }
+    bool visible() const { return !current.empty() && clock.getElapsedTime() < shown_time(); }
+
+    // Draws the message and its dark backing while it is visible; nothing otherwise.
+    void draw(sf::RenderTarget& target) const;
+
+private:
+    static sf::Time shown_time() { return sf::seconds(shown_seconds); }
+
+    std::string current;
+    sf::Text text;
+    sf::RectangleShape backing;
+    sf::Clock clock;
+};

@@ -1,0 +1,136 @@
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string> words) {
+    std::vector<const char*> argv = {"siltbox"};
+    for (const std::string& word : words) {
+        argv.push_back(word.c_str());
+    }
+    return parse_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, NoArgumentsIsThePlainWindow) {
+    const ParsedCommandLine parsed = parse({});
+    EXPECT_EQ(parsed.usage_error, "");
+    EXPECT_EQ(parsed.command.mode, RunMode::Window);
+    EXPECT_FALSE(parsed.command.seed);
+    EXPECT_FALSE(parsed.command.paused);
+    EXPECT_FALSE(parsed.command.scene);
+    EXPECT_FALSE(parsed.command.size);
+}
+
+TEST(CommandLine, WindowOptions) {
+    const ParsedCommandLine parsed = parse({"--seed", "4294967295", "--paused", "a.silt"});
+    ASSERT_EQ(parsed.usage_error, "");
+    EXPECT_EQ(parsed.command.mode, RunMode::Window);
+    EXPECT_EQ(parsed.command.seed, 4294967295u);
+    EXPECT_TRUE(parsed.command.paused);
+    EXPECT_EQ(parsed.command.scene, "a.silt");
+    EXPECT_EQ(parse({"--seed=0"}).command.seed, 0u);
+    EXPECT_EQ(parse({"--size", "576x288"}).command.size, sf::Vector2i(576, 288));
+    EXPECT_EQ(parse({"--size=1x1"}).command.size, sf::Vector2i(1, 1));
+}
+
+TEST(CommandLine, StepsWithPaintsInOrder) {
+    const ParsedCommandLine parsed =
+        parse({"--seed", "7", "--paint", "sand:32,4,9", "--paint", "molten-glass:0,0,50", "--steps",
+               "200", "--out", "a.silt"});
+    ASSERT_EQ(parsed.usage_error, "");
+    const CommandLine& command = parsed.command;
+    EXPECT_EQ(command.mode, RunMode::Steps);
+    EXPECT_EQ(command.steps, 200u);
+    EXPECT_EQ(command.out, "a.silt");
+    ASSERT_EQ(command.paints.size(), 2u);
+    EXPECT_EQ(command.paints[0].material, MaterialID::Sand);
+    EXPECT_EQ(command.paints[0].cell, sf::Vector2i(32, 4));
+    EXPECT_EQ(command.paints[0].size, 9);
+    EXPECT_EQ(command.paints[1].material, MaterialID::MoltenGlass);
+    EXPECT_EQ(command.paints[1].size, 50);
+    // Writing back to the scene it read.
+    EXPECT_EQ(parse({"--steps", "0", "b.silt"}).command.scene, "b.silt");
+}
+
+TEST(CommandLine, EveryMaterialHasAnOptionName) {
+    for (int k = 0; k < static_cast<int>(MaterialID::COUNT); ++k) {
+        const MaterialID material = static_cast<MaterialID>(k);
+        EXPECT_EQ(material_from_option_name(material_option_name(material)), material);
+    }
+    EXPECT_FALSE(material_from_option_name("Sand"));
+    EXPECT_FALSE(material_from_option_name("powder"));
+}
+
+TEST(CommandLine, InfoHelpAndVersion) {
+    EXPECT_EQ(parse({"--info", "a.silt"}).command.mode, RunMode::Info);
+    EXPECT_EQ(parse({"--info", "a.silt"}).command.scene, "a.silt");
+    EXPECT_EQ(parse({"--help"}).command.mode, RunMode::Help);
+    EXPECT_EQ(parse({"--steps", "3", "--help"}).command.mode, RunMode::Help);
+    EXPECT_EQ(parse({"--version"}).command.mode, RunMode::Version);
+    EXPECT_EQ(version_line().rfind("siltbox ", 0), 0u);
+}
+
+TEST(CommandLine, UsageErrors) {
+    // Make sure one named scene exists, for --size with an existing scene.
+    const std::string existing = testing::TempDir() + "existing.silt";
+    std::ofstream(existing) << "x";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"-x"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
+        {"--seed", "12abc"},
+        {"--seed", " 5"},
+        {"--seed", "0x10"},
+        {"--seed", ""},
+        {"--steps", "many", "--out", "a.silt"},
+        {"--steps", "-3", "--out", "a.silt"},
+        {"--steps", "5"},  // nowhere to write
+        {"--steps", "5", "--paused", "--out", "a.silt"},
+        {"--paint", "sand:1,1,1"},  // without --steps
+        {"--out", "a.silt"},        // without --steps
+        {"--steps", "1", "--out", "a", "--paint", "sand:1,1,0"},
+        {"--steps", "1", "--out", "a", "--paint", "sand:1,1,51"},
+        {"--steps", "1", "--out", "a", "--paint", "sand:576,1,5"},
+        {"--steps", "1", "--out", "a", "--paint", "sand:1,288,5"},
+        {"--steps", "1", "--out", "a", "--paint", "sand:-1,1,5"},
+        {"--steps", "1", "--out", "a", "--paint", "gold:1,1,5"},
+        {"--steps", "1", "--out", "a", "--paint", "sand:1,1"},
+        {"--steps", "1", "--out", "a", "--paint", "sand:1,1,5,5"},
+        {"--steps", "1", "--out", "a", "--paint", "sand1,1,5"},
+        {"--steps", "1", "--out", "a", "--paint", "sand:1,,5"},
+        {"--size", "0x10"},
+        {"--size", "577x10"},
+        {"--size", "10x289"},
+        {"--size", "10"},
+        {"--size", "10x"},
+        {"--size", "x10"},
+        {"--size", "10X10"},
+        {"--size", "4x4", existing},
+        {"--info"},
+        {"--info", "a.silt", "b.silt"},
+        {"--info", "a.silt", "--seed", "3"},
+        {"a.silt", "b.silt"},
+    };
+    for (const std::vector<std::string>& words : cases) {
+        std::string joined;
+        for (const std::string& word : words) {
+            joined += word + " ";
+        }
+        const ParsedCommandLine parsed = parse(words);
+        EXPECT_NE(parsed.usage_error, "") << joined;
+        EXPECT_EQ(parsed.usage_error.find('\n'), std::string::npos) << joined;
+    }
+    std::remove(existing.c_str());
+    // A size for a scene that does not exist yet is a new world's size.
+    EXPECT_EQ(parse({"--size", "4x4", existing}).usage_error, "");
+}
+
+}  // namespace
