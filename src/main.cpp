@@ -1,9 +1,14 @@
 #include "app/command_line.hpp"
+#include "app/windowless.hpp"
 #include "controls/controls.hpp"
 #include "fps/fps.hpp"
 #include "overlay/overlay.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
+#include "scene/scene_file.hpp"
+#include "scene/scene_format.hpp"
+#include "scene/window_scene.hpp"
+#include "status/status_line.hpp"
 #include "ui/palette.hpp"
 #include "ui/sidebar.hpp"
 #include "viewport/viewport.hpp"
@@ -38,22 +43,27 @@ int main(int argc, char** argv) {
             std::cout << version_line() << '\n';
             return EXIT_SUCCESS;
         case RunMode::Steps:
+            return run_steps(command);
         case RunMode::Info:
-            std::cerr << "siltbox: not available yet\n";
-            return EXIT_FAILURE;
+            return run_info(command);
         case RunMode::Window:
             break;
-    }
-    if (command.seed) {
-        gen.seed(*command.seed);
     }
 
     // ---- Start-up ---------------------------------------------------------------------------
     register_material_behaviors();
     register_materials();
 
+    // A scene that cannot be opened stops the program before any window opens.
+    std::optional<std::string> scene = command.scene;
+    SceneLoad start = load_existing_scene(scene);
+    if (!start.error.empty()) {
+        std::cerr << open_failure_message(*scene, start.error) << std::endl;
+        return EXIT_FAILURE;
+    }
+
     int playback_speed = 0;
-    sf::RenderWindow window(sf::VideoMode(640, 360, 32), "Siltbox", sf::Style::Default);
+    sf::RenderWindow window(sf::VideoMode(640, 360, 32), window_title(scene), sf::Style::Default);
     window.setFramerateLimit(playback_speed);
 
     // Everything is drawn in a 640 by 360 picture, letterboxed into whatever size the window has.
@@ -62,6 +72,13 @@ int main(int argc, char** argv) {
     edit_viewport(window, view, base);
 
     ParticleSimulation sim(command.size.value_or(default_world_size));
+    if (start.world) {
+        restore_world(std::move(*start.world), sim, gen);
+    }
+    // After the scene's own engine state, so that --seed starts the engine afresh.
+    if (command.seed) {
+        gen.seed(*command.seed);
+    }
     Sidebar sidebar = make_palette();
 
     int brush_size = 5;
@@ -83,6 +100,11 @@ int main(int argc, char** argv) {
     const std::string display_mode_info = "standard";
 
     FpsCounter counter;
+
+    StatusLine status(arial);
+    if (scene) {
+        status.show((start.world ? "opened " : "new scene ") + scene_name(*scene));
+    }
 
     // ---- Frame loop -------------------------------------------------------------------------
     while (window.isOpen()) {
@@ -122,6 +144,22 @@ int main(int argc, char** argv) {
                 if (event.key.code == sf::Keyboard::F && paused) {
                     sim.update();
                 }
+                if (is_save_key(event.key)) {
+                    status.show(save_world(scene, capture_world(sim, gen)));
+                    window.setTitle(window_title(scene));
+                }
+                if (is_revert_key(event.key)) {
+                    SceneLoad reverted = revert_world(scene);
+                    if (reverted.world) {
+                        // The one place a file replaces the running world: an undo history
+                        // records the revert here, before the replacement.
+                        restore_world(std::move(*reverted.world), sim, gen);
+                        status.show("opened " + scene_name(*scene));
+                    } else {
+                        status.show(scene ? report_open_failure(*scene, reverted.error)
+                                          : reverted.error);
+                    }
+                }
                 // The window is already closed by then; leave the rest of the queue alone.
                 if (escape_held()) {
                     break;
@@ -154,6 +192,7 @@ int main(int argc, char** argv) {
         sidebar.draw_sfml(window, palette_square_size, palette_padding);
         window.draw(particle_info, sf::RenderStates::Default);
         window.draw(general_info, sf::RenderStates::Default);
+        status.draw(window);
         window.display();
     }
     return EXIT_SUCCESS;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sand/particles.hpp"
+#include "scene/scene_format.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -11,10 +12,6 @@
 
 // What the program was asked to do on its command line.
 
-// The largest world the program makes, and opens: the 576 by 288 units of the picture's grid
-// area at one unit per cell.
-constexpr int max_world_columns = 576;
-constexpr int max_world_rows = 288;
 // The world the program starts with when it is given neither a scene nor a size.
 inline const sf::Vector2i default_world_size{64, 32};
 

@@ -312,7 +312,10 @@ void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID
     if (!centre) {
         return;
     }
-    const sf::Vector2i grid = *centre;
+    brush_at_cell(brush_size, *centre, material);
+}
+
+void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i grid, MaterialID material) {
     const int half = brush_size / 2;
     // Only the part of the square inside the grid is walked: any int is a size, and the whole
     // square of a huge one would take billions of steps to skip cells off the grid. The centre

@@ -52,6 +52,9 @@ public:
     // Paints the square of cells around the cell under a pixel position. A material fills only
     // air cells; Air erases whatever the square holds.
     void brush(int brush_size, sf::Vector2i position, MaterialID material);
+    // The same square around a cell given directly, for painting without a pointer. The cell lies
+    // inside the grid or at most one cell beyond its edges.
+    void brush_at_cell(int brush_size, sf::Vector2i cell, MaterialID material);
 
     // Drawing only reads the grid.
     void draw_sfml(sf::RenderTarget& target, bool use_temp_coloring) const;

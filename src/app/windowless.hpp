@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/command_line.hpp"
+
+// The runs that need no window and no display. Each returns the program's exit status.
+
+// --steps: opens the scene (or makes a new world), applies every --paint in order, runs the steps
+// and writes the result to --out or back to the scene.
+int run_steps(const CommandLine& command);
+
+// --info: the scene's size, step count and number of cells of each material, one per line.
+int run_info(const CommandLine& command);

@@ -1,0 +1,210 @@
+#include "scene/scene_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string reason_of(int error) {
+    return std::strerror(error);
+}
+
+// Closes a descriptor when it goes out of scope, unless it has been closed already.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int fd) : fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    // The result of close() itself: on some file systems a write error shows only here.
+    int close_now() {
+        const int result = ::close(fd);
+        fd = -1;
+        return result;
+    }
+};
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return path.substr(0, slash);
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The permissions a new file gets from the process's umask, as open() would give it.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+std::string scene_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string open_failure_message(const std::string& path, const std::string& reason) {
+    return "siltbox: cannot open scene " + path + ": " + reason;
+}
+
+std::string save_failure_message(const std::string& path, const std::string& reason) {
+    return "siltbox: cannot save scene " + path + ": " + reason;
+}
+
+bool scene_file_missing(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+SceneLoad load_existing_scene(const std::optional<std::string>& path) {
+    if (!path || scene_file_missing(*path)) {
+        return SceneLoad{};
+    }
+    return load_scene_file(*path);
+}
+
+SceneLoad load_scene_file(const std::string& path) {
+    const auto refuse = [](std::string reason) { return SceneLoad{std::nullopt, reason}; };
+    // Non-blocking, so that a named pipe with no writer cannot stall the open.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.fd < 0) {
+        return refuse(reason_of(errno));
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        return refuse(reason_of(errno));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return refuse(reason_of(EISDIR));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse("not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > max_scene_file_bytes) {
+        return refuse("the file is " + std::to_string(info.st_size) +
+                      " bytes, more than any scene holds");
+    }
+    // Read to the end rather than trusting the size: the file may change while it is read, and
+    // what is checked must be exactly what was read.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > max_scene_file_bytes) {
+                return refuse("the file grew past the size of any scene while it was read");
+            }
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2, max_scene_file_bytes + 1));
+        }
+        const ssize_t got = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return refuse(reason_of(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    DecodedScene decoded = decode_scene(bytes);
+    if (!decoded.world) {
+        return refuse(decoded.error);
+    }
+    return SceneLoad{std::move(decoded.world), ""};
+}
+
+std::optional<std::string> save_scene_file(const std::string& path,
+                                           const std::vector<std::uint8_t>& bytes, SaveMode mode) {
+    if (path.empty()) {
+        return std::string("the file name is empty");
+    }
+    struct stat target {};
+    const bool target_exists = ::stat(path.c_str(), &target) == 0;
+    if (target_exists && S_ISDIR(target.st_mode)) {
+        return reason_of(EISDIR);
+    }
+    if (target_exists && mode == SaveMode::KeepExisting) {
+        return reason_of(EEXIST);
+    }
+
+    const std::string folder = folder_of(path);
+    // Hidden and beside the target, so the rename stays within one file system and an
+    // interrupted save leaves nothing that looks like a scene.
+    std::string temporary = folder + "/." + scene_name(path) + ".XXXXXX";
+    Descriptor file(::mkstemp(temporary.data()));
+    if (file.fd < 0) {
+        return reason_of(errno);
+    }
+    const auto fail = [&](int error) -> std::optional<std::string> {
+        if (file.fd >= 0) {
+            file.close_now();
+        }
+        ::unlink(temporary.c_str());
+        return reason_of(error);
+    };
+    // mkstemp makes the file readable by its owner alone; a scene gets what the file it
+    // replaces had, or what any new file would.
+    const mode_t permissions =
+        target_exists ? static_cast<mode_t>(target.st_mode & 07777) : new_file_mode();
+    if (::fchmod(file.fd, permissions) != 0) {
+        return fail(errno);
+    }
+    int error = 0;
+    if (!write_all(file.fd, bytes.data(), bytes.size(), error)) {
+        return fail(error);
+    }
+    if (::fsync(file.fd) != 0) {
+        return fail(errno);
+    }
+    if (file.close_now() != 0) {
+        return fail(errno);
+    }
+    const int renamed =
+        mode == SaveMode::KeepExisting
+            ? ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
+            : ::rename(temporary.c_str(), path.c_str());
+    if (renamed != 0) {
+        return fail(errno);
+    }
+    // The rename itself is durable only once the folder is on the disk as well. The scene is in
+    // place by now, so a folder that cannot be synced is not worth failing the save over.
+    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd >= 0) {
+        ::fsync(directory.fd);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "scene/scene_format.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Scene files on disk: reading one whole and checked, and writing one so that a failure at any
+// point leaves the earlier file exactly as it was.
+
+// A file larger than this is refused before it is read: the largest world compresses to about
+// 1.5 MB, and a later minor version would have to add a great deal to come near it.
+constexpr std::uintmax_t max_scene_file_bytes = 64u * 1024u * 1024u;
+
+// The world in the file at `path`, or the reason it cannot be opened. Nothing outside the result
+// changes, so a caller whose load fails still has its world as it was.
+struct SceneLoad {
+    std::optional<World> world;
+    std::string error;
+};
+SceneLoad load_scene_file(const std::string& path);
+
+// Whether `path` names nothing at all yet: a scene to be made rather than opened.
+bool scene_file_missing(const std::string& path);
+
+// What a run starts from: the world in the scene at `path` when that file exists; nothing, and
+// no error, when there is no scene or no file yet, for a new world; or the reason the scene
+// cannot be opened.
+SceneLoad load_existing_scene(const std::optional<std::string>& path);
+
+enum class SaveMode {
+    Replace,       // the file at `path`, if any, is replaced
+    KeepExisting,  // a file already at `path` is left alone and the save fails
+};
+
+// Writes `bytes` to a temporary file in the folder of `path`, flushes it to the disk and renames
+// it over `path`. Returns the reason on failure, when the earlier file is untouched and the
+// temporary is gone; nothing on success.
+std::optional<std::string> save_scene_file(const std::string& path,
+                                           const std::vector<std::uint8_t>& bytes,
+                                           SaveMode mode = SaveMode::Replace);
+
+// The last component of a path: what the title and the status line call a scene.
+std::string scene_name(const std::string& path);
+
+// The messages for a refused load and a failed save.
+std::string open_failure_message(const std::string& path, const std::string& reason);
+std::string save_failure_message(const std::string& path, const std::string& reason);

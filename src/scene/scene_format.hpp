@@ -1,0 +1,59 @@
+#pragma once
+
+#include "sand/mt19937.hpp"
+#include "sand/particle_simulation.hpp"
+#include "sand/particles.hpp"
+
+#include <SFML/System/Vector2.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The bytes of a .silt scene and back: docs/scene-format.md is the format's definition, and this
+// file follows it field by field.
+
+// The largest world a scene holds, and so the largest the program makes: the 576 by 288 units of
+// the picture's grid area at one unit per cell.
+constexpr int max_world_columns = 576;
+constexpr int max_world_rows = 288;
+
+// Everything that decides how a world goes on: with the same world, the next steps are the same.
+struct World {
+    sf::Vector2i size;
+    std::vector<Particle> cells;  // size.x * size.y, row by row; `moved` is not kept
+    std::uint64_t step_count = 0;
+    Mt19937::State random_state;
+
+    bool operator==(const World& other) const;
+    bool operator!=(const World& other) const { return !(*this == other); }
+};
+
+// The world that `sim` and `engine` hold now.
+World capture_world(const ParticleSimulation& sim, const Mt19937& engine);
+// Makes `sim` and `engine` hold `world`: the only way a loaded world replaces the running one.
+void restore_world(World world, ParticleSimulation& sim, Mt19937& engine);
+
+// The same world always gives the same bytes.
+std::vector<std::uint8_t> encode_scene(const World& world);
+
+// A decoded world, or the reason why the bytes are not a scene this program can open. Nothing is
+// allocated for the cells before the header has passed every check.
+struct DecodedScene {
+    std::optional<World> world;
+    std::string error;  // set exactly when world is not
+};
+DecodedScene decode_scene(const std::uint8_t* data, std::size_t size);
+inline DecodedScene decode_scene(const std::vector<std::uint8_t>& bytes) {
+    return decode_scene(bytes.data(), bytes.size());
+}
+
+// The temperatures a scene may hold for a material: the step's clamp of -273 to 5000, widened by
+// the 5 degrees of each phase change that can follow before the next heat exchange clamps again.
+struct TemperatureRange {
+    float lowest;
+    float highest;
+};
+TemperatureRange allowed_temperatures(MaterialID material);

@@ -1,0 +1,84 @@
+#include "scene/window_scene.hpp"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+// Tried one after another when files of the same second are already there; past this many the
+// folder is taken to be full of them and the save fails.
+constexpr int new_name_attempts = 100;
+
+// The message without the program's name, for the status line.
+std::string without_program(const std::string& message) {
+    const std::string prefix = "siltbox: ";
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
+
+}  // namespace
+
+bool is_save_key(const sf::Event::KeyEvent& key) {
+    return key.control && key.code == sf::Keyboard::S;
+}
+
+bool is_revert_key(const sf::Event::KeyEvent& key) {
+    return key.control && key.code == sf::Keyboard::R;
+}
+
+std::string window_title(const std::optional<std::string>& scene) {
+    return scene ? "Siltbox - " + scene_name(*scene) : "Siltbox";
+}
+
+std::string new_scene_path(std::time_t when, int attempt) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string("siltbox-") + stamp;
+    if (attempt > 0) {
+        name += "-" + std::to_string(attempt + 1);
+    }
+    return name + ".silt";
+}
+
+std::string save_world(std::optional<std::string>& scene, const World& world) {
+    const std::vector<std::uint8_t> bytes = encode_scene(world);
+    std::string path;
+    std::optional<std::string> error;
+    if (scene) {
+        path = *scene;
+        error = save_scene_file(path, bytes, SaveMode::Replace);
+    } else {
+        const std::time_t now = std::time(nullptr);
+        for (int attempt = 0; attempt < new_name_attempts; ++attempt) {
+            path = new_scene_path(now, attempt);
+            error = save_scene_file(path, bytes, SaveMode::KeepExisting);
+            if (!error || *error != std::strerror(EEXIST)) {
+                break;
+            }
+        }
+    }
+    if (error) {
+        const std::string message = save_failure_message(path, *error);
+        std::cerr << message << std::endl;
+        return without_program(message);
+    }
+    scene = path;
+    return "saved " + scene_name(path);
+}
+
+SceneLoad revert_world(const std::optional<std::string>& scene) {
+    if (!scene) {
+        return SceneLoad{std::nullopt, "no scene is open"};
+    }
+    return load_scene_file(*scene);
+}
+
+std::string report_open_failure(const std::string& path, const std::string& reason) {
+    const std::string message = open_failure_message(path, reason);
+    std::cerr << message << std::endl;
+    return without_program(message);
+}

@@ -1,0 +1,259 @@
+// Scene files on disk: a save either replaces the file whole or leaves the earlier one byte for
+// byte, with no temporary left behind; a load refuses what is not a readable scene file.
+#include "scene/scene_file.hpp"
+#include "scene/window_scene.hpp"
+#include "support/catalogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class SceneFile : public CatalogueTest {
+protected:
+    void SetUp() override {
+        folder = fs::path(testing::TempDir()) /
+                 ("scene_file_test_" + std::to_string(::getpid()) + "_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+    }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    // What the folder holds, by name: a failed save leaves no temporary among them.
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    fs::path folder;
+};
+
+Bytes read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+World small_world(int seed) {
+    ParticleSimulation sim({8, 6});
+    gen.seed(static_cast<std::uint32_t>(seed));
+    sim.brush_at_cell(3, {4, 1}, MaterialID::Sand);
+    sim.update();
+    return capture_world(sim, gen);
+}
+
+TEST_F(SceneFile, SaveThenLoad) {
+    const World world = small_world(1);
+    const std::string target = path("a.silt");
+    ASSERT_EQ(save_scene_file(target, encode_scene(world)), std::nullopt);
+    EXPECT_EQ(read_file(target), encode_scene(world));
+    const SceneLoad loaded = load_scene_file(target);
+    ASSERT_TRUE(loaded.world) << loaded.error;
+    EXPECT_EQ(*loaded.world, world);
+    EXPECT_EQ(entries(), std::set<std::string>{"a.silt"});
+
+    // A new file gets the permissions the umask gives; a replaced one keeps its own.
+    const mode_t mask = ::umask(0022);
+    const std::string fresh = path("fresh.silt");
+    ASSERT_EQ(save_scene_file(fresh, encode_scene(world)), std::nullopt);
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0644));
+    fs::permissions(target, fs::perms(0640));
+    ASSERT_EQ(save_scene_file(target, encode_scene(small_world(2))), std::nullopt);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+    EXPECT_EQ(read_file(target), encode_scene(small_world(2)));
+    ::umask(mask);
+}
+
+TEST_F(SceneFile, AFailedSaveLeavesTheEarlierFileAndNoTemporary) {
+    const Bytes earlier = encode_scene(small_world(1));
+    const Bytes later = encode_scene(small_world(2));
+    write_file(path("kept.silt"), earlier);
+    write_file(path("plain"), {'x'});
+    fs::create_directory(path("folder.silt"));
+    write_file(path("folder.silt/inside"), earlier);
+
+    struct Case {
+        std::string target;
+        SaveMode mode;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {path("folder.silt"), SaveMode::Replace, "Is a directory"},
+        {path("plain/under.silt"), SaveMode::Replace, "Not a directory"},
+        {path("missing/a.silt"), SaveMode::Replace, "No such file or directory"},
+        {path("kept.silt"), SaveMode::KeepExisting, "File exists"},
+        {"", SaveMode::Replace, "the file name is empty"},
+    };
+    const std::set<std::string> before = entries();
+    for (const Case& c : cases) {
+        EXPECT_EQ(save_scene_file(c.target, later, c.mode), c.reason) << c.target;
+        EXPECT_EQ(entries(), before) << c.target;
+        EXPECT_EQ(read_file(path("kept.silt")), earlier);
+        EXPECT_EQ(read_file(path("folder.silt/inside")), earlier);
+    }
+}
+
+// A write that runs out of room, as on a full disk: the file size limit makes write() fail the
+// same way for any user, root included.
+TEST_F(SceneFile, AWriteThatRunsOutOfRoomLeavesTheEarlierFile) {
+    const Bytes earlier = encode_scene(small_world(1));
+    const std::string target = path("kept.silt");
+    write_file(target, earlier);
+    const std::set<std::string> before = entries();
+
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::optional<std::string> error = save_scene_file(target, encode_scene(small_world(2)));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(error, "File too large");
+    EXPECT_EQ(read_file(target), earlier);
+    EXPECT_EQ(entries(), before);
+}
+
+TEST_F(SceneFile, AReadOnlyFolderRefusesTheSave) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into a read-only folder all the same";
+    }
+    const Bytes earlier = encode_scene(small_world(1));
+    write_file(path("kept.silt"), earlier);
+    fs::permissions(folder, fs::perms(0555));
+    EXPECT_EQ(save_scene_file(path("kept.silt"), encode_scene(small_world(2))),
+              "Permission denied");
+    EXPECT_EQ(read_file(path("kept.silt")), earlier);
+    EXPECT_EQ(entries(), std::set<std::string>{"kept.silt"});
+}
+
+TEST_F(SceneFile, LoadsRefuseWhatIsNoSceneFile) {
+    fs::create_directory(path("dir.silt"));
+    write_file(path("empty.silt"), {});
+    write_file(path("text.silt"), {'h', 'i', '\n'});
+    ASSERT_EQ(::mkfifo(path("pipe.silt").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"dir.silt", "Is a directory"},
+        {"empty.silt", "the file is empty"},
+        {"text.silt", "not a Siltbox scene"},
+        {"pipe.silt", "not a regular file"},  // and no wait for a writer
+        {"missing.silt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const SceneLoad loaded = load_scene_file(path(c.name));
+        EXPECT_FALSE(loaded.world) << c.name;
+        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << c.name << ": " << loaded.error;
+    }
+    // A file larger than any scene is refused without being read.
+    {
+        std::ofstream big(path("big.silt"), std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(max_scene_file_bytes));
+        big.put('x');
+    }
+    EXPECT_NE(load_scene_file(path("big.silt")).error.find("more than any scene holds"),
+              std::string::npos);
+}
+
+TEST_F(SceneFile, AMissingSceneIsANewWorldAndAnyOtherFailureIsAnError) {
+    EXPECT_TRUE(scene_file_missing(path("new.silt")));
+    const SceneLoad none = load_existing_scene(std::nullopt);
+    EXPECT_FALSE(none.world);
+    EXPECT_EQ(none.error, "");
+    const SceneLoad fresh = load_existing_scene(path("new.silt"));
+    EXPECT_FALSE(fresh.world);
+    EXPECT_EQ(fresh.error, "");
+    write_file(path("bad.silt"), {1, 2, 3});
+    EXPECT_NE(load_existing_scene(path("bad.silt")).error, "");
+    EXPECT_FALSE(scene_file_missing(path("bad.silt")));
+}
+
+TEST_F(SceneFile, NamesTitlesAndMessages) {
+    EXPECT_EQ(scene_name("some/folder/a.silt"), "a.silt");
+    EXPECT_EQ(scene_name("a.silt"), "a.silt");
+    EXPECT_EQ(window_title(std::nullopt), "Siltbox");
+    EXPECT_EQ(window_title(std::string("some/folder/a.silt")), "Siltbox - a.silt");
+    EXPECT_EQ(open_failure_message("x.silt", "the file is empty"),
+              "siltbox: cannot open scene x.silt: the file is empty");
+    EXPECT_EQ(save_failure_message("x.silt", "Is a directory"),
+              "siltbox: cannot save scene x.silt: Is a directory");
+    // 2026-12-16 05:04:09 in whatever zone the test runs in.
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 16;
+    when.tm_hour = 5;
+    when.tm_min = 4;
+    when.tm_sec = 9;
+    when.tm_isdst = -1;
+    const std::time_t stamp = std::mktime(&when);
+    EXPECT_EQ(new_scene_path(stamp, 0), "siltbox-20261216-050409.silt");
+    EXPECT_EQ(new_scene_path(stamp, 1), "siltbox-20261216-050409-2.silt");
+}
+
+// Without a scene, Ctrl+S makes a new file in the working folder, never over an existing one,
+// and that file becomes the open scene.
+TEST_F(SceneFile, SavingWithoutASceneMakesANewFile) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const std::time_t now = std::time(nullptr);
+    // The names of this second and the next are taken already.
+    for (const std::time_t when : {now, now + 1}) {
+        write_file(new_scene_path(when, 0), {'x'});
+    }
+    std::optional<std::string> scene;
+    const std::string message = save_world(scene, small_world(1));
+    fs::current_path(previous);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(message, "saved " + *scene);
+    EXPECT_TRUE(*scene == new_scene_path(now, 1) || *scene == new_scene_path(now + 1, 1)) << *scene;
+    EXPECT_EQ(read_file(path(*scene)), encode_scene(small_world(1)));
+    EXPECT_EQ(read_file(path(new_scene_path(now, 0))), Bytes{'x'});
+}
+
+TEST_F(SceneFile, AFailedWindowSaveKeepsTheSceneAndSaysWhy) {
+    std::optional<std::string> scene = path("missing/a.silt");
+    testing::internal::CaptureStderr();
+    const std::string message = save_world(scene, small_world(1));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message,
+              "cannot save scene " + path("missing/a.silt") + ": No such file or directory");
+    EXPECT_EQ(printed, "siltbox: " + message + "\n");
+    EXPECT_EQ(scene, path("missing/a.silt"));
+    EXPECT_EQ(revert_world(std::nullopt).error, "no scene is open");
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+// Encoding and decoding scenes: exact round trips, the same bytes for the same world, exact
+// continuation, and a refusal with a reason for every kind of bad file.
+#include "scene/scene_format.hpp"
+#include "support/catalogue.hpp"
+#include "support/probe.hpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+// Bytes asked of the heap, so a test can show that a refused header costs no allocation.
+std::size_t allocated_bytes = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocated_bytes += size;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using M = MaterialID;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t cell_data_length_offset = 2524;
+constexpr std::size_t cell_data_offset = 2528;
+
+class SceneFormat : public CatalogueTest {};
+
+// A small world with something of everything: every material, temperatures at the edges of their
+// ranges and -0, colours of every channel, a long run behind it and an engine part-way through
+// its block.
+World varied_world(sf::Vector2i size = {7, 5}) {
+    World world;
+    world.size = size;
+    world.cells.resize(static_cast<std::size_t>(size.x * size.y));
+    const float temps[] = {20.0f, -0.0f, 5005.0f, -278.0f, 1.5e-38f, 699.0f, 100.5f};
+    for (std::size_t k = 0; k < world.cells.size(); ++k) {
+        Particle& p = world.cells[k];
+        p.material = static_cast<M>(k % static_cast<std::size_t>(M::COUNT));
+        p.temp = temps[k % std::size(temps)];
+        p.color =
+            sf::Color(static_cast<sf::Uint8>(k * 37), static_cast<sf::Uint8>(k * 11),
+                      static_cast<sf::Uint8>(255 - k), static_cast<sf::Uint8>(k % 2 ? 255 : 7));
+        p.moved = false;
+    }
+    world.step_count = 0x0123456789abcdefull;
+    Mt19937 engine(99);
+    engine.discard(1000);
+    world.random_state = engine.get_state();
+    return world;
+}
+
+std::uint32_t read_u32(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) |
+           (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
+           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+void write_u32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) {
+        bytes[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
+    }
+}
+
+void write_u16(Bytes& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<std::uint8_t>(value);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// Makes the checksum right again after an edit, so the edit itself is what the reader meets.
+void reseal(Bytes& bytes) {
+    const std::size_t checked = bytes.size() - 4;
+    write_u32(bytes, checked,
+              static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(checked))));
+}
+
+// Replaces the compressed cell data with `cells` compressed, and reseals.
+Bytes with_cell_data(const Bytes& scene, const Bytes& cells) {
+    uLongf size = compressBound(static_cast<uLong>(cells.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, cells.data(), static_cast<uLong>(cells.size()), 6);
+    packed.resize(size);
+    Bytes out(scene.begin(), scene.begin() + cell_data_offset);
+    write_u32(out, cell_data_length_offset, static_cast<std::uint32_t>(packed.size()));
+    out.insert(out.end(), packed.begin(), packed.end());
+    out.resize(out.size() + 4);
+    reseal(out);
+    return out;
+}
+
+Bytes uncompressed_cells(const Bytes& scene) {
+    const std::uint32_t packed = read_u32(scene, cell_data_length_offset);
+    const std::size_t cells = static_cast<std::size_t>(scene[12] | scene[13] << 8) *
+                              static_cast<std::size_t>(scene[14] | scene[15] << 8);
+    Bytes out(cells * 9);
+    uLongf size = static_cast<uLongf>(out.size());
+    EXPECT_EQ(uncompress(out.data(), &size, scene.data() + cell_data_offset, packed), Z_OK);
+    return out;
+}
+
+std::string refusal(const Bytes& bytes) {
+    const DecodedScene decoded = decode_scene(bytes);
+    EXPECT_FALSE(decoded.world);
+    return decoded.error;
+}
+
+TEST_F(SceneFormat, RoundTripIsExact) {
+    const World world = varied_world();
+    const DecodedScene decoded = decode_scene(encode_scene(world));
+    ASSERT_TRUE(decoded.world) << decoded.error;
+    EXPECT_EQ(*decoded.world, world);
+    // The sign of zero survives: temperatures are kept as their bits.
+    EXPECT_TRUE(std::signbit(decoded.world->cells[1].temp));
+
+    // The largest world, and the smallest.
+    for (const sf::Vector2i size : {sf::Vector2i(576, 288), sf::Vector2i(1, 1)}) {
+        const World edge = varied_world(size);
+        const DecodedScene back = decode_scene(encode_scene(edge));
+        ASSERT_TRUE(back.world) << back.error;
+        EXPECT_EQ(*back.world, edge);
+    }
+}
+
+TEST_F(SceneFormat, SameWorldSameBytes) {
+    EXPECT_EQ(encode_scene(varied_world()), encode_scene(varied_world()));
+    // A moved flag is not part of the world.
+    World moved = varied_world();
+    moved.cells[3].moved = true;
+    EXPECT_EQ(encode_scene(moved), encode_scene(varied_world()));
+    // Anything that is part of it changes the bytes.
+    World warmer = varied_world();
+    warmer.cells[3].temp = std::nextafter(warmer.cells[3].temp, 1e9f);
+    EXPECT_NE(encode_scene(warmer), encode_scene(varied_world()));
+    World later = varied_world();
+    later.random_state.used += 1;
+    EXPECT_NE(encode_scene(later), encode_scene(varied_world()));
+}
+
+// Two runs of 100 steps with a save and a load between them end where 200 straight steps end,
+// down to the engine's state.
+TEST_F(SceneFormat, ALoadedWorldGoesOnExactly) {
+    const auto start = [](ParticleSimulation& sim) {
+        gen.seed(7);
+        sim.brush_at_cell(9, {32, 4}, M::Sand);
+        sim.brush_at_cell(7, {10, 2}, M::Water);
+        sim.brush_at_cell(5, {50, 28}, M::Lava);
+        sim.brush_at_cell(3, {50, 20}, M::Ice);
+    };
+    ParticleSimulation straight({64, 32});
+    start(straight);
+    for (int k = 0; k < 200; ++k) {
+        straight.update();
+    }
+    const Bytes expected = encode_scene(capture_world(straight, gen));
+
+    ParticleSimulation first({64, 32});
+    start(first);
+    for (int k = 0; k < 100; ++k) {
+        first.update();
+    }
+    const Bytes halfway = encode_scene(capture_world(first, gen));
+    gen.seed(12345);  // whatever the engine did meanwhile is replaced by the file's state
+    DecodedScene decoded = decode_scene(halfway);
+    ASSERT_TRUE(decoded.world) << decoded.error;
+    ParticleSimulation resumed({3, 3});
+    restore_world(std::move(*decoded.world), resumed, gen);
+    EXPECT_EQ(resumed.get_step_count(), 100u);
+    for (int k = 0; k < 100; ++k) {
+        resumed.update();
+    }
+    EXPECT_EQ(encode_scene(capture_world(resumed, gen)), expected);
+    EXPECT_EQ(resumed.get_step_count(), 200u);
+}
+
+TEST_F(SceneFormat, EveryTruncationIsRefused) {
+    const Bytes scene = encode_scene(varied_world({3, 2}));
+    for (std::size_t size = 0; size < scene.size(); ++size) {
+        const Bytes cut(scene.begin(), scene.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_NE(refusal(cut), "") << size;
+    }
+    EXPECT_EQ(refusal(Bytes{}), "the file is empty");
+    EXPECT_NE(refusal(Bytes(scene.begin(), scene.begin() + 100)).find("cut short"),
+              std::string::npos);
+}
+
+TEST_F(SceneFormat, EveryFlippedByteIsRefused) {
+    const Bytes scene = encode_scene(varied_world({3, 2}));
+    for (std::size_t at = 0; at < scene.size(); ++at) {
+        for (const std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+            Bytes damaged = scene;
+            damaged[at] ^= flip;
+            EXPECT_NE(refusal(damaged), "") << at << " ^ " << int(flip);
+        }
+    }
+}
+
+TEST_F(SceneFormat, BadHeadersAreRefusedWithTheirReason) {
+    const Bytes scene = encode_scene(varied_world());
+    struct Case {
+        const char* name;
+        void (*edit)(Bytes&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"wrong magic", [](Bytes& b) { b[1] = 'X'; }, "not a Siltbox scene"},
+        {"text",
+         [](Bytes& b) {
+             b.assign({'h', 'e', 'l', 'l', 'o', '\n'});
+         },
+         "not a Siltbox scene"},
+        {"newer version",
+         [](Bytes& b) {
+             write_u16(b, 8, 2);
+             reseal(b);
+         },
+         "made by a newer Siltbox: format version 2.0, and this one reads version 1"},
+        {"version 0",
+         [](Bytes& b) {
+             write_u16(b, 8, 0);
+             reseal(b);
+         },
+         "format version 0.0 is not one"},
+        {"bad checksum", [](Bytes& b) { b.back() ^= 1; }, "checksum does not match"},
+        {"no columns",
+         [](Bytes& b) {
+             write_u16(b, 12, 0);
+             reseal(b);
+         },
+         "a world of 0 by 5 cells is outside the limits"},
+        {"too many rows",
+         [](Bytes& b) {
+             write_u16(b, 14, 289);
+             reseal(b);
+         },
+         "a world of 7 by 289 cells"},
+        {"engine past its block",
+         [](Bytes& b) {
+             write_u32(b, 24, 625);
+             reseal(b);
+         },
+         "random engine's position 625"},
+        {"engine all zeros",
+         [](Bytes& b) {
+             std::fill(b.begin() + 28, b.begin() + 2524, 0);
+             reseal(b);
+         },
+         "all zeros"},
+        {"cell data longer than the file",
+         [](Bytes& b) {
+             write_u32(b, cell_data_length_offset, read_u32(b, cell_data_length_offset) + 1);
+             reseal(b);
+         },
+         "does not fit"},
+        {"no cell data",
+         [](Bytes& b) {
+             write_u32(b, cell_data_length_offset, 0);
+             reseal(b);
+         },
+         "does not fit"},
+        {"stray bytes in version 1.0",
+         [](Bytes& b) {
+             b.insert(b.end() - 4, 3, 0);
+             reseal(b);
+         },
+         "3 stray bytes follow the cell data"},
+        {"damaged compressed data",
+         [](Bytes& b) {
+             b[cell_data_offset + 5] ^= 0x55;
+             reseal(b);
+         },
+         "compressed cell data"},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = scene;
+        c.edit(bytes);
+        const std::string reason = refusal(bytes);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    }
+}
+
+TEST_F(SceneFormat, ALaterMinorVersionIsReadAndItsAdditionsSkipped) {
+    Bytes bytes = encode_scene(varied_world());
+    write_u16(bytes, 10, 3);
+    bytes.insert(bytes.end() - 4, {1, 2, 3, 4, 5});
+    reseal(bytes);
+    const DecodedScene decoded = decode_scene(bytes);
+    ASSERT_TRUE(decoded.world) << decoded.error;
+    EXPECT_EQ(*decoded.world, varied_world());
+}
+
+TEST_F(SceneFormat, CellDataOfTheWrongLengthIsRefused) {
+    const Bytes scene = encode_scene(varied_world());
+    Bytes cells = uncompressed_cells(scene);
+    Bytes shorter(cells.begin(), cells.end() - 1);
+    EXPECT_NE(refusal(with_cell_data(scene, shorter)).find("not 315"), std::string::npos);
+    Bytes longer = cells;
+    longer.push_back(0);
+    EXPECT_NE(refusal(with_cell_data(scene, longer)).find("more than the 315 bytes"),
+              std::string::npos);
+    // The same cells compressed differently are the same world: any zlib stream is accepted.
+    uLongf size = compressBound(static_cast<uLong>(cells.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, cells.data(), static_cast<uLong>(cells.size()), 1);
+    packed.resize(size);
+    Bytes other(scene.begin(), scene.begin() + cell_data_offset);
+    write_u32(other, cell_data_length_offset, static_cast<std::uint32_t>(size));
+    other.insert(other.end(), packed.begin(), packed.end());
+    other.resize(other.size() + 4);
+    reseal(other);
+    const DecodedScene decoded = decode_scene(other);
+    ASSERT_TRUE(decoded.world) << decoded.error;
+    EXPECT_EQ(*decoded.world, varied_world());
+}
+
+TEST_F(SceneFormat, BadCellsAreRefusedWithTheCell) {
+    struct Case {
+        MaterialID material;
+        float temp;
+        const char* reason;  // empty when the cell is good
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {static_cast<M>(9), 20.0f, "cell (3, 1) holds material 9, and the last one is 8"},
+        {static_cast<M>(255), 20.0f, "holds material 255"},
+        {M::Water, nan, "cell (3, 1) has a temperature that is not a finite number"},
+        {M::Water, inf, "not a finite number"},
+        {M::Air, -inf, "not a finite number"},
+        {M::Sand, 5005.0f, ""},
+        {M::Sand, 5005.5f, "cell (3, 1) has a temperature of 5005.5, outside -278 to 5005"},
+        {M::Sand, -278.0f, ""},
+        {M::Sand, -278.5f, "outside -278 to 5005"},
+        {M::Steam, 5015.0f, ""},
+        {M::Steam, 5015.5f, "outside -278 to 5015"},
+        {M::Ice, -288.0f, ""},
+        {M::Ice, -288.5f, "outside -288 to 5005"},
+        {M::Water, 5010.0f, ""},
+        {M::Lava, 5010.0f, ""},
+        {M::Rock, -283.0f, ""},
+    };
+    for (const Case& c : cases) {
+        World world = varied_world();
+        Particle& cell = world.cells[1 * 7 + 3];
+        cell.material = c.material;
+        cell.temp = c.temp;
+        const DecodedScene decoded = decode_scene(encode_scene(world));
+        if (std::string(c.reason).empty()) {
+            EXPECT_TRUE(decoded.world) << decoded.error;
+        } else {
+            EXPECT_FALSE(decoded.world);
+            EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << decoded.error;
+        }
+    }
+}
+
+// A small file that claims the largest sizes a header can hold fails on its header, without
+// asking the heap for the cells it claims.
+TEST_F(SceneFormat, HugeClaimsFailAtOnceWithoutAllocating) {
+    Bytes scene = encode_scene(varied_world({1, 1}));
+    write_u16(scene, 12, 65535);
+    write_u16(scene, 14, 65535);
+    write_u32(scene, cell_data_length_offset, 0xFFFFFFFFu);
+    reseal(scene);
+    const std::size_t before = allocated_bytes;
+    const DecodedScene decoded = decode_scene(scene);
+    const std::size_t used = allocated_bytes - before;
+    EXPECT_FALSE(decoded.world);
+    EXPECT_NE(decoded.error.find("65535 by 65535"), std::string::npos) << decoded.error;
+    EXPECT_LT(used, 4096u);
+
+    // Within the limits but with a length field past the file: refused before inflating.
+    write_u16(scene, 12, 576);
+    write_u16(scene, 14, 288);
+    reseal(scene);
+    const std::size_t again = allocated_bytes;
+    EXPECT_NE(refusal(scene).find("does not fit"), std::string::npos);
+    EXPECT_LT(allocated_bytes - again, 4096u);
+}
+
+// The temperature ranges are what the catalogue's phase changes make of the step's clamp: each
+// change carries a particle 5 degrees past a range it may already sit at the end of.
+TEST_F(SceneFormat, TemperatureRangesFollowFromTheCatalogue) {
+    constexpr std::size_t count = static_cast<std::size_t>(M::COUNT);
+    std::array<float, count> lowest;
+    std::array<float, count> highest;
+    lowest.fill(-278.0f);
+    highest.fill(5005.0f);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t from = 0; from < count; ++from) {
+            const Material& m = materials[static_cast<M>(from)];
+            const std::size_t up = static_cast<std::size_t>(m.state_change_high_new);
+            const std::size_t down = static_cast<std::size_t>(m.state_change_low_new);
+            if (up != from && highest[from] + 5.0f > highest[up]) {
+                highest[up] = highest[from] + 5.0f;
+                changed = true;
+            }
+            if (down != from && lowest[from] - 5.0f < lowest[down]) {
+                lowest[down] = lowest[from] - 5.0f;
+                changed = true;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const TemperatureRange range = allowed_temperatures(static_cast<M>(k));
+        EXPECT_EQ(range.lowest, lowest[k]) << k;
+        EXPECT_EQ(range.highest, highest[k]) << k;
+    }
+}
+
+// Whatever a good file holds, the step keeps it a world that saves to a good file: every material
+// at both ends of its range, next to each other and alone, run for a while.
+TEST_F(SceneFormat, SteppingAGoodWorldKeepsItSavable) {
+    constexpr int count = static_cast<int>(M::COUNT);
+    for (const bool hot : {true, false}) {
+        ParticleSimulation sim({2 * count, 8});
+        gen.seed(hot ? 1 : 2);
+        const auto extreme = [hot](int material) {
+            const TemperatureRange range = allowed_temperatures(static_cast<M>(material));
+            return hot ? range.highest : range.lowest;
+        };
+        for (int k = 1; k < count; ++k) {
+            place(sim, 2 * k, 3, static_cast<M>(k), extreme(k));  // alone
+            // Beside another material in the row.
+            place(sim, 2 * k, 6, static_cast<M>(k), extreme(k));
+            place(sim, 2 * k + 1, 6, static_cast<M>(count - k), extreme(count - k));
+        }
+        for (int step = 0; step < 20; ++step) {
+            sim.update();
+            const DecodedScene decoded = decode_scene(encode_scene(capture_world(sim, gen)));
+            ASSERT_TRUE(decoded.world)
+                << (hot ? "hot" : "cold") << " step " << step << ": " << decoded.error;
+        }
+    }
+}
+
+}  // namespace
