@@ -20,5 +20,5 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs" "$@"
 
 # libFuzzer comes with clang only, so the fuzzer has a build of its own.
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSILTBOX_FUZZ=ON >/dev/null
-cmake --build build/fuzz -j "$jobs" --target simulation_fuzz
+cmake --build build/fuzz -j "$jobs" --target simulation_fuzz scene_fuzz
 ctest --test-dir build/fuzz --output-on-failure "$@"

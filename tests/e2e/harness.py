@@ -2,6 +2,7 @@
 back from the X server, and close requests sent the way a window manager sends them."""
 
 import os
+import re
 import sys
 import subprocess
 import tempfile
@@ -55,10 +56,12 @@ class Xvfb:
 class Siltbox:
     """One run of the program, started from the repository root."""
 
-    def __init__(self, binary, xvfb, cwd):
+    def __init__(self, binary, xvfb, cwd, args=(), title="Siltbox"):
         self.xvfb = xvfb
+        # xdotool takes a POSIX extended expression, where only these characters are special.
+        self.title_pattern = "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$"
         self.stderr = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([binary], cwd=cwd, env=xvfb.env,
+        self.proc = subprocess.Popen([binary, *args], cwd=cwd, env=xvfb.env,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.dpy = xdisplay.Display(xvfb.name)
         self.redirected = False
@@ -76,7 +79,7 @@ class Siltbox:
         if self.proc.poll() is not None:
             raise AssertionError(f"program exited early with {self.proc.returncode}: "
                                  f"{self.error_output()}")
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Siltbox$"],
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", self.title_pattern],
                              env=self.xvfb.env, capture_output=True, text=True)
         return out.stdout.strip()
 

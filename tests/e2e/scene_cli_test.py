@@ -1,0 +1,169 @@
+"""The command line without a window: --steps, --info, --help, --version, usage errors, exact
+resumption, and every kind of bad scene file. DISPLAY is unset for every run, so a run that
+tried to open a window would fail."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import BINARY, ROOT  # noqa: E402
+from scene_files import bad_scenes, put  # noqa: E402
+
+SYNOPSIS = (
+    "usage: siltbox [--seed N] [--paused] [--size COLSxROWS] [SCENE]\n"
+    "       siltbox --steps N [--seed N] [--size COLSxROWS] [--paint MATERIAL:COL,ROW,SIZE]..."
+    " [--out FILE] [SCENE]\n"
+    "       siltbox --info SCENE\n"
+    "       siltbox --help | --version\n")
+
+DONE_WHEN = ["--seed", "7", "--paint", "sand:32,4,9", "--paint", "water:10,2,7"]
+
+
+class SceneCommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.dir = self.work.name
+        # The program finds its font relative to the working folder.
+        os.symlink(os.path.join(ROOT, "fonts"), os.path.join(self.dir, "fonts"))
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def run_program(self, *args):
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        return subprocess.run([BINARY, *args], cwd=self.dir, env=env, capture_output=True,
+                              text=True, timeout=120)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def entries(self):
+        return sorted(os.listdir(self.dir))
+
+    def test_help_version_and_usage_errors(self):
+        result = self.run_program("--help")
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, SYNOPSIS, ""))
+        result = self.run_program("--version")
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (0, "siltbox 1.0.0\n", ""))
+        for args in (["--bogus"], ["--seed", "4294967296"], ["--seed"], ["--steps", "5"],
+                     ["--paint", "sand:1,1,1"], ["--out", "a.silt"],
+                     ["--steps", "1", "--out", "a.silt", "--paint", "sand:1,1,51"],
+                     ["--steps", "1", "--out", "a.silt", "--paint", "gold:1,1,5"],
+                     ["--info"], ["a.silt", "b.silt"]):
+            with self.subTest(args=args):
+                result = self.run_program(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, "")
+                first, rest = result.stderr.split("\n", 1)
+                self.assertTrue(first.startswith("siltbox: "), first)
+                self.assertEqual(rest, SYNOPSIS)
+        self.assertEqual(self.entries(), ["fonts"])
+
+    def test_the_same_run_gives_the_same_file_and_resumes_exactly(self):
+        result = self.run_program(*DONE_WHEN, "--steps", "200", "--out", "a.silt")
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "", ""))
+        # Read and written again without a step: byte for byte the same.
+        self.assertEqual(self.run_program("--steps", "0", "--out", "b.silt", "a.silt").returncode,
+                         0)
+        self.assertEqual(self.read("b.silt"), self.read("a.silt"))
+        # 100 steps, saved, then 100 more from the file, written back to it: the file of 200.
+        self.assertEqual(
+            self.run_program(*DONE_WHEN, "--steps", "100", "--out", "h.silt").returncode, 0)
+        self.assertNotEqual(self.read("h.silt"), self.read("a.silt"))
+        self.assertEqual(self.run_program("--steps", "100", "h.silt").returncode, 0)
+        self.assertEqual(self.read("h.silt"), self.read("a.silt"))
+        # Another seed gives another world.
+        self.run_program("--seed", "8", *DONE_WHEN[2:], "--steps", "200", "--out", "c.silt")
+        self.assertNotEqual(self.read("c.silt"), self.read("a.silt"))
+
+        result = self.run_program("--info", "a.silt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(lines[:2], ["size: 64x32", "steps: 200"])
+        names = ["air", "rock", "lava", "sand", "molten-glass", "glass", "water", "ice", "steam"]
+        counts = dict(line.split(": ") for line in lines[2:])
+        self.assertEqual(list(counts), names)
+        # The brush paints 9 by 9 sand and the part of 7 by 7 water inside the top edge.
+        self.assertEqual(int(counts["sand"]), 81)
+        self.assertEqual(int(counts["water"]), 42)
+        self.assertEqual(sum(int(n) for n in counts.values()), 64 * 32)
+
+    def test_a_new_scene_gets_its_size_and_paints_must_lie_inside_it(self):
+        result = self.run_program("--size", "10x6", "--seed", "1", "--paint", "rock:9,5,1",
+                                  "--steps", "3", "new.silt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        info = self.run_program("--info", "new.silt").stdout.splitlines()
+        self.assertEqual(info[:2], ["size: 10x6", "steps: 3"])
+        self.assertIn("rock: 1", info)
+        before = self.read("new.silt")
+        # The scene has its own size now; a cell beyond it is a usage error that writes nothing.
+        result = self.run_program("--paint", "sand:10,2,3", "--steps", "1", "new.silt")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr.split("\n", 1),
+                         ["siltbox: --paint at cell 10,2 lies outside the world of 10 by 6 cells",
+                          SYNOPSIS])
+        self.assertEqual(self.read("new.silt"), before)
+        # The window's largest world works the same way.
+        result = self.run_program("--size", "576x288", "--paint", "lava:575,287,50", "--steps",
+                                  "2", "--out", "big.silt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.run_program("--info", "big.silt").stdout.splitlines()[0],
+                         "size: 576x288")
+
+    def test_bad_files_are_refused_everywhere_and_left_alone(self):
+        self.assertEqual(self.run_program("--seed", "3", "--paint", "water:5,5,9", "--steps", "4",
+                                          "--out", "good.silt").returncode, 0)
+        good = self.read("good.silt")
+        for name, content, reason in bad_scenes(good):
+            with self.subTest(name):
+                target = self.path("bad.silt")
+                put(target, content)
+                prefix = "siltbox: cannot open scene bad.silt: "
+                for args in (["--info", "bad.silt"], ["bad.silt"],
+                             ["--steps", "1", "bad.silt"]):
+                    result = self.run_program(*args)
+                    self.assertEqual(result.returncode, 1, args)
+                    self.assertEqual(result.stdout, "")
+                    self.assertTrue(result.stderr.startswith(prefix), (args, result.stderr))
+                    self.assertIn(reason, result.stderr)
+                    self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                    # Nothing was written over the bad file.
+                    if content is None:
+                        self.assertTrue(os.path.isdir(target))
+                    else:
+                        self.assertEqual(self.read("bad.silt"), content)
+                self.assertEqual(self.entries(), ["bad.silt", "fonts", "good.silt"])
+        result = self.run_program("--info", "missing.silt")
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, "siltbox: cannot open scene missing.silt: No such file or "
+                             "directory\n"))
+
+    def test_failed_saves_keep_the_earlier_file(self):
+        self.assertEqual(self.run_program("--seed", "3", "--paint", "sand:5,5,9", "--steps", "4",
+                                          "--out", "kept.silt").returncode, 0)
+        kept = self.read("kept.silt")
+        os.mkdir(self.path("folder.silt"))
+        with open(self.path("plain"), "w") as f:
+            f.write("x")
+        for out, reason in (("folder.silt", "Is a directory"),
+                            ("plain/a.silt", "Not a directory"),
+                            ("missing/a.silt", "No such file or directory")):
+            with self.subTest(out):
+                result = self.run_program("--steps", "2", "--out", out, "kept.silt")
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, f"siltbox: cannot save scene {out}: {reason}\n"))
+                self.assertEqual(self.read("kept.silt"), kept)
+                self.assertEqual(self.entries(), ["folder.silt", "fonts", "kept.silt", "plain"])
+                self.assertEqual(os.listdir(self.path("folder.silt")), [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]])

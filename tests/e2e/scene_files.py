@@ -1,0 +1,91 @@
+"""Reading and damaging .silt scenes the way docs/scene-format.md lays them out, for tests that
+hand the program bad files."""
+
+import os
+import struct
+import zlib
+
+MAGIC = b"\x89SILT\r\n\x1a"
+LENGTH_AT = 2524  # the compressed cell data's length
+CELLS_AT = 2528   # the compressed cell data
+
+
+def reseal(data):
+    """The same bytes with the last four made the right CRC-32 again, so that an edit is what the
+    reader meets rather than a bad checksum."""
+    body = bytes(data[:-4])
+    return body + struct.pack("<I", zlib.crc32(body))
+
+
+def set_u16(data, at, value):
+    data = bytearray(data)
+    struct.pack_into("<H", data, at, value)
+    return reseal(data)
+
+
+def cell_planes(data):
+    """The world's size and its uncompressed cells: materials, temperatures, colours."""
+    columns, rows = struct.unpack_from("<HH", data, 12)
+    length = struct.unpack_from("<I", data, LENGTH_AT)[0]
+    return columns * rows, bytearray(zlib.decompress(data[CELLS_AT:CELLS_AT + length]))
+
+
+def with_cells(data, cells):
+    packed = zlib.compress(bytes(cells), 6)
+    head = bytearray(data[:CELLS_AT])
+    struct.pack_into("<I", head, LENGTH_AT, len(packed))
+    return reseal(bytes(head) + packed + b"\0\0\0\0")
+
+
+def with_cell(data, index, material=None, temp=None):
+    count, cells = cell_planes(data)
+    if material is not None:
+        cells[index] = material
+    if temp is not None:
+        struct.pack_into("<f", cells, count + 4 * index, temp)
+    return with_cells(data, cells)
+
+
+def flipped(data, at):
+    data = bytearray(data)
+    data[at] ^= 0xFF
+    return bytes(data)
+
+
+def bad_scenes(good):
+    """(name, what to put at the path, a piece of the reason) for each kind of bad file. The
+    content is bytes, or None for a directory in place of the file."""
+    cases = [
+        ("empty file", b"", "the file is empty"),
+        ("a directory", None, "Is a directory"),
+        ("wrong magic", b"\x89PNG" + good[4:], "not a Siltbox scene"),
+        ("text", b"hello, world\n", "not a Siltbox scene"),
+        ("newer version", set_u16(good, 8, 2), "made by a newer Siltbox: format version 2.0"),
+        ("huge columns", set_u16(set_u16(good, 12, 65535), 14, 65535),
+         "a world of 65535 by 65535 cells is outside the limits"),
+        ("a 100-byte file claiming a huge world", set_u16(good, 12, 65535)[:100], "cut short"),
+        ("bad material", with_cell(good, 5, material=9), "holds material 9"),
+        ("NaN temperature", with_cell(good, 5, temp=float("nan")), "not a finite number"),
+        ("temperature too high", with_cell(good, 5, material=3, temp=6000.0),
+         "has a temperature of 6000"),
+        ("bad checksum", good[:-1] + bytes([good[-1] ^ 1]), "checksum does not match"),
+    ]
+    for size in (1, 7, 8, 11, 12, 100, CELLS_AT, CELLS_AT + 4, len(good) - 5, len(good) - 1):
+        cases.append((f"cut to {size} bytes", good[:size], "cut short" if size < 2533 else
+                      "checksum"))
+    for at in (0, 9, 13, 30, CELLS_AT + 2, len(good) - 10, len(good) - 2):
+        cases.append((f"byte {at} flipped", flipped(good, at), ""))
+    return cases
+
+
+def put(path, content):
+    """Puts a case's content at path, replacing whatever is there."""
+    if os.path.isdir(path):
+        os.rmdir(path)
+    elif os.path.exists(path):
+        os.remove(path)
+    if content is None:
+        os.mkdir(path)
+    else:
+        with open(path, "wb") as out:
+            out.write(content)

@@ -1,0 +1,182 @@
+"""Scenes in the window, through real input: Ctrl+S saves what --steps saves for the same paints
+and steps, Ctrl+R brings a file's world back exactly and leaves the world alone when the file is
+bad, and the title names the open scene."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import (BINARY, PALETTE, ROOT, Siltbox, Xvfb, block, cell_pixel, cells_where,  # noqa: E402
+                     has_text, is_red, is_sand, is_water, is_rock, palette_selected, wait_for)
+from scene_files import bad_scenes, put  # noqa: E402
+
+
+def is_black(color):
+    return color == (0, 0, 0)
+
+
+class SceneWindowTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.dir = self.work.name
+        os.symlink(os.path.join(ROOT, "fonts"), os.path.join(self.dir, "fonts"))
+        self.xvfb = Xvfb()
+        self.app = None
+
+    def tearDown(self):
+        if self.app:
+            self.app.close()
+        self.xvfb.close()
+        self.work.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def command_line(self, *args):
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        result = subprocess.run([BINARY, *args], cwd=self.dir, env=env, capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def start(self, *args, title):
+        self.app = Siltbox(BINARY, self.xvfb, self.dir, args, title)
+        return self.app
+
+    def shot(self):
+        return self.app.screenshot()
+
+    def wait_title(self, title):
+        wait_for(f"the title {title!r}", lambda: self.app.title() == title)
+
+    def errors(self):
+        # SFML has its own lines under Xvfb (no vertical sync); ours start with the name.
+        return [line for line in self.app.error_output().splitlines()
+                if line.startswith("siltbox:")]
+
+    def pick(self, index):
+        self.app.move_pointer(*PALETTE[index])
+        self.app.xdotool("click", "1")
+        wait_for(f"palette square {index} selected", lambda: palette_selected(self.shot(), index))
+
+    def paint(self, cell, predicate, cells):
+        """Holds the left button over a cell until every cell of `cells` passes `predicate`."""
+        self.app.point_at(*cell_pixel(*cell))
+        self.app.xdotool("mousedown", "1")
+        wait_for(f"paint around {cell}",
+                 lambda: cells <= cells_where(self.shot(), predicate))
+        self.app.xdotool("mouseup", "1")
+
+    def grid_colors(self):
+        """Every cell's colour, but for those under the status line and the general text."""
+        shot = self.shot()
+        return {(x, y): shot(*cell_pixel(x, y)) for x in range(64) for y in range(3, 32)
+                if y < 29 or x >= 26}
+
+    def test_the_window_saves_what_the_command_line_saves(self):
+        app = self.start("--seed", "7", "--paused", "w.silt", title="Siltbox - w.silt")
+        self.pick(0)  # sand
+        app.point_at(*cell_pixel(32, 4))
+        for _ in range(4):  # 5 -> 9
+            app.xdotool("click", "4")
+        wait_for("the 9-wide outline", lambda: is_red(self.shot()(250, 40)) and
+                 is_red(self.shot()(332, 40)))
+        self.paint((32, 4), is_sand, block(range(28, 37), range(0, 9)))
+        self.pick(2)  # water
+        app.point_at(*cell_pixel(10, 2))
+        for _ in range(2):  # 9 -> 7
+            app.xdotool("click", "5")
+        wait_for("the 7-wide outline", lambda: is_red(self.shot()(61, 40)) and
+                 is_red(self.shot()(125, 40)) and not is_red(self.shot()(250, 40)))
+        self.paint((10, 2), is_water, block(range(7, 14), range(3, 6)))
+        app.move_pointer(620, 340)  # off the grid, so nothing more is painted
+        app.xdotool("key", "--delay", "10", *["f"] * 20)
+        self.assertFalse(os.path.exists(self.path("w.silt")))
+        app.xdotool("key", "ctrl+s")
+        wait_for("w.silt", lambda: os.path.exists(self.path("w.silt")))
+        self.assertEqual(self.errors(), [])
+
+        self.command_line("--seed", "7", "--paint", "sand:32,4,9", "--paint", "water:10,2,7",
+                          "--steps", "20", "--out", "c.silt")
+        self.assertEqual(self.read("w.silt"), self.read("c.silt"))
+        self.assertEqual(app.title(), "Siltbox - w.silt")
+
+    def test_revert_restores_a_good_file_and_keeps_the_world_for_a_bad_one(self):
+        self.command_line("--seed", "3", "--paint", "sand:20,12,9", "--paint", "water:45,12,9",
+                          "--steps", "5", "--out", "good.silt")
+        good = self.read("good.silt")
+        app = self.start("--paused", "good.silt", title="Siltbox - good.silt")
+        wait_for("the scene's sand", lambda: len(cells_where(self.shot(), is_sand)) >= 70)
+        # Something of our own, so a good revert has something to undo.
+        self.pick(1)  # rock
+        self.paint((5, 20), is_rock, block(range(3, 8), range(18, 23)))
+        app.move_pointer(620, 340)
+        app.xdotool("key", "f")
+        before = wait_for("the painted world to settle", self.grid_colors)
+
+        for name, content, reason in bad_scenes(good):
+            with self.subTest(name):
+                put(self.path("good.silt"), content)
+                count = len(self.errors())
+                app.xdotool("key", "ctrl+r")
+                wait_for("the refusal", lambda: len(self.errors()) > count)
+                message = self.errors()[-1]
+                self.assertTrue(message.startswith("siltbox: cannot open scene good.silt: "),
+                                message)
+                self.assertIn(reason, message)
+                self.assertEqual(self.grid_colors(), before)
+        self.assertEqual(app.title(), "Siltbox - good.silt")
+
+        # The good file again: our rock goes, the scene's world comes back exactly, and the
+        # pause state and the palette stay as they were.
+        put(self.path("good.silt"), good)
+        app.xdotool("key", "ctrl+r")
+        wait_for("the rock to go", lambda: not cells_where(self.shot(), is_rock))
+        self.assertTrue(palette_selected(self.shot(), 1))
+        self.assertTrue(has_text(self.shot(), 15, 270, 70, 284), "still paused")
+        os.remove(self.path("good.silt"))
+        app.xdotool("key", "ctrl+s")
+        wait_for("good.silt saved again", lambda: os.path.exists(self.path("good.silt")))
+        self.assertEqual(self.read("good.silt"), good)
+
+    def test_saving_without_a_scene_names_a_new_file(self):
+        app = self.start("--paused", title="Siltbox")
+        self.pick(0)
+        self.paint((30, 15), is_sand, block(range(28, 33), range(13, 18)))
+        app.xdotool("key", "ctrl+s")
+        saved = wait_for("a new scene file", lambda: [name for name in os.listdir(self.dir)
+                                                      if name.endswith(".silt")])
+        self.assertEqual(len(saved), 1)
+        self.assertRegex(saved[0], r"^siltbox-\d{8}-\d{6}\.silt$")
+        self.wait_title(f"Siltbox - {saved[0]}")
+        # The status line says so, over the top of the picture.
+        self.assertTrue(has_text(self.shot(), 4, 4, 200, 24))
+        self.assertEqual(self.errors(), [])
+
+    def test_a_failed_save_says_why_and_keeps_the_world(self):
+        app = self.start("--paused", "missing/x.silt", title="Siltbox - x.silt")
+        self.pick(0)
+        self.paint((30, 15), is_sand, block(range(28, 33), range(13, 18)))
+        app.move_pointer(620, 340)
+        before = wait_for("the painted world", self.grid_colors)
+        app.xdotool("key", "ctrl+s")
+        wait_for("the failure", lambda: self.errors())
+        self.assertEqual(self.errors(), ["siltbox: cannot save scene missing/x.silt: "
+                                         "No such file or directory"])
+        self.assertEqual(self.grid_colors(), before)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["fonts"])
+        # Plain S and R mean nothing.
+        app.xdotool("key", "s", "r")
+        app.wait_frames()
+        self.assertEqual(self.grid_colors(), before)
+        self.assertEqual(len(self.errors()), 1)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]])
