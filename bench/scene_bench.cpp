@@ -1,0 +1,131 @@
+// Saving and loading scenes: encoding and decoding in memory, and the whole file round, with the
+// atomic save's flushes to the disk. The `bytes` counter is the size of the file.
+#include "scene/scene_file.hpp"
+#include "scene/scene_format.hpp"
+#include "scenes.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+// The world of the program's own size after a short session: a heap of sand and a pool of water
+// in mostly empty air, 200 steps on.
+World session_64x32() {
+    scenes::register_catalogue();
+    ParticleSimulation sim({64, 32});
+    gen.seed(7);
+    sim.brush_at_cell(9, {32, 4}, MaterialID::Sand);
+    sim.brush_at_cell(7, {10, 2}, MaterialID::Water);
+    for (int step = 0; step < 200; ++step) {
+        sim.update();
+    }
+    return capture_world(sim, gen);
+}
+
+// The hardest case for the compressor: every cell holds a particle of a random material, with a
+// temperature anywhere in that material's range and its own shade.
+World busy(sf::Vector2i size) {
+    scenes::register_catalogue();
+    gen.seed(1);
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> pick(1, static_cast<int>(MaterialID::COUNT) - 1);
+    World world;
+    world.size = size;
+    world.cells.resize(static_cast<std::size_t>(size.x * size.y));
+    for (Particle& cell : world.cells) {
+        cell.material = static_cast<MaterialID>(pick(rng));
+        const TemperatureRange range = allowed_temperatures(cell.material);
+        cell.temp = std::uniform_real_distribution<float>(range.lowest, range.highest)(rng);
+        cell.color = random_color(cell.material);
+        cell.moved = false;
+    }
+    world.random_state = gen.get_state();
+    return world;
+}
+
+World world_named(int index) {
+    switch (index) {
+        case 0:
+            return session_64x32();
+        case 1:
+            return busy({64, 32});
+        default:
+            return busy({576, 288});
+    }
+}
+
+void worlds(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"world"});
+    // 0: 64 by 32 after a session; 1: 64 by 32 busy; 2: 576 by 288 busy.
+    b->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+}
+
+void BM_Encode(benchmark::State& state) {
+    const World world = world_named(static_cast<int>(state.range(0)));
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> bytes = encode_scene(world);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_Encode)->Name("Scene/encode")->Apply(worlds);
+
+void BM_Decode(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes =
+        encode_scene(world_named(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        DecodedScene decoded = decode_scene(bytes);
+        benchmark::DoNotOptimize(decoded.world->cells.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_Decode)->Name("Scene/decode")->Apply(worlds);
+
+std::string bench_file() {
+    return (std::filesystem::temp_directory_path() /
+            ("siltbox_scene_bench_" + std::to_string(::getpid()) + ".silt"))
+        .string();
+}
+
+// What Ctrl+S costs: encoding, the temporary, its flush to the disk, the rename and the folder's
+// flush.
+void BM_SaveFile(benchmark::State& state) {
+    const World world = world_named(static_cast<int>(state.range(0)));
+    const std::string path = bench_file();
+    for (auto _ : state) {
+        if (save_scene_file(path, encode_scene(world))) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveFile)->Name("Scene/save_file")->Apply(worlds)->UseRealTime();
+
+// What Ctrl+R costs before the world is replaced: reading and checking the whole file.
+void BM_LoadFile(benchmark::State& state) {
+    const std::string path = bench_file();
+    save_scene_file(path, encode_scene(world_named(static_cast<int>(state.range(0)))));
+    for (auto _ : state) {
+        SceneLoad loaded = load_scene_file(path);
+        if (!loaded.world) {
+            state.SkipWithError(loaded.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(loaded.world->cells.data());
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadFile)->Name("Scene/load_file")->Apply(worlds)->UseRealTime();
+
+}  // namespace
