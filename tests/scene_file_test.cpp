@@ -80,6 +80,12 @@ TEST_F(SceneFile, SaveThenLoad) {
     EXPECT_EQ(*loaded.world, world);
     EXPECT_EQ(entries(), std::set<std::string>{"a.silt"});
 
+    // A name as long as a name can be.
+    const std::string longest = path(std::string(250, 'n') + ".silt");
+    ASSERT_EQ(save_scene_file(longest, encode_scene(world)), std::nullopt);
+    EXPECT_EQ(read_file(longest), encode_scene(world));
+    fs::remove(longest);
+
     // A new file gets the permissions the umask gives; a replaced one keeps its own.
     const mode_t mask = ::umask(0022);
     const std::string fresh = path("fresh.silt");

@@ -11,6 +11,10 @@
 
 namespace {
 
+// How much of the target's name its temporary keeps: with the dot and the six random characters
+// it stays within the 255 bytes a name may have.
+constexpr std::size_t max_kept_name = 200;
+
 std::string reason_of(int error) {
     return std::strerror(error);
 }
@@ -163,8 +167,9 @@ std::optional<std::string> save_scene_file(const std::string& path,
 
     const std::string folder = folder_of(path);
     // Hidden and beside the target, so the rename stays within one file system and an
-    // interrupted save leaves nothing that looks like a scene.
-    std::string temporary = folder + "/." + scene_name(path) + ".XXXXXX";
+    // interrupted save leaves nothing that looks like a scene. The name is cut so that a target
+    // whose own name is as long as a name can be still gets a temporary.
+    std::string temporary = folder + "/." + scene_name(path).substr(0, max_kept_name) + ".XXXXXX";
     Descriptor file(::mkstemp(temporary.data()));
     if (file.fd < 0) {
         return reason_of(errno);
