@@ -259,7 +259,7 @@ TEST_F(SceneFile, AFailedWindowSaveKeepsTheSceneAndSaysWhy) {
               "cannot save scene " + path("missing/a.silt") + ": No such file or directory");
     EXPECT_EQ(printed, "siltbox: " + message + "\n");
     EXPECT_EQ(scene, path("missing/a.silt"));
-    EXPECT_EQ(revert_world(std::nullopt).error, "no scene is open");
+    EXPECT_EQ(revert_world(std::nullopt).error, "no scene is open to revert to");
 }
 
 }  // namespace

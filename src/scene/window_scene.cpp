@@ -2,8 +2,6 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -53,13 +51,12 @@ std::string save_world(std::optional<std::string>& scene, const World& world) {
         error = save_scene_file(path, bytes, SaveMode::Replace);
     } else {
         const std::time_t now = std::time(nullptr);
-        for (int attempt = 0; attempt < new_name_attempts; ++attempt) {
+        path = new_scene_path(now, 0);
+        for (int attempt = 1; attempt < new_name_attempts && !scene_file_missing(path); ++attempt) {
             path = new_scene_path(now, attempt);
-            error = save_scene_file(path, bytes, SaveMode::KeepExisting);
-            if (!error || *error != std::strerror(EEXIST)) {
-                break;
-            }
         }
+        // A file that takes the name meanwhile is kept, and this save fails.
+        error = save_scene_file(path, bytes, SaveMode::KeepExisting);
     }
     if (error) {
         const std::string message = save_failure_message(path, *error);
@@ -72,7 +69,7 @@ std::string save_world(std::optional<std::string>& scene, const World& world) {
 
 SceneLoad revert_world(const std::optional<std::string>& scene) {
     if (!scene) {
-        return SceneLoad{std::nullopt, "no scene is open"};
+        return SceneLoad{std::nullopt, "no scene is open to revert to"};
     }
     return load_scene_file(*scene);
 }
