@@ -28,6 +28,22 @@ World session_64x32() {
     return capture_world(sim, gen);
 }
 
+// The largest world after a longer session: four big strokes of sand, water, lava and rock, 300
+// steps on.
+World session_576x288() {
+    scenes::register_catalogue();
+    ParticleSimulation sim({576, 288});
+    gen.seed(1);
+    sim.brush_at_cell(50, {100, 20}, MaterialID::Sand);
+    sim.brush_at_cell(50, {300, 20}, MaterialID::Water);
+    sim.brush_at_cell(50, {450, 100}, MaterialID::Lava);
+    sim.brush_at_cell(50, {200, 200}, MaterialID::Rock);
+    for (int step = 0; step < 300; ++step) {
+        sim.update();
+    }
+    return capture_world(sim, gen);
+}
+
 // The hardest case for the compressor: every cell holds a particle of a random material, with a
 // temperature anywhere in that material's range and its own shade.
 World busy(sf::Vector2i size) {
@@ -55,15 +71,18 @@ World world_named(int index) {
             return session_64x32();
         case 1:
             return busy({64, 32});
-        default:
+        case 2:
             return busy({576, 288});
+        default:
+            return session_576x288();
     }
 }
 
 void worlds(benchmark::internal::Benchmark* b) {
     b->ArgNames({"world"});
-    // 0: 64 by 32 after a session; 1: 64 by 32 busy; 2: 576 by 288 busy.
-    b->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+    // 0: 64 by 32 after a session; 1: 64 by 32 busy; 2: 576 by 288 busy; 3: 576 by 288 after
+    // a session.
+    b->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 }
 
 void BM_Encode(benchmark::State& state) {
