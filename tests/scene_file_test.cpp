@@ -80,6 +80,16 @@ TEST_F(SceneFile, SaveThenLoad) {
     EXPECT_EQ(*loaded.world, world);
     EXPECT_EQ(entries(), std::set<std::string>{"a.silt"});
 
+    // Through a link, the file it points to is replaced and the link stays.
+    fs::create_directory(path("real"));
+    write_file(path("real/target.silt"), {'x'});
+    fs::create_symlink("real/target.silt", path("link.silt"));
+    ASSERT_EQ(save_scene_file(path("link.silt"), encode_scene(world)), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(path("link.silt")));
+    EXPECT_EQ(read_file(path("real/target.silt")), encode_scene(world));
+    EXPECT_EQ(entries(), (std::set<std::string>{"a.silt", "link.silt", "real"}));
+    EXPECT_EQ(fs::directory_iterator(path("real"))->path().filename(), "target.silt");
+
     // A name as long as a name can be.
     const std::string longest = path(std::string(250, 'n') + ".silt");
     ASSERT_EQ(save_scene_file(longest, encode_scene(world)), std::nullopt);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -151,10 +153,20 @@ SceneLoad load_scene_file(const std::string& path) {
     return SceneLoad{std::move(decoded.world), ""};
 }
 
-std::optional<std::string> save_scene_file(const std::string& path,
+std::optional<std::string> save_scene_file(const std::string& given,
                                            const std::vector<std::uint8_t>& bytes, SaveMode mode) {
-    if (path.empty()) {
+    if (given.empty()) {
         return std::string("the file name is empty");
+    }
+    // A scene reached through a symbolic link is saved where the link points, so the link stays
+    // a link rather than being replaced by the new file.
+    std::string path = given;
+    std::error_code link_error;
+    if (std::filesystem::is_symlink(path, link_error)) {
+        const std::filesystem::path target = std::filesystem::canonical(path, link_error);
+        if (!link_error) {
+            path = target.string();
+        }
     }
     struct stat target {};
     const bool target_exists = ::stat(path.c_str(), &target) == 0;
