@@ -40,6 +40,64 @@ float zero_unless(float value, bool keep) {
     return value;
 }
 
+// The neighbour numbered k in a neighbour list (move order, the cell itself left out) and its
+// place in storage relative to a cell away from the edges of a grid `width` cells wide.
+constexpr int neighbor_move(int k) {
+    return k < stay_move ? k : k + 1;
+}
+inline std::ptrdiff_t storage_step(int move, std::ptrdiff_t width) {
+    const sf::Vector2i step = move_step(move);
+    return step.y * width + step.x;
+}
+
+// Heat exchange's share from one neighbour: a tenth of the difference, toward the neighbour's
+// temperature. Air neither gives nor takes heat: its share becomes +0, which leaves the sum of
+// the shares exactly as it was (the sum starts at +0 and so can never be -0). Masked rather than
+// skipped: in a mixed scene whether a neighbour is air is a coin toss the processor cannot
+// predict.
+inline float heat_share(const Particle& other, float temp) {
+    const float temp_transfer = 0.1f;
+    const float transfer = temp_transfer * (other.temp - temp);
+    return zero_unless(transfer, other.material != MaterialID::Air);
+}
+
+inline float clamp_temperature(float temp) {
+    if (temp < -273.0f) {
+        return -273.0f;
+    }
+    if (temp > 5000.0f) {
+        return 5000.0f;
+    }
+    return temp;
+}
+
+// A particle enters only a cell it outweighs that has not moved yet in this step. 1 or 0, worked
+// out without a branch: whether a neighbour is open is a coin toss in a mixed scene.
+inline unsigned can_enter(const StepMaterial& mover, const Particle& target) {
+    return (static_cast<unsigned>(!target.moved) &
+            (static_cast<unsigned>(mover.enters) >> static_cast<unsigned>(target.material))) &
+           1u;
+}
+
+// One uniform draw over the weight total; the move taken is the first whose running total
+// exceeds it. These are the odds of a discrete distribution over the open moves in move order.
+// Closed moves add nothing to the running total, so the first move past the draw is always an
+// open one. With nothing open, not even staying, nothing is drawn and the particle stays.
+inline int draw_move(const RunningWeights& running) {
+    const int total = running[block_moves - 1];
+    if (total == 0) {
+        return stay_move;
+    }
+    std::uniform_int_distribution<int> dist(0, total - 1);
+    const int drawn = dist(gen);
+    int move = 0;
+#pragma GCC unroll 9
+    for (const int running_total : running) {
+        move += running_total <= drawn;
+    }
+    return move;
+}
+
 }  // namespace
 
 sf::Font arial = load_font_or_exit(font_path);
@@ -79,20 +137,6 @@ sf::Vector2i ParticleSimulation::get_coordinate(int index) const {
 
 Neighbors ParticleSimulation::get_surroundings(sf::Vector2i pos) const {
     Neighbors neighbors;
-    if (away_from_edges(pos)) {
-        // Every neighbour exists: no check per neighbour.
-        const int index = pos.y * size.x + pos.x;
-#pragma GCC unroll 9
-        for (int move = 0; move < block_moves; ++move) {
-            if (move != stay_move) {
-                const sf::Vector2i step = move_step(move);
-                neighbors.cells[neighbors.count] = pos + step;
-                neighbors.indices[neighbors.count] = index + step.y * size.x + step.x;
-                ++neighbors.count;
-            }
-        }
-        return neighbors;
-    }
     for (int move = 0; move < block_moves; ++move) {
         const sf::Vector2i new_position = pos + move_step(move);
         const int index = get_index(new_position);
@@ -148,7 +192,7 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
 }
 
 // Flattened: every call a step makes is inlined into it, so the compiler sees each visit whole
-// (the neighbour list, for one, never has to be written out) and no visit pays for a call.
+// and no visit pays for a call.
 [[gnu::flatten]] void ParticleSimulation::update() {
     ++step_count;
     for (Particle& particle : particle_layers) {
@@ -156,19 +200,29 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
     }
     // Bottom row first, so a particle that falls lands in a row already swept and is not visited
     // again. The order never alternates or shuffles: the only randomness of a step is in gen.
+    // The cells on the border are visited apart, so that a visit inside, nearly every visit,
+    // checks no bounds at all (callgrind, churning 576 by 288: N fewer instructions a visit).
     for (int y = size.y - 1; y >= 0; --y) {
-        for (int x = 0; x < size.x; ++x) {
-            // Air is passed over here as well, sparing the call a visit would make for nothing.
-            if (particle_layers[static_cast<std::size_t>(y * size.x + x)].material !=
-                MaterialID::Air) {
+        if (y == 0 || y == size.y - 1 || size.x < 3) {
+            for (int x = 0; x < size.x; ++x) {
                 update_particle({x, y});
             }
+            continue;
         }
+        update_particle({0, y});
+        for (int x = 1; x < size.x - 1; ++x) {
+            visit_inside(y * size.x + x);
+        }
+        update_particle({size.x - 1, y});
     }
 }
 
 void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     const int coordinate_index = get_index(coordinate);
+    if (away_from_edges(coordinate)) {
+        visit_inside(coordinate_index);
+        return;
+    }
     if (particle_layers[static_cast<std::size_t>(coordinate_index)].material == MaterialID::Air) {
         return;
     }
@@ -181,39 +235,56 @@ void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     update_movement(particle, coordinate, coordinate_index);
 }
 
+void ParticleSimulation::visit_inside(int coordinate_index) {
+    // Every neighbour lies at a fixed distance in storage from the visited cell.
+    Particle* const cell = particle_layers.data() + coordinate_index;
+    const std::ptrdiff_t width = size.x;
+    if (cell->material == MaterialID::Air) {
+        return;
+    }
+    Particle particle = *cell;
+
+    // Heat exchange, as update_temp: the neighbours in list order, read from the grid now.
+    float delta = 0.0f;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        delta = delta + heat_share(cell[storage_step(neighbor_move(k), width)], particle.temp);
+    }
+    cell->temp = clamp_temperature(particle.temp + delta);
+
+    // Phase change, as update_material. One test of the window between the material's
+    // thresholds finds that nothing can change, as it does for nearly every visit; only outside
+    // it are the thresholds looked at one by one (mispredicted branches: N fewer a visit).
+    const StepMaterial& entry = step_materials[particle.material];
+    if ((particle.temp > entry.changes_above) | (particle.temp < entry.changes_below)) {
+        update_material(particle, coordinate_index);
+    }
+
+    // Movement, as update_movement.
+    if (cell->moved) {
+        return;
+    }
+    const StepMaterial& mover = step_materials[particle.material];
+    unsigned open = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        open |= can_enter(mover, cell[storage_step(neighbor_move(k), width)]) << k;
+    }
+    const int move = draw_move(running_weights[mover.behavior][open]);
+    move_particle(cell, cell + storage_step(move, width));
+}
+
 void ParticleSimulation::update_temp(Particle& particle, int coordinate_index,
                                      const Neighbors& surroundings) {
-    const float temp_transfer = 0.1f;
     float delta = 0.0f;
-    const auto take_heat_from = [&](int neighbor_index) {
+    for (std::size_t k = 0; k < surroundings.size(); ++k) {
         // Read from the grid now, so neighbours already visited in this sweep give their new
         // temperature.
-        const Particle& other = particle_layers[static_cast<std::size_t>(neighbor_index)];
-        const float transfer = temp_transfer * (other.temp - particle.temp);
-        // Air neither gives nor takes heat: its share becomes +0, which leaves delta exactly as
-        // it was (delta starts at +0 and so can never be -0). Masked rather than skipped: in a
-        // mixed scene whether a neighbour is air is a coin toss the processor cannot predict.
-        delta = delta + zero_unless(transfer, other.material != MaterialID::Air);
-    };
-    if (surroundings.size() == surroundings.cells.size()) {
-        // All eight, as for nearly every cell: a fixed count, unrolled, lets the compiler keep
-        // the whole list in registers.
-#pragma GCC unroll 8
-        for (std::size_t k = 0; k < surroundings.cells.size(); ++k) {
-            take_heat_from(surroundings.indices[k]);
-        }
-    } else {
-        for (std::size_t k = 0; k < surroundings.size(); ++k) {
-            take_heat_from(surroundings.indices[k]);
-        }
+        const Particle& other = particle_layers[static_cast<std::size_t>(surroundings.indices[k])];
+        delta = delta + heat_share(other, particle.temp);
     }
     Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
-    cell.temp = particle.temp + delta;
-    if (cell.temp < -273.0f) {
-        cell.temp = -273.0f;
-    } else if (cell.temp > 5000.0f) {
-        cell.temp = 5000.0f;
-    }
+    cell.temp = clamp_temperature(particle.temp + delta);
 }
 
 void ParticleSimulation::update_material(Particle& particle, int coordinate_index) {
@@ -242,58 +313,34 @@ void ParticleSimulation::update_material(Particle& particle, int coordinate_inde
 
 void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordinate,
                                          int coordinate_index) {
-    if (particle_layers[static_cast<std::size_t>(coordinate_index)].moved) {
+    Particle* const cell = particle_layers.data() + coordinate_index;
+    if (cell->moved) {
         return;
     }
-    const Material& material = materials[particle.material];
-    const std::vector<std::uint8_t>& weights = behaviors[material.behavior].movement_weights;
+    const StepMaterial& mover = step_materials[particle.material];
+    // Neighbours off the grid are closed.
+    unsigned open = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int index = get_index(coordinate + move_step(neighbor_move(k)));
+        if (index != -1) {
+            open |= can_enter(mover, particle_layers[static_cast<std::size_t>(index)]) << k;
+        }
+    }
+    const int move = draw_move(running_weights[mover.behavior][open]);
+    move_particle(cell, particle_layers.data() + get_index(coordinate + move_step(move)));
+}
 
-    // Each move's weight, or 0 where the move is closed. Whether a move is open is a coin toss in
-    // a mixed scene, so nothing here branches on it.
-    std::array<int, block_moves> open_weights{};
-    int total = 0;
-    const auto consider = [&](int move, bool open) {
-        const int weight = weights[static_cast<std::size_t>(move)] * open;
-        open_weights[static_cast<std::size_t>(move)] = weight;
-        total += weight;
-    };
-    // A particle enters only a cell it outweighs that has not moved yet in this step.
-    const auto can_enter = [&](int index) {
-        const Particle& target = particle_layers[static_cast<std::size_t>(index)];
-        return !target.moved & (material.density > materials[target.material].density);
-    };
-    if (away_from_edges(coordinate)) {
-#pragma GCC unroll 9
-        for (int move = 0; move < block_moves; ++move) {
-            const sf::Vector2i step = move_step(move);
-            consider(move,
-                     move == stay_move || can_enter(coordinate_index + step.y * size.x + step.x));
-        }
-    } else {
-        for (int move = 0; move < block_moves; ++move) {
-            const int index = get_index(coordinate + move_step(move));
-            consider(move, move == stay_move || (index != -1 && can_enter(index)));
-        }
-    }
-    if (total == 0) {
-        return;
-    }
-    // One uniform draw over the weight total; the move taken is the first whose running total
-    // exceeds it. These are the odds of a discrete distribution over the open moves in move
-    // order, without building one on the heap every visit. Closed moves add nothing to the
-    // running total, so the first move past the draw is always an open one.
-    std::uniform_int_distribution<int> dist(0, total - 1);
-    const int drawn = dist(gen);
-    int move_index = 0;
-    int running = 0;
-#pragma GCC unroll 9
-    for (const int weight : open_weights) {
-        running += weight;
-        move_index += running <= drawn;
-    }
-    if (move_index != stay_move) {
-        swap(coordinate, coordinate + move_step(move_index));
-    }
+void ParticleSimulation::move_particle(Particle* from, Particle* to) {
+    // Written both ways whether the particle moves or stays: which it does is a coin toss. A
+    // particle that stays is written back as it was, its moved flag still clear, just as if it
+    // had not been touched (mispredicted branches: N fewer a visit).
+    const Particle leaving = *from;
+    const Particle entered = *to;
+    const bool moves = from != to;
+    *from = entered;
+    *to = leaving;
+    from->moved = moves;
+    to->moved = moves;
 }
 
 std::optional<sf::Vector2i> ParticleSimulation::brush_centre(sf::Vector2i position) const {

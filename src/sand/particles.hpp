@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,6 +61,28 @@ public:
 // The catalogue: written once at start-up by the two register functions, read-only afterwards.
 inline Table<Behavior, BehaviorID> behaviors;
 inline Table<Material, MaterialID> materials;
+
+// What the step reads of the catalogue, worked out once from it by the two register functions,
+// each from what it has just written, so that a visit looks up one small entry instead of
+// testing the catalogue's fields one by one.
+struct StepMaterial {
+    // The phase change can apply only outside [changes_below, changes_above]: each bound is the
+    // threshold, or an infinity where the threshold's new material is the material itself.
+    float changes_above = std::numeric_limits<float>::infinity();
+    float changes_below = -std::numeric_limits<float>::infinity();
+    // Bit t is set when this material is strictly denser than material t, and so may enter a
+    // cell that holds it.
+    std::uint16_t enters = 0;
+    BehaviorID behavior{};
+};
+inline Table<StepMaterial, MaterialID> step_materials;
+
+// Neighbour k (in move order, the particle's own cell left out) is open when bit k is set.
+constexpr std::size_t open_sets = 256;
+// For a behavior and a set of open neighbours: entry m is the total of the weights of the open
+// moves 0 to m, staying always open. Entry 8 is the total of all of them.
+using RunningWeights = std::array<std::uint16_t, 9>;
+inline Table<std::array<RunningWeights, open_sets>, BehaviorID> running_weights;
 
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {
