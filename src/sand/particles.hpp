@@ -62,9 +62,8 @@ public:
 inline Table<Behavior, BehaviorID> behaviors;
 inline Table<Material, MaterialID> materials;
 
-// What the step reads of the catalogue, worked out once from it by the two register functions,
-// each from what it has just written, so that a visit looks up one small entry instead of
-// testing the catalogue's fields one by one.
+// What the step reads of the catalogue, worked out once from it by derive_step_tables, so that a
+// visit looks up one small entry instead of testing the catalogue's fields one by one.
 struct StepMaterial {
     // The phase change can apply only outside [changes_below, changes_above]: each bound is the
     // threshold, or an infinity where the threshold's new material is the material itself.
@@ -79,9 +78,16 @@ inline Table<StepMaterial, MaterialID> step_materials;
 
 // Neighbour k (in move order, the particle's own cell left out) is open when bit k is set.
 constexpr std::size_t open_sets = 256;
-// For a behavior and a set of open neighbours: entry m is the total of the weights of the open
-// moves 0 to m, staying always open. Entry 8 is the total of all of them.
-using RunningWeights = std::array<std::uint16_t, 9>;
+// For a behavior and a set of open neighbours, the running totals of the open moves' weights in
+// move order, staying always open.
+struct RunningWeights {
+    // The total of all nine.
+    std::uint16_t total = 0;
+    // Byte m holds the running total up to move m, for moves 0 to 7; filled only when the total
+    // is below 128, so that every byte leaves its top bit clear (movement then compares a draw
+    // with all eight at once).
+    std::uint64_t packed = 0;
+};
 inline Table<std::array<RunningWeights, open_sets>, BehaviorID> running_weights;
 
 // The program's only random engine, seeded once from the random device before main runs.
@@ -92,6 +98,9 @@ inline Mt19937 gen = [] {
 
 void register_material_behaviors();
 void register_materials();
+// Works out step_materials and running_weights from the catalogue. Each register function calls
+// it once it has written its part; whoever changes the catalogue afterwards calls it again.
+void derive_step_tables();
 
 // One grid cell. Trivially copyable: the grid stores it by value and the update works on copies.
 struct Particle {
