@@ -9,6 +9,10 @@
 #include <random>
 #include <utility>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 // Loading this copy during static initialisation is what stops a run without a usable font
@@ -24,20 +28,16 @@ sf::Font load_font_or_exit(const char* path) {
 
 // The 3 x 3 block around a cell is numbered row by row from the row above, 0 to 8; move 4 is the
 // cell itself. Neighbour lists give the other eight in this order, and movement numbers its moves
-// by it. Worked out rather than looked up, so that with a known move the step is a constant.
+// by it. Small constant tables rather than a division by 3, so that with a known move the step is
+// a constant, and with a drawn one a lookup (callgrind, churning 576 by 288: N fewer
+// instructions a visit than working it out).
 constexpr int block_moves = 9;
 constexpr int stay_move = 4;
+constexpr std::array<int, block_moves> move_columns = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr std::array<int, block_moves> move_rows = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
 inline sf::Vector2i move_step(int move) {
-    return {move % 3 - 1, move / 3 - 1};
-}
-
-// The value where keep holds and +0 elsewhere, decided without a branch.
-float zero_unless(float value, bool keep) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    bits &= 0u - static_cast<std::uint32_t>(keep);
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return {move_columns[static_cast<std::size_t>(move)],
+            move_rows[static_cast<std::size_t>(move)]};
 }
 
 // The neighbour numbered k in a neighbour list (move order, the cell itself left out) and its
@@ -50,16 +50,77 @@ inline std::ptrdiff_t storage_step(int move, std::ptrdiff_t width) {
     return step.y * width + step.x;
 }
 
-// Heat exchange's share from one neighbour: a tenth of the difference, toward the neighbour's
-// temperature. Air neither gives nor takes heat: its share becomes +0, which leaves the sum of
-// the shares exactly as it was (the sum starts at +0 and so can never be -0). Masked rather than
+// Heat exchange's sum over the neighbours, in list order: each gives a tenth of the difference,
+// toward its temperature. Air neither gives nor takes heat: its share becomes +0, which leaves
+// the sum exactly as it was (the sum starts at +0 and so can never be -0). Masked rather than
 // skipped: in a mixed scene whether a neighbour is air is a coin toss the processor cannot
 // predict.
-inline float heat_share(const Particle& other, float temp) {
-    const float temp_transfer = 0.1f;
-    const float transfer = temp_transfer * (other.temp - temp);
-    return zero_unless(transfer, other.material != MaterialID::Air);
+class HeatExchange {
+public:
+    explicit HeatExchange(float temp);
+    void take_from(const Particle& other);
+    float delta() const;
+
+private:
+#if defined(__SSE__)
+    // Worked on with single-float vector operations, which round exactly as float arithmetic
+    // does: the mask is applied where the share already is, rather than after moving it to an
+    // integer register and back (callgrind, churning 576 by 288: N fewer instructions a visit).
+    __m128 temp;
+    __m128 transfer = _mm_set_ss(temp_transfer);
+    __m128 sum = _mm_setzero_ps();
+    static const std::array<float, static_cast<std::size_t>(MaterialID::COUNT)> masks;
+#else
+    float temp;
+    float sum = 0.0f;
+#endif
+    static constexpr float temp_transfer = 0.1f;
+};
+
+#if defined(__SSE__)
+// For each material, a float whose bits are all ones, or all zeros for air.
+const std::array<float, static_cast<std::size_t>(MaterialID::COUNT)> HeatExchange::masks = [] {
+    std::array<float, static_cast<std::size_t>(MaterialID::COUNT)> all_ones{};
+    for (std::size_t m = 0; m < all_ones.size(); ++m) {
+        const std::uint32_t bits = static_cast<MaterialID>(m) == MaterialID::Air ? 0u : ~0u;
+        std::memcpy(&all_ones[m], &bits, sizeof bits);
+    }
+    return all_ones;
+}();
+
+inline HeatExchange::HeatExchange(float temp) : temp(_mm_set_ss(temp)) {}
+
+inline void HeatExchange::take_from(const Particle& other) {
+    const __m128 difference = _mm_sub_ss(_mm_load_ss(&other.temp), temp);
+    const __m128 share = _mm_mul_ss(difference, transfer);
+    const __m128 mask = _mm_load_ss(&masks[static_cast<std::size_t>(other.material)]);
+    sum = _mm_add_ss(sum, _mm_and_ps(share, mask));
 }
+
+inline float HeatExchange::delta() const {
+    return _mm_cvtss_f32(sum);
+}
+#else
+// The value where keep holds and +0 elsewhere, decided without a branch.
+float zero_unless(float value, bool keep) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits &= 0u - static_cast<std::uint32_t>(keep);
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+inline HeatExchange::HeatExchange(float temp) : temp(temp) {}
+
+inline void HeatExchange::take_from(const Particle& other) {
+    const float share = temp_transfer * (other.temp - temp);
+    sum = sum + zero_unless(share, other.material != MaterialID::Air);
+}
+
+inline float HeatExchange::delta() const {
+    return sum;
+}
+#endif
 
 inline float clamp_temperature(float temp) {
     if (temp < -273.0f) {
@@ -71,13 +132,24 @@ inline float clamp_temperature(float temp) {
     return temp;
 }
 
-// A particle enters only a cell it outweighs that has not moved yet in this step. 1 or 0, worked
-// out without a branch: whether a neighbour is open is a coin toss in a mixed scene.
-inline unsigned can_enter(const StepMaterial& mover, const Particle& target) {
-    return (static_cast<unsigned>(!target.moved) &
-            (static_cast<unsigned>(mover.enters) >> static_cast<unsigned>(target.material))) &
-           1u;
-}
+// The set of open neighbours, bit k for neighbour k: a particle enters only a cell it outweighs
+// that has not moved yet in this step. Built up one neighbour at a time without a branch: whether
+// a neighbour is open is a coin toss in a mixed scene.
+class OpenNeighbors {
+public:
+    explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
+    void add(int k, const Particle& target) {
+        enterable |=
+            mover.enters[static_cast<std::size_t>(k)][static_cast<std::size_t>(target.material)];
+        moved |= static_cast<unsigned>(target.moved) << k;
+    }
+    unsigned set() const { return enterable & ~moved; }
+
+private:
+    const StepMaterial& mover;
+    unsigned enterable = 0;
+    unsigned moved = 0;
+};
 
 // One uniform draw over the weight total; the move taken is the first whose running total
 // exceeds it. These are the odds of a discrete distribution over the open moves in move order.
@@ -260,12 +332,12 @@ void ParticleSimulation::visit_inside(int coordinate_index) {
     Particle particle = *cell;
 
     // Heat exchange, as update_temp: the neighbours in list order, read from the grid now.
-    float delta = 0.0f;
+    HeatExchange heat(particle.temp);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
-        delta = delta + heat_share(cell[storage_step(neighbor_move(k), width)], particle.temp);
+        heat.take_from(cell[storage_step(neighbor_move(k), width)]);
     }
-    cell->temp = clamp_temperature(particle.temp + delta);
+    cell->temp = clamp_temperature(particle.temp + heat.delta());
 
     // Phase change, as update_material. One test of the window between the material's
     // thresholds finds that nothing can change, as it does for nearly every visit; only outside
@@ -280,26 +352,25 @@ void ParticleSimulation::visit_inside(int coordinate_index) {
         return;
     }
     const StepMaterial& mover = step_materials[particle.material];
-    unsigned open = 0;
+    OpenNeighbors open(mover);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
-        open |= can_enter(mover, cell[storage_step(neighbor_move(k), width)]) << k;
+        open.add(k, cell[storage_step(neighbor_move(k), width)]);
     }
-    const int move = draw_move(mover.behavior, open);
+    const int move = draw_move(mover.behavior, open.set());
     move_particle(cell, cell + storage_step(move, width));
 }
 
 void ParticleSimulation::update_temp(Particle& particle, int coordinate_index,
                                      const Neighbors& surroundings) {
-    float delta = 0.0f;
+    HeatExchange heat(particle.temp);
     for (std::size_t k = 0; k < surroundings.size(); ++k) {
         // Read from the grid now, so neighbours already visited in this sweep give their new
         // temperature.
-        const Particle& other = particle_layers[static_cast<std::size_t>(surroundings.indices[k])];
-        delta = delta + heat_share(other, particle.temp);
+        heat.take_from(particle_layers[static_cast<std::size_t>(surroundings.indices[k])]);
     }
     Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
-    cell.temp = clamp_temperature(particle.temp + delta);
+    cell.temp = clamp_temperature(particle.temp + heat.delta());
 }
 
 void ParticleSimulation::update_material(Particle& particle, int coordinate_index) {
@@ -334,14 +405,14 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
     }
     const StepMaterial& mover = step_materials[particle.material];
     // Neighbours off the grid are closed.
-    unsigned open = 0;
+    OpenNeighbors open(mover);
     for (int k = 0; k < 8; ++k) {
         const int index = get_index(coordinate + move_step(neighbor_move(k)));
         if (index != -1) {
-            open |= can_enter(mover, particle_layers[static_cast<std::size_t>(index)]) << k;
+            open.add(k, particle_layers[static_cast<std::size_t>(index)]);
         }
     }
-    const int move = draw_move(mover.behavior, open);
+    const int move = draw_move(mover.behavior, open.set());
     move_particle(cell, particle_layers.data() + get_index(coordinate + move_step(move)));
 }
 

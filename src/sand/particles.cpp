@@ -68,7 +68,9 @@ void derive_step_tables() {
         }
         for (std::size_t t = 0; t < materials.data.size(); ++t) {
             if (material.density > materials.data[t].density) {
-                step.enters = static_cast<std::uint16_t>(step.enters | (1u << t));
+                for (std::size_t k = 0; k < step.enters.size(); ++k) {
+                    step.enters[k][t] = static_cast<std::uint8_t>(1u << k);
+                }
             }
         }
         step.behavior = material.behavior;

@@ -69,9 +69,10 @@ struct StepMaterial {
     // threshold, or an infinity where the threshold's new material is the material itself.
     float changes_above = std::numeric_limits<float>::infinity();
     float changes_below = -std::numeric_limits<float>::infinity();
-    // Bit t is set when this material is strictly denser than material t, and so may enter a
-    // cell that holds it.
-    std::uint16_t enters = 0;
+    // For neighbour k (in move order, the particle's own cell left out) holding material t,
+    // entry [k][t] is bit k when this material is strictly denser than t, and so may enter the
+    // neighbour's cell, and 0 otherwise: the set of open neighbours is these bits or-ed together.
+    std::array<std::array<std::uint8_t, static_cast<std::size_t>(MaterialID::COUNT)>, 8> enters{};
     BehaviorID behavior{};
 };
 inline Table<StepMaterial, MaterialID> step_materials;
