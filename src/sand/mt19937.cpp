@@ -61,4 +61,16 @@ void Mt19937::twist() {
     }
     x[state_size - 1] = next_word(x[state_size - 1], x[0], x[shift - 1]);
     state.used = 0;
+    temper_block();
+}
+
+void Mt19937::temper_block() {
+    for (std::size_t i = 0; i < state_size; ++i) {
+        outputs[i] = temper(state.words[i]);
+    }
+}
+
+void Mt19937::set_state(const State& value) {
+    state = value;
+    temper_block();
 }
