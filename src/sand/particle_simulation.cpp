@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +10,8 @@
 #include <random>
 #include <utility>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -62,7 +63,7 @@ public:
     float delta() const;
 
 private:
-#if defined(__SSE__)
+#if defined(__SSE2__)
     // Worked on with single-float vector operations, which round exactly as float arithmetic
     // does: the mask is applied where the share already is, rather than after moving it to an
     // integer register and back (callgrind, churning 576 by 288: N fewer instructions a visit).
@@ -77,7 +78,7 @@ private:
     static constexpr float temp_transfer = 0.1f;
 };
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
 // For each material, a float whose bits are all ones, or all zeros for air.
 const std::array<float, static_cast<std::size_t>(MaterialID::COUNT)> HeatExchange::masks = [] {
     std::array<float, static_cast<std::size_t>(MaterialID::COUNT)> all_ones{};
@@ -297,8 +298,14 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
             continue;
         }
         update_particle({0, y});
-        for (int x = 1; x < size.x - 1; ++x) {
-            visit_inside(y * size.x + x);
+        // The row's cells and the grid's width are held apart from the grid's fields, which the
+        // visits' stores could change as far as the compiler can tell, so they are not read again
+        // every visit (callgrind, churning 576 by 288: N fewer instructions a visit).
+        const std::ptrdiff_t width = size.x;
+        Particle* const first = particle_layers.data() + y * width + 1;
+        Particle* const last = first + width - 2;
+        for (Particle* cell = first; cell != last; ++cell) {
+            visit_inside(cell, width);
         }
         update_particle({size.x - 1, y});
     }
@@ -307,7 +314,7 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
 void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     const int coordinate_index = get_index(coordinate);
     if (away_from_edges(coordinate)) {
-        visit_inside(coordinate_index);
+        visit_inside(particle_layers.data() + coordinate_index, size.x);
         return;
     }
     if (particle_layers[static_cast<std::size_t>(coordinate_index)].material == MaterialID::Air) {
@@ -322,10 +329,7 @@ void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     update_movement(particle, coordinate, coordinate_index);
 }
 
-void ParticleSimulation::visit_inside(int coordinate_index) {
-    // Every neighbour lies at a fixed distance in storage from the visited cell.
-    Particle* const cell = particle_layers.data() + coordinate_index;
-    const std::ptrdiff_t width = size.x;
+void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width) {
     if (cell->material == MaterialID::Air) {
         return;
     }
@@ -344,7 +348,7 @@ void ParticleSimulation::visit_inside(int coordinate_index) {
     // it are the thresholds looked at one by one (mispredicted branches: N fewer a visit).
     const StepMaterial& entry = step_materials[particle.material];
     if ((particle.temp > entry.changes_above) | (particle.temp < entry.changes_below)) {
-        update_material(particle, coordinate_index);
+        update_material(particle, static_cast<int>(cell - particle_layers.data()));
     }
 
     // Movement, as update_movement.
@@ -420,13 +424,28 @@ void ParticleSimulation::move_particle(Particle* from, Particle* to) {
     // Written both ways whether the particle moves or stays: which it does is a coin toss. A
     // particle that stays is written back as it was, its moved flag still clear, just as if it
     // had not been touched (mispredicted branches: N fewer a visit).
+    const bool moves = from != to;
+#if defined(__SSE2__)
+    // Each cell is read and written whole, in one piece. Copied field by field (13 bytes in two
+    // overlapping pieces, then the flag), the pieces kept the next visits' reads of these cells
+    // from being served straight from the stores (perf: N % of the step's samples on those
+    // stores).
+    static_assert(sizeof(Particle) == 16 && offsetof(Particle, moved) == 12,
+                  "a cell is one 16-byte vector whose 16-bit lane 6 starts with the flag");
+    auto* const from_bytes = reinterpret_cast<__m128i*>(from);
+    auto* const to_bytes = reinterpret_cast<__m128i*>(to);
+    const __m128i leaving = _mm_insert_epi16(_mm_loadu_si128(from_bytes), moves, 6);
+    const __m128i entered = _mm_insert_epi16(_mm_loadu_si128(to_bytes), moves, 6);
+    _mm_storeu_si128(from_bytes, entered);
+    _mm_storeu_si128(to_bytes, leaving);
+#else
     const Particle leaving = *from;
     const Particle entered = *to;
-    const bool moves = from != to;
     *from = entered;
     *to = leaving;
     from->moved = moves;
     to->moved = moves;
+#endif
 }
 
 std::optional<sf::Vector2i> ParticleSimulation::brush_centre(sf::Vector2i position) const {
