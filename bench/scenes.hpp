@@ -14,9 +14,10 @@ inline void register_catalogue() {
     register_materials();
 }
 
-// The grids measured: the program's own and two larger ones, 16 and 256 times its cells.
+// The grids measured: the program's own, the largest a window can hold (81 times its cells), and
+// two more, 16 and 256 times its cells.
 inline sf::Vector2i grid_size(int index) {
-    static const sf::Vector2i sizes[] = {{64, 32}, {256, 128}, {1024, 512}};
+    static const sf::Vector2i sizes[] = {{64, 32}, {256, 128}, {576, 288}, {1024, 512}};
     return sizes[index];
 }
 

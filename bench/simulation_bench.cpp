@@ -101,7 +101,7 @@ void BM_UpdateSteady(benchmark::State& state) {
 }
 
 void grid_sizes(benchmark::internal::Benchmark* b) {
-    b->ArgName("grid")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+    b->ArgName("grid")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_TEMPLATE(BM_UpdateSteady, scenes::empty)->Name("Update/empty")->Apply(grid_sizes);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -261,6 +263,73 @@ TEST_F(Movement, AVacatedCellIsNotEnteredAgainInTheSameSweep) {
         EXPECT_TRUE(stayed != slid);
     }
     EXPECT_GT(lower_fell_straight, 100);
+}
+
+// The move a visit takes for every set of open neighbours, checked draw for draw against the rule
+// written out plainly: the weights of the open moves in move order, one draw of
+// uniform_int_distribution over their total from the same engine, and the first move whose
+// running total exceeds it. Open neighbours hold air and closed ones the mover's own material.
+// Both the visit of a cell inside the grid and movement's bounds-checking path are checked,
+// with the catalogue's weights and with weights whose totals pass 127.
+void expect_every_open_set_draws_the_plain_rule() {
+    for (const M mover : {M::Sand, M::Water, M::Steam, M::Rock}) {
+        const std::vector<std::uint8_t>& weights =
+            behaviors[materials[mover].behavior].movement_weights;
+        for (unsigned open = 0; open < 256; ++open) {
+            SCOPED_TRACE(testing::Message() << materials[mover].identifier << ", open " << open);
+            ParticleSimulation start({3, 3});
+            std::vector<int> running;
+            int total = 0;
+            for (int move = 0; move < 9; ++move) {
+                const int k = move < 4 ? move : move - 1;
+                const bool is_open = move == 4 || ((open >> k) & 1u) != 0;
+                if (move != 4) {
+                    place(start, move % 3, move / 3, is_open ? M::Air : mover);
+                }
+                total += is_open ? weights[static_cast<std::size_t>(move)] : 0;
+                running.push_back(total);
+            }
+            place(start, 1, 1, mover);
+            const sf::Color marked(1, 2, 3);
+            P::cell(start, 1, 1).color = marked;
+
+            gen.seed(open * 7 + static_cast<unsigned>(mover));
+            Mt19937 reference = gen;
+            std::uniform_int_distribution<int> dist(0, total - 1);
+            const int drawn = dist(reference);
+            int expected = 0;
+            while (running[static_cast<std::size_t>(expected)] <= drawn) {
+                ++expected;
+            }
+            const V target(expected % 3, expected / 3);
+
+            const Mt19937 engine = gen;
+            ParticleSimulation visited = start;
+            P::update_particle(visited, {1, 1});
+            ParticleSimulation moved = start;
+            gen = engine;
+            Particle particle = P::cell(moved, 1, 1);
+            P::update_movement(moved, particle, {1, 1}, 4);
+            EXPECT_EQ(gen, reference);
+            for (ParticleSimulation* sim : {&visited, &moved}) {
+                EXPECT_EQ(P::cell(*sim, target.x, target.y).color, marked);
+                EXPECT_EQ(P::cell(*sim, target.x, target.y).moved, expected != 4);
+                EXPECT_EQ(P::cell(*sim, 1, 1).moved, expected != 4);
+            }
+        }
+    }
+}
+
+TEST_F(Movement, EveryOpenSetTakesTheMoveThePlainRuleDraws) {
+    expect_every_open_set_draws_the_plain_rule();
+    for (Behavior& behavior : behaviors.data) {
+        for (std::uint8_t& weight : behavior.movement_weights) {
+            weight = static_cast<std::uint8_t>(weight * 3);
+        }
+    }
+    derive_step_tables();
+    expect_every_open_set_draws_the_plain_rule();
+    register_material_behaviors();
 }
 
 }  // namespace

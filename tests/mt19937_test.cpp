@@ -51,6 +51,26 @@ TEST(Mt19937, ARestoredStateContinuesTheSameSequence) {
     EXPECT_EQ(other, engine);
 }
 
+// A scene can be saved between any two draws: the state taken at every position of two blocks
+// says how many words of its block are used, and an engine given it goes on exactly as the
+// standard engine does from there.
+TEST(Mt19937, TheStateAtEveryPositionResumesTheStandardSequence) {
+    Mt19937 ours(2026);
+    std::mt19937 standard(2026);
+    for (std::uint32_t drawn = 0; drawn <= 2 * Mt19937::state_size + 1; ++drawn) {
+        const Mt19937::State state = ours.get_state();
+        const std::uint32_t used = drawn == 0 ? 624u : (drawn - 1) % 624 + 1;
+        ASSERT_EQ(state.used, used) << "after " << drawn << " draws";
+        Mt19937 resumed(1);
+        resumed.set_state(state);
+        std::mt19937 ahead = standard;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(resumed(), ahead()) << "after " << drawn << " draws";
+        }
+        ASSERT_EQ(ours(), standard());
+    }
+}
+
 TEST(Mt19937, WellFormedStates) {
     Mt19937::State state = Mt19937(3).get_state();
     EXPECT_TRUE(state.well_formed());

@@ -61,4 +61,28 @@ TEST_F(Allocation, UpdateAndBrushAllocateNothing) {
     EXPECT_GT(sim.get_particle_count(), 0u);
 }
 
+// The largest world a window holds, every material mixed through it at temperatures around their
+// thresholds: its steps touch the heap no more than the small world's.
+TEST_F(Allocation, StepsOfTheLargestWorldAllocateNothing) {
+    const sf::Vector2i size(576, 288);
+    ParticleSimulation sim(size);
+    const M mix[] = {M::Air,  M::Sand,  M::Water, M::Steam,       M::Rock,
+                     M::Lava, M::Glass, M::Ice,   M::MoltenGlass, M::Air};
+    const float temps[] = {20.0f, 1700.5f, 99.5f, 0.5f, 699.5f, 700.5f, 1500.5f, 0.5f, 1499.5f};
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const int k = (x * 7 + y * 13 + (x * y) % 5) % 10;
+            place(sim, x, y, mix[k], temps[k % 9]);
+        }
+    }
+    gen.seed(576);
+    sim.update();
+
+    const std::size_t before = allocations;
+    for (int step = 0; step < 5; ++step) {
+        sim.update();
+    }
+    EXPECT_EQ(allocations - before, 0u);
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ public:
         if (state.used >= state_size) {
             twist();
         }
-        return temper(state.words[state.used++]);
+        return outputs[state.used++];
     }
 
     void discard(unsigned long long count) {
@@ -52,15 +52,20 @@ public:
 
     const State& get_state() const { return state; }
     // The caller has checked the state with well_formed().
-    void set_state(const State& value) { state = value; }
+    void set_state(const State& value);
 
     bool operator==(const Mt19937& other) const { return state == other.state; }
     bool operator!=(const Mt19937& other) const { return !(*this == other); }
 
 private:
     State state;
+    // The tempered words of the current block: what the draws return, worked out for the whole
+    // block at once whenever its words change (callgrind, churning 576 by 288: N fewer
+    // instructions a draw than tempering each word as it is drawn).
+    std::array<result_type, state_size> outputs{};
 
     void twist();
+    void temper_block();
 
     static result_type temper(result_type y) {
         y ^= y >> 11;

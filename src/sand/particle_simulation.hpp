@@ -100,4 +100,11 @@ private:
     void update_temp(Particle& particle, int coordinate_index, const Neighbors& surroundings);
     void update_material(Particle& particle, int coordinate_index);
     void update_movement(Particle& particle, sf::Vector2i coordinate, int coordinate_index);
+
+    // update_particle for a cell away from the edges of a grid `width` cells wide: every
+    // neighbour lies at a fixed distance in storage, so the visit checks no bounds.
+    void visit_inside(Particle* cell, std::ptrdiff_t width);
+    // Exchanges two cells and marks both moved, as swap does; with from equal to to the particle
+    // stays, and its cell is left exactly as it was.
+    void move_particle(Particle* from, Particle* to);
 };

@@ -9,6 +9,8 @@ void register_material_behaviors() {
     behaviors[BehaviorID::Powder] = Behavior{"powder", {0, 0, 0, 0, 5, 0, 10, 20, 10}};
     behaviors[BehaviorID::Gas] = Behavior{"gas", {20, 30, 20, 10, 5, 10, 0, 0, 0}};
     behaviors[BehaviorID::Liquid] = Behavior{"liquid", {0, 0, 0, 10, 5, 10, 20, 30, 20}};
+
+    derive_step_tables();
 }
 
 void register_materials() {
@@ -48,6 +50,51 @@ void register_materials() {
                         B::Gas,    "steam",   0.01f,  0.0f,    M::Steam,       0.0f,    M::Water,
                         sf::Color(200, 200, 200, 255),  5};
     // clang-format on
+
+    derive_step_tables();
+}
+
+void derive_step_tables() {
+    for (std::size_t m = 0; m < materials.data.size(); ++m) {
+        const Material& material = materials.data[m];
+        const MaterialID id = static_cast<MaterialID>(m);
+        StepMaterial& step = step_materials.data[m];
+        step = StepMaterial{};
+        if (material.state_change_high_new != id) {
+            step.changes_above = material.state_change_high_temp;
+        }
+        if (material.state_change_low_new != id) {
+            step.changes_below = material.state_change_low_temp;
+        }
+        for (std::size_t t = 0; t < materials.data.size(); ++t) {
+            if (material.density > materials.data[t].density) {
+                for (std::size_t k = 0; k < step.enters.size(); ++k) {
+                    step.enters[k][t] = static_cast<std::uint8_t>(1u << k);
+                }
+            }
+        }
+        step.behavior = material.behavior;
+    }
+
+    for (std::size_t b = 0; b < behaviors.data.size(); ++b) {
+        const std::vector<std::uint8_t>& weights = behaviors.data[b].movement_weights;
+        for (std::size_t open = 0; open < open_sets; ++open) {
+            RunningWeights& totals = running_weights.data[b][open];
+            std::uint64_t packed = 0;
+            unsigned running = 0;
+            for (std::size_t move = 0; move < weights.size(); ++move) {
+                // The bit of a neighbour: moves after the particle's own cell sit one lower.
+                const std::size_t neighbor = move < 4 ? move : move - 1;
+                const bool is_open = move == 4 || ((open >> neighbor) & 1u) != 0;
+                running += is_open ? weights[move] : 0u;
+                if (move < 8) {
+                    packed |= static_cast<std::uint64_t>(running & 0xffu) << (8 * move);
+                }
+            }
+            totals.total = static_cast<std::uint16_t>(running);
+            totals.packed = running < 128 ? packed : 0;
+        }
+    }
 }
 
 sf::Color random_color(MaterialID material) {

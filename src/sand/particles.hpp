@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,6 +62,35 @@ public:
 inline Table<Behavior, BehaviorID> behaviors;
 inline Table<Material, MaterialID> materials;
 
+// What the step reads of the catalogue, worked out once from it by derive_step_tables, so that a
+// visit looks up one small entry instead of testing the catalogue's fields one by one.
+struct StepMaterial {
+    // The phase change can apply only outside [changes_below, changes_above]: each bound is the
+    // threshold, or an infinity where the threshold's new material is the material itself.
+    float changes_above = std::numeric_limits<float>::infinity();
+    float changes_below = -std::numeric_limits<float>::infinity();
+    // For neighbour k (in move order, the particle's own cell left out) holding material t,
+    // entry [k][t] is bit k when this material is strictly denser than t, and so may enter the
+    // neighbour's cell, and 0 otherwise: the set of open neighbours is these bits or-ed together.
+    std::array<std::array<std::uint8_t, static_cast<std::size_t>(MaterialID::COUNT)>, 8> enters{};
+    BehaviorID behavior{};
+};
+inline Table<StepMaterial, MaterialID> step_materials;
+
+// Neighbour k (in move order, the particle's own cell left out) is open when bit k is set.
+constexpr std::size_t open_sets = 256;
+// For a behavior and a set of open neighbours, the running totals of the open moves' weights in
+// move order, staying always open.
+struct RunningWeights {
+    // The total of all nine.
+    std::uint16_t total = 0;
+    // Byte m holds the running total up to move m, for moves 0 to 7; filled only when the total
+    // is below 128, so that every byte leaves its top bit clear (movement then compares a draw
+    // with all eight at once).
+    std::uint64_t packed = 0;
+};
+inline Table<std::array<RunningWeights, open_sets>, BehaviorID> running_weights;
+
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {
     std::random_device device;
@@ -69,6 +99,9 @@ inline Mt19937 gen = [] {
 
 void register_material_behaviors();
 void register_materials();
+// Works out step_materials and running_weights from the catalogue. Each register function calls
+// it once it has written its part; whoever changes the catalogue afterwards calls it again.
+void derive_step_tables();
 
 // One grid cell. Trivially copyable: the grid stores it by value and the update works on copies.
 struct Particle {
