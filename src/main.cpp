@@ -2,6 +2,7 @@
 #include "controls/controls.hpp"
 #include "fps/fps.hpp"
 #include "overlay/overlay.hpp"
+#include "sand/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "ui/palette.hpp"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     edit_viewport(window, view, base);
 
     ParticleSimulation sim(command.size.value_or(default_world_size));
+    // The grid's drawing, kept from frame to frame; it follows sim's size.
+    GridPicture grid_picture;
     Sidebar sidebar = make_palette();
 
     int brush_size = 5;
@@ -149,7 +152,7 @@ int main(int argc, char** argv) {
 
         // ---- Draw ----
         window.clear(sf::Color(0, 0, 0, 255));
-        sim.draw_sfml(window, false);
+        sim.draw_sfml(window, false, grid_picture);
         sim.draw_brush_outline_sfml(window, brush_size, mouse_pos);
         sidebar.draw_sfml(window, palette_square_size, palette_padding);
         window.draw(particle_info, sf::RenderStates::Default);

@@ -44,7 +44,11 @@ float zero_unless(float value, bool keep) {
 
 sf::Font arial = load_font_or_exit(font_path);
 
-ParticleSimulation::ParticleSimulation(sf::Vector2i size) : size(size) {
+ParticleSimulation::ParticleSimulation(sf::Vector2i size)
+    : size(size),
+      geometry(size),
+      cell_px(static_cast<std::uint8_t>(geometry.cell_px())),
+      gap(static_cast<std::uint8_t>(geometry.gap())) {
     const int len = size.x * size.y;
     particle_layers.resize(static_cast<std::size_t>(len));
     for (int index = 0; index < len; ++index) {
@@ -57,7 +61,12 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size) : size(size) {
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells,
                                        std::uint64_t step_count)
-    : size(size), particle_layers(std::move(cells)), step_count(step_count) {
+    : size(size),
+      particle_layers(std::move(cells)),
+      geometry(size),
+      cell_px(static_cast<std::uint8_t>(geometry.cell_px())),
+      gap(static_cast<std::uint8_t>(geometry.gap())),
+      step_count(step_count) {
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }
@@ -130,13 +139,11 @@ std::size_t ParticleSimulation::get_particle_count() const {
 }
 
 ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i position) const {
-    const int cell_stride = cell_px + gap;
-    // Integer division truncates toward zero, so positions up to one stride left of or above the
-    // grid still land on row or column 0.
-    const int index = get_index(position / cell_stride);
-    if (index == -1) {
+    const std::optional<sf::Vector2i> cell = geometry.cell_under(position);
+    if (!cell) {
         return ParticleInformation{};
     }
+    const int index = get_index(*cell);
     const Particle particle = particle_layers[static_cast<std::size_t>(index)];
     Material& material = materials[particle.material];
     ParticleInformation info;
@@ -296,37 +303,17 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
     }
 }
 
-std::optional<sf::Vector2i> ParticleSimulation::brush_centre(sf::Vector2i position) const {
-    const int cell_stride = cell_px + gap;
-    // Strict comparisons on the far edges: a position exactly there still reaches the part of its
-    // square that lies back inside the grid.
-    if (position.x < 0 || position.y < 0 || position.x > size.x * cell_stride ||
-        position.y > size.y * cell_stride) {
-        return std::nullopt;
-    }
-    return position / cell_stride;
-}
-
 void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID material) {
-    const std::optional<sf::Vector2i> centre = brush_centre(position);
-    if (!centre) {
+    // Only the part of the square inside the grid is walked: any int is a size, and the whole
+    // square of a huge one would take billions of steps to skip cells off the grid. Off-grid
+    // cells draw no colour, so the cut keeps the order of the draws.
+    const std::optional<CellBlock> block = geometry.brush_block(brush_size, position);
+    if (!block) {
         return;
     }
-    const sf::Vector2i grid = *centre;
-    const int half = brush_size / 2;
-    // Only the part of the square inside the grid is walked: any int is a size, and the whole
-    // square of a huge one would take billions of steps to skip cells off the grid. The centre
-    // lies within one cell of the grid and |half| is at most INT_MAX / 2 + 1, so none of these
-    // sums overflows. Off-grid cells draw no colour, so the cut keeps the order of the draws.
-    const int first_i = std::max(-half, -grid.x);
-    const int last_i = std::min(half, size.x - 1 - grid.x);
-    const int first_j = std::max(-half, -grid.y);
-    const int last_j = std::min(half, size.y - 1 - grid.y);
     // Columns outer, rows inner: this fixes the order in which the new colours draw from gen.
-    for (int i = first_i; i <= last_i; ++i) {
-        for (int j = first_j; j <= last_j; ++j) {
-            const int x = grid.x + i;
-            const int y = grid.y + j;
+    for (int x = block->min.x; x <= block->max.x; ++x) {
+        for (int y = block->min.y; y <= block->max.y; ++y) {
             const int index = get_index({x, y});
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
