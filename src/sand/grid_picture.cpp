@@ -124,11 +124,17 @@ bool GridPicture::fit(const GridGeometry& geometry) {
 void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_coloring) {
     const GridGeometry& geometry = sim.get_geometry();
     const sf::Vector2i size = geometry.size();
-    const std::vector<Particle>& cells = sim.get_cells();
+    const Particle* const cells = sim.get_cells().data();
+    const auto texel_of = [use_temp_coloring](const Particle& particle) {
+        // The standard colouring is a particle's own colour, byte for byte; only the temperature
+        // colouring needs the test per cell.
+        return to_texel(use_temp_coloring ? cell_color(particle, true) : particle.color);
+    };
     if (geometry.gap() == 0) {
         // Texels and cells line up one to one.
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-            texels[k] = to_texel(cell_color(cells[k], use_temp_coloring));
+        const std::size_t count = static_cast<std::size_t>(size.x) * size.y;
+        for (std::size_t k = 0; k < count; ++k) {
+            texels[k] = texel_of(cells[k]);
         }
         return;
     }
@@ -136,9 +142,9 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_color
     const int side = geometry.cell_px();
     for (int j = 0; j < size.y; ++j) {
         std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * texture_size.x;
-        const Particle* const row = cells.data() + static_cast<std::size_t>(j) * size.x;
+        const Particle* const row = cells + static_cast<std::size_t>(j) * size.x;
         for (int i = 0; i < size.x; ++i) {
-            std::fill_n(line + i * pitch, side, to_texel(cell_color(row[i], use_temp_coloring)));
+            std::fill_n(line + i * pitch, side, texel_of(row[i]));
         }
     }
 }
