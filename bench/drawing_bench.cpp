@@ -4,6 +4,7 @@
 // taken in turn in one run. Needs an X display; run from the repository root, where
 // fonts/Arial.ttf is.
 #include "app/command_line.hpp"
+#include "gl/held_context.hpp"
 #include "overlay/overlay.hpp"
 #include "sand/grid_picture.hpp"
 #include "scenes.hpp"
@@ -55,6 +56,8 @@ sf::RenderTexture& shared_picture() {
     static sf::RenderTexture* const picture = [] {
         auto* texture = new sf::RenderTexture;
         texture->create(640, 360);
+        texture->setActive(true);
+        new HeldGlContext;
         return texture;
     }();
     return *picture;
@@ -65,6 +68,8 @@ sf::RenderWindow& shared_window() {
         auto* w = new sf::RenderWindow(sf::VideoMode(640, 360, 32), "Siltbox", sf::Style::Default);
         w->setFramerateLimit(0);
         w->setVerticalSyncEnabled(false);
+        // As the program holds it, from its window's creation on.
+        new HeldGlContext;
         return w;
     }();
     return *window;

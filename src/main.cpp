@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 #include "controls/controls.hpp"
 #include "fps/fps.hpp"
+#include "gl/held_context.hpp"
 #include "overlay/overlay.hpp"
 #include "sand/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     int playback_speed = 0;
     sf::RenderWindow window(sf::VideoMode(640, 360, 32), "Siltbox", sf::Style::Default);
     window.setFramerateLimit(playback_speed);
+    // With the window's context current: frames then put nothing of SFML's on the heap.
+    const HeldGlContext held_gl_context;
 
     // Everything is drawn in a 640 by 360 picture, letterboxed into whatever size the window has.
     const sf::Vector2f base(640.0f, 360.0f);
