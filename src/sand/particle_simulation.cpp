@@ -47,8 +47,8 @@ sf::Font arial = load_font_or_exit(font_path);
 ParticleSimulation::ParticleSimulation(sf::Vector2i size)
     : size(size),
       geometry(size),
-      cell_px(static_cast<std::uint8_t>(geometry.cell_px())),
-      gap(static_cast<std::uint8_t>(geometry.gap())) {
+      cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
+      gap(static_cast<std::uint16_t>(geometry.gap())) {
     const int len = size.x * size.y;
     particle_layers.resize(static_cast<std::size_t>(len));
     for (int index = 0; index < len; ++index) {
@@ -64,8 +64,8 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> 
     : size(size),
       particle_layers(std::move(cells)),
       geometry(size),
-      cell_px(static_cast<std::uint8_t>(geometry.cell_px())),
-      gap(static_cast<std::uint8_t>(geometry.gap())),
+      cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
+      gap(static_cast<std::uint16_t>(geometry.gap())),
       step_count(step_count) {
     for (Particle& particle : particle_layers) {
         particle.moved = false;

@@ -89,9 +89,10 @@ private:
     sf::Vector2i size;
     std::vector<Particle> particle_layers;
     GridGeometry geometry;
-    // The geometry's square and gap, 8 and 1 for the default world.
-    std::uint8_t cell_px;
-    std::uint8_t gap;
+    // The geometry's square and gap, 8 and 1 for the default world. Sixteen bits, as a world of one
+    // or two cells is drawn 287 units wide.
+    std::uint16_t cell_px;
+    std::uint16_t gap;
     std::uint64_t step_count = 0;
 
     int get_index(sf::Vector2i position) const;
