@@ -1,7 +1,12 @@
 // Cost of drawing: the grid alone into an off-screen picture, and one whole frame of the program
-// in a real window, each against the same work with the grid drawn one square shape per cell.
-// Needs an X display; run from the repository root, where fonts/Arial.ttf is.
+// in a real window, for the default world and the largest, each against the same work with the
+// grid drawn one square shape per cell; and the largest world's frame against the default's,
+// taken in turn in one run. Needs an X display; run from the repository root, where
+// fonts/Arial.ttf is.
+#include "app/command_line.hpp"
+#include "gl/held_context.hpp"
 #include "overlay/overlay.hpp"
+#include "sand/grid_picture.hpp"
 #include "scenes.hpp"
 #include "support/per_cell_drawing.hpp"
 #include "ui/palette.hpp"
@@ -9,21 +14,33 @@
 #include <benchmark/benchmark.h>
 #include <SFML/Graphics.hpp>
 
+#include <chrono>
 #include <random>
 
 namespace {
 
 using P = ParticleSimulationProbe;
 
+const sf::Vector2i largest_world(max_world_columns, max_world_rows);
+
+// The worlds the drawing is measured on: the program's default and the largest it makes.
+sf::Vector2i world(const benchmark::State& state) {
+    return state.range(0) == 0 ? default_world_size : largest_world;
+}
+
+void worlds(benchmark::internal::Benchmark* b) {
+    b->ArgName("world")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
 // A full grid: every cell sand with its own colour and a spread of temperatures.
-ParticleSimulation full_grid() {
+ParticleSimulation full_grid(sf::Vector2i size) {
     scenes::register_catalogue();
-    ParticleSimulation sim({64, 32});
+    ParticleSimulation sim(size);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> channel(0, 255);
     std::uniform_real_distribution<float> temp(-273.0f, 5000.0f);
-    for (int x = 0; x < 64; ++x) {
-        for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < size.x; ++x) {
+        for (int y = 0; y < size.y; ++y) {
             Particle& p = P::cell(sim, x, y);
             p.material = MaterialID::Sand;
             p.temp = temp(rng);
@@ -39,6 +56,8 @@ sf::RenderTexture& shared_picture() {
     static sf::RenderTexture* const picture = [] {
         auto* texture = new sf::RenderTexture;
         texture->create(640, 360);
+        texture->setActive(true);
+        new HeldGlContext;
         return texture;
     }();
     return *picture;
@@ -49,81 +68,159 @@ sf::RenderWindow& shared_window() {
         auto* w = new sf::RenderWindow(sf::VideoMode(640, 360, 32), "Siltbox", sf::Style::Default);
         w->setFramerateLimit(0);
         w->setVerticalSyncEnabled(false);
+        // As the program holds it, from its window's creation on.
+        new HeldGlContext;
         return w;
     }();
     return *window;
 }
 
-void draw_grid(const ParticleSimulation& sim, sf::RenderTarget& target) {
-    sim.draw_sfml(target, false);
+void draw_grid(const ParticleSimulation& sim, sf::RenderTarget& target, GridPicture& picture) {
+    sim.draw_sfml(target, false, picture);
 }
 
-void draw_grid_baseline(const ParticleSimulation& sim, sf::RenderTarget& target) {
+void draw_grid_baseline(const ParticleSimulation& sim, sf::RenderTarget& target, GridPicture&) {
     draw_grid_per_cell(sim, target, false);
 }
 
-using GridDrawing = void (*)(const ParticleSimulation&, sf::RenderTarget&);
+using GridDrawing = void (*)(const ParticleSimulation&, sf::RenderTarget&, GridPicture&);
 
 // Each iteration clears, draws and presents the picture. Real time is what counts: the software
 // rasteriser finishes frames on its own threads, and queued frames throttle the caller.
 template <GridDrawing draw>
 void BM_DrawGrid(benchmark::State& state) {
-    const ParticleSimulation sim = full_grid();
-    sf::RenderTexture& picture = shared_picture();
+    const ParticleSimulation sim = full_grid(world(state));
+    sf::RenderTexture& target = shared_picture();
+    GridPicture picture;
     for (auto _ : state) {
-        picture.clear(sf::Color::Black);
-        draw(sim, picture);
-        picture.display();
+        target.clear(sf::Color::Black);
+        draw(sim, target, picture);
+        target.display();
     }
     // One read-back so that every queued frame has really been drawn.
-    benchmark::DoNotOptimize(picture.getTexture().copyToImage().getPixel(0, 0));
+    benchmark::DoNotOptimize(target.getTexture().copyToImage().getPixel(0, 0));
 }
-BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid)->Name("Draw/grid")->UseRealTime();
+BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid)->Name("Draw/grid")->Apply(worlds);
 BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid_baseline)
     ->Name("Draw/grid_per_cell_baseline")
+    ->Arg(0)
+    ->ArgName("world")
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// One pass of the program's frame loop with no frame limit: a step of a churning grid, both
-// overlay texts, then grid, brush outline, palette and texts drawn and the window presented, in
-// the order the program draws them. The scene restarts every few frames so that it keeps moving.
-template <GridDrawing draw>
-void BM_Frame(benchmark::State& state) {
-    scenes::register_catalogue();
-    sf::RenderWindow& window = shared_window();
-    const ParticleSimulation start = scenes::churning({64, 32});
-    ParticleSimulation sim = start;
-    Sidebar sidebar = make_palette();
-    sf::Text general_info("", arial, 15);
-    general_info.setPosition(15.0f, 268.0f);
-    sf::Text particle_info("", arial, 15);
-    particle_info.setPosition(450.0f, 288.0f);
-    const sf::Vector2i mouse_pos(100, 100);
-    int frame = 0;
-    for (auto _ : state) {
-        if (frame++ % 8 == 0) {
-            state.PauseTiming();
+// One pass of the program's frame loop with no frame limit, on a churning world: a step, both
+// overlay texts, then grid, brush outline, palette and texts drawn in the program's order and the
+// window presented. The world restarts every few frames, outside the timed part, so that it keeps
+// moving.
+class FrameScene {
+public:
+    explicit FrameScene(sf::Vector2i size)
+        : start(scenes::churning(size)), sim(start), sidebar(make_palette()) {
+        general_info.setPosition(15.0f, 268.0f);
+        particle_info.setPosition(450.0f, 288.0f);
+    }
+
+    // Called between timed frames.
+    void keep_moving() {
+        if (frames++ % 8 == 0) {
             sim = start;
-            state.ResumeTiming();
         }
+    }
+
+    void step() { sim.update(); }
+
+    template <GridDrawing draw>
+    void compose_and_draw(sf::RenderWindow& window) {
         sf::Event event;
         while (window.pollEvent(event)) {
         }
-        sim.update();
         general_info.setString(
             compose_general_info("\n", "powder", "standard", 600, 0, sim.get_particle_count()));
         particle_info.setString(compose_particle_info(sim.get_particle_information(mouse_pos)));
         window.clear(sf::Color(0, 0, 0, 255));
-        draw(sim, window);
+        draw(sim, window, picture);
         sim.draw_brush_outline_sfml(window, 5, mouse_pos);
         sidebar.draw_sfml(window, palette_square_size, palette_padding);
         window.draw(particle_info, sf::RenderStates::Default);
         window.draw(general_info, sf::RenderStates::Default);
         window.display();
     }
+
+private:
+    const ParticleSimulation start;
+    ParticleSimulation sim;
+    Sidebar sidebar;
+    GridPicture picture;
+    sf::Text general_info{"", arial, 15};
+    sf::Text particle_info{"", arial, 15};
+    const sf::Vector2i mouse_pos{100, 100};
+    int frames = 0;
+};
+
+template <GridDrawing draw>
+void BM_Frame(benchmark::State& state) {
+    scenes::register_catalogue();
+    sf::RenderWindow& window = shared_window();
+    FrameScene scene(world(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.keep_moving();
+        state.ResumeTiming();
+        scene.step();
+        scene.compose_and_draw<draw>(window);
+    }
 }
-BENCHMARK_TEMPLATE(BM_Frame, draw_grid)->Name("Frame/whole")->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Frame, draw_grid)->Name("Frame/whole")->Apply(worlds);
 BENCHMARK_TEMPLATE(BM_Frame, draw_grid_baseline)
     ->Name("Frame/whole_per_cell_baseline")
+    ->Arg(0)
+    ->ArgName("world")
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The largest world's frame against the default world's, taken in turn within each iteration so
+// that both see the machine at the same moments: its time is the largest world's frame, and the
+// counters give both frames, their ratio, and the largest frame's step and the rest of it (the
+// texts, the drawing and the presenting) apart.
+void BM_FrameLargestAgainstDefault(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    scenes::register_catalogue();
+    sf::RenderWindow& window = shared_window();
+    FrameScene small(default_world_size);
+    FrameScene large(largest_world);
+    double small_total = 0.0;
+    double large_step = 0.0;
+    double large_rest = 0.0;
+    for (auto _ : state) {
+        small.keep_moving();
+        large.keep_moving();
+        const Clock::time_point t0 = Clock::now();
+        small.step();
+        small.compose_and_draw<draw_grid>(window);
+        const Clock::time_point t1 = Clock::now();
+        large.step();
+        const Clock::time_point t2 = Clock::now();
+        large.compose_and_draw<draw_grid>(window);
+        const Clock::time_point t3 = Clock::now();
+        const std::chrono::duration<double> small_frame = t1 - t0;
+        const std::chrono::duration<double> step = t2 - t1;
+        const std::chrono::duration<double> rest = t3 - t2;
+        small_total += small_frame.count();
+        large_step += step.count();
+        large_rest += rest.count();
+        state.SetIterationTime(step.count() + rest.count());
+    }
+    using C = benchmark::Counter;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frame_64x32"] = C(small_total / frames);
+    state.counters["frame_576x288"] = C((large_step + large_rest) / frames);
+    state.counters["step_576x288"] = C(large_step / frames);
+    state.counters["draw_576x288"] = C(large_rest / frames);
+    state.counters["ratio"] = C((large_step + large_rest) / small_total);
+}
+BENCHMARK(BM_FrameLargestAgainstDefault)
+    ->Name("Frame/largest_against_default")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 }  // namespace

@@ -117,7 +117,7 @@ void BM_BrushPaint(benchmark::State& state) {
     const sf::Vector2i size = scenes::grid_size(static_cast<int>(state.range(0)));
     const ParticleSimulation start(size);
     ParticleSimulation sim = start;
-    const sf::Vector2i centre(size.x / 2 * 9, size.y / 2 * 9);
+    const sf::Vector2i centre = GridGeometry(size).extent() / 2;
     for (auto _ : state) {
         state.PauseTiming();
         sim = start;
@@ -132,7 +132,7 @@ void BM_BrushErase(benchmark::State& state) {
     scenes::register_catalogue();
     const sf::Vector2i size = scenes::grid_size(static_cast<int>(state.range(0)));
     ParticleSimulation sim(size);
-    const sf::Vector2i centre(size.x / 2 * 9, size.y / 2 * 9);
+    const sf::Vector2i centre = GridGeometry(size).extent() / 2;
     for (auto _ : state) {
         sim.brush(50, centre, MaterialID::Air);
     }

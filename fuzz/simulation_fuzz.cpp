@@ -2,7 +2,9 @@
 // the grid breaks one of the promises the rest of the program relies on.
 //
 // An input is a script:
-//   byte 0, byte 1   columns and rows, each 1 + (byte mod 64)
+//   byte 0           columns: 1 + (byte mod 64), times 1, 3, 6 or 9 by the byte's top two bits,
+//                    so that worlds reach every pitch from 1 up
+//   byte 1           rows, 1 + (byte mod 64)
 //   byte 2           the seed of gen, so that every input replays exactly
 //   then operations until the input ends, each one byte (mod 4) followed by its arguments:
 //     0 brush:  size, x, y (numbers), then one byte for the material (mod COUNT)
@@ -38,7 +40,6 @@ using P = ParticleSimulationProbe;
 using M = MaterialID;
 using V = sf::Vector2i;
 
-constexpr int cell_stride = 9;
 // Heat exchange keeps temperatures within -273 ... 5000 and a phase change pushes them at most 5
 // further; these bounds leave room for that and catch anything that runs away.
 constexpr float lowest_temp = -300.0f;
@@ -132,8 +133,9 @@ void check_cells(const Grid& grid) {
 // The brush against the square it is defined by, walked cell by cell in 64-bit arithmetic: which
 // cells it writes, what it writes, and that the colours come from gen column by column from the
 // left, each column from the top.
-void check_brush(const Grid& grid, const std::vector<Particle>& before,
-                 const Mt19937& gen_before, int brush_size, V position, M material) {
+void check_brush(const Grid& grid, const std::vector<Particle>& before, const Mt19937& gen_before,
+                 int brush_size, V position, M material) {
+    const long long cell_stride = grid.sim.get_geometry().pitch();
     const bool on_drawing = position.x >= 0 && position.y >= 0 &&
                             position.x <= grid.columns * cell_stride &&
                             position.y <= grid.rows * cell_stride;
@@ -166,6 +168,7 @@ void check_brush(const Grid& grid, const std::vector<Particle>& before,
 void check_query(const Grid& grid, V position) {
     const ParticleInformation info = grid.sim.get_particle_information(position);
     // Integer division truncates toward zero, as the query's own mapping does.
+    const int cell_stride = grid.sim.get_geometry().pitch();
     const int x = position.x / cell_stride;
     const int y = position.y / cell_stride;
     const bool on_cell = x >= 0 && x < grid.columns && y >= 0 && y < grid.rows;
@@ -193,10 +196,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Script script(data, size);
-    const int columns = 1 + script.byte() % 64;
+    static const int column_scales[4] = {1, 3, 6, 9};
+    const std::uint8_t column_byte = script.byte();
+    const int columns = (1 + column_byte % 64) * column_scales[column_byte / 64];
     const int rows = 1 + script.byte() % 64;
     gen.seed(script.byte());
     Grid grid{ParticleSimulation({columns, rows}), columns, rows};
+    const GridGeometry& geometry = grid.sim.get_geometry();
+    const int pitch = geometry.pitch();
+    require(geometry.extent() == V(columns * pitch, rows * pitch) &&
+                geometry.extent().x <= world_area_width && geometry.extent().y <= world_area_height,
+            "the world's drawing fits the world area");
+    require(columns * (pitch + 1) > world_area_width || rows * (pitch + 1) > world_area_height,
+            "the pitch is the largest that fits");
     check_cells(grid);
 
     while (!script.done()) {

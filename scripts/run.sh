@@ -7,4 +7,4 @@ bash scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release \
     -DSILTBOX_BUILD_TESTS=OFF -DSILTBOX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/release --target siltbox -j "$(nproc)"
-exec build/release/siltbox
+exec build/release/siltbox "$@"

@@ -2,7 +2,9 @@
 #include "app/windowless.hpp"
 #include "controls/controls.hpp"
 #include "fps/fps.hpp"
+#include "gl/held_context.hpp"
 #include "overlay/overlay.hpp"
+#include "sand/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "scene/scene_file.hpp"
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     int playback_speed = 0;
     sf::RenderWindow window(sf::VideoMode(640, 360, 32), window_title(scene), sf::Style::Default);
     window.setFramerateLimit(playback_speed);
+    // With the window's context current: frames then put nothing of SFML's on the heap.
+    const HeldGlContext held_gl_context;
 
     // Everything is drawn in a 640 by 360 picture, letterboxed into whatever size the window has.
     const sf::Vector2f base(640.0f, 360.0f);
@@ -79,6 +83,8 @@ int main(int argc, char** argv) {
     if (command.seed) {
         gen.seed(*command.seed);
     }
+    // The grid's drawing, kept from frame to frame; it follows sim's size.
+    GridPicture grid_picture;
     Sidebar sidebar = make_palette();
 
     int brush_size = 5;
@@ -187,7 +193,7 @@ int main(int argc, char** argv) {
 
         // ---- Draw ----
         window.clear(sf::Color(0, 0, 0, 255));
-        sim.draw_sfml(window, false);
+        sim.draw_sfml(window, false, grid_picture);
         sim.draw_brush_outline_sfml(window, brush_size, mouse_pos);
         sidebar.draw_sfml(window, palette_square_size, palette_padding);
         window.draw(particle_info, sf::RenderStates::Default);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,8 +22,9 @@ protected:
 
     Cells cells_of(M material) {
         Cells found;
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 64; ++x) {
+        const V size = P::size(sim);
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
                 if (P::cell(sim, x, y).material == material) {
                     found.insert({x, y});
                 }
@@ -47,6 +49,7 @@ TEST_F(Brush, PaintsTheSquareAroundTheCellUnderThePosition) {
         int brush_size;
         V position;
         Cells expected;
+        V world = {64, 32};
     };
     const Case cases[] = {
         {1, {0, 0}, square(0, 0, 0, 0)},
@@ -63,11 +66,24 @@ TEST_F(Brush, PaintsTheSquareAroundTheCellUnderThePosition) {
         {5, {-1, 100}, {}},
         {5, {100, -1}, {}},
         {50, {288, 144}, square(7, 57, 0, 31)},
+        // Smaller pitches: 1 for the largest world, 2 and 3 for the next ones.
+        {5, {100, 100}, square(98, 102, 98, 102), {576, 288}},
+        {5, {576, 100}, square(574, 575, 98, 102), {576, 288}},
+        {1, {575, 287}, square(575, 575, 287, 287), {576, 288}},
+        {5, {577, 100}, {}, {576, 288}},
+        {5, {100, 289}, {}, {576, 288}},
+        {3, {11, 11}, square(4, 6, 4, 6), {288, 144}},
+        {1, {10, 10}, square(5, 5, 5, 5), {288, 144}},
+        {1, {5, 5}, square(1, 1, 1, 1), {192, 96}},  // a gap pixel at pitch 3
+        {1, {6, 6}, square(2, 2, 2, 2), {192, 96}},
+        {1, {287, 287}, square(0, 0, 0, 0), {1, 1}},
+        {50, {288, 0}, square(0, 0, 0, 0), {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << "size " << c.brush_size << " at " << c.position.x << "," << c.position.y);
-        sim = ParticleSimulation({64, 32});
+                     << "world " << c.world.x << "x" << c.world.y << ", size " << c.brush_size
+                     << " at " << c.position.x << "," << c.position.y);
+        sim = ParticleSimulation(c.world);
         sim.brush(c.brush_size, c.position, M::Rock);
         EXPECT_EQ(cells_of(M::Rock), c.expected);
         EXPECT_EQ(sim.get_particle_count(), c.expected.size());
@@ -199,16 +215,19 @@ TEST_F(Brush, AnySizeCoversOnlyThePartOfItsSquareInsideTheGrid) {
 // skipped. Cutting the loops to the grid must write the same cells with the same colours.
 void brush_every_cell_of_the_square(ParticleSimulation& sim, int brush_size, V position,
                                     M material) {
-    if (position.x < 0 || position.y < 0 || position.x > 64 * 9 || position.y > 32 * 9) {
+    const GridGeometry& geometry = sim.get_geometry();
+    const V size = geometry.size();
+    const V far = geometry.extent();
+    if (position.x < 0 || position.y < 0 || position.x > far.x || position.y > far.y) {
         return;
     }
-    const V grid = position / 9;
+    const V grid = position / geometry.pitch();
     const int half = brush_size / 2;
     for (int i = -half; i <= half; ++i) {
         for (int j = -half; j <= half; ++j) {
             const int x = grid.x + i;
             const int y = grid.y + j;
-            if (x < 0 || x >= 64 || y < 0 || y >= 32) {
+            if (x < 0 || x >= size.x || y < 0 || y >= size.y) {
                 continue;
             }
             Particle& cell = P::cell(sim, x, y);
@@ -222,35 +241,43 @@ void brush_every_cell_of_the_square(ParticleSimulation& sim, int brush_size, V p
 }
 
 TEST_F(Brush, CutToTheGridItWritesWhatTheWholeSquareWouldInTheSameOrder) {
-    const V positions[] = {{0, 0},   {4, 280}, {300, 0},   {575, 287}, {576, 288},
-                           {576, 0}, {0, 288}, {100, 100}, {560, 150}, {17, 200}};
     const int sizes[] = {1, 2, 3, 7, 20, 49, 50, 51, 130};
-    for (const V position : positions) {
-        for (const int size : sizes) {
-            for (const M material : {M::Water, M::Air}) {
-                SCOPED_TRACE(testing::Message()
-                             << "size " << size << " at " << position.x << "," << position.y
-                             << " material " << static_cast<int>(material));
-                // Some cells already hold a particle, so painting skips them and erasing does not.
-                ParticleSimulation expected({64, 32});
-                for (ParticleSimulation* grid : {&sim, &expected}) {
-                    *grid = ParticleSimulation({64, 32});
-                    for (int k = 0; k < 64; k += 3) {
-                        place(*grid, k, (k * 7) % 32, M::Sand, 55.0f);
+    // The default world and pitches 1, 2 and 3, and the one-cell world; positions at the corners,
+    // on the far lines and inside.
+    for (const V world : {V(64, 32), V(576, 288), V(288, 144), V(192, 96), V(1, 1)}) {
+        const V e = GridGeometry(world).extent();
+        const std::vector<V> positions = {
+            {0, 0},   {4, e.y - 8}, {e.x / 2, 0},       {e.x - 1, e.y - 1},  {e.x, e.y},
+            {e.x, 0}, {0, e.y},     {e.x / 6, e.y / 3}, {e.x - 16, e.y / 2}, {17, e.y * 2 / 3}};
+        for (const V position : positions) {
+            for (const int size : sizes) {
+                for (const M material : {M::Water, M::Air}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "world " << world.x << "x" << world.y << ", size " << size
+                                 << " at " << position.x << "," << position.y << " material "
+                                 << static_cast<int>(material));
+                    // Some cells already hold a particle, so painting skips them and erasing does
+                    // not.
+                    ParticleSimulation expected(world);
+                    for (ParticleSimulation* grid : {&sim, &expected}) {
+                        *grid = ParticleSimulation(world);
+                        for (int k = 0; k < world.x; k += 3) {
+                            place(*grid, k, (k * 7) % world.y, M::Sand, 55.0f);
+                        }
                     }
-                }
-                gen.seed(99);
-                sim.brush(size, position, material);
-                const Mt19937 gen_after = gen;
-                gen.seed(99);
-                brush_every_cell_of_the_square(expected, size, position, material);
-                EXPECT_EQ(gen, gen_after);
-                const std::vector<Particle>& got = P::cells(sim);
-                const std::vector<Particle>& want = P::cells(expected);
-                for (std::size_t i = 0; i < got.size(); ++i) {
-                    ASSERT_EQ(got[i].material, want[i].material) << "cell " << i;
-                    ASSERT_EQ(got[i].temp, want[i].temp) << "cell " << i;
-                    ASSERT_EQ(got[i].color, want[i].color) << "cell " << i;
+                    gen.seed(99);
+                    sim.brush(size, position, material);
+                    const Mt19937 gen_after = gen;
+                    gen.seed(99);
+                    brush_every_cell_of_the_square(expected, size, position, material);
+                    EXPECT_EQ(gen, gen_after);
+                    const std::vector<Particle>& got = P::cells(sim);
+                    const std::vector<Particle>& want = P::cells(expected);
+                    for (std::size_t i = 0; i < got.size(); ++i) {
+                        ASSERT_EQ(got[i].material, want[i].material) << "cell " << i;
+                        ASSERT_EQ(got[i].temp, want[i].temp) << "cell " << i;
+                        ASSERT_EQ(got[i].color, want[i].color) << "cell " << i;
+                    }
                 }
             }
         }

@@ -1,3 +1,4 @@
+#include "sand/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
 #include "support/catalogue.hpp"
 #include "support/per_cell_drawing.hpp"
@@ -42,13 +43,24 @@ protected:
         window = std::make_unique<sf::RenderWindow>(sf::VideoMode(picture_w, picture_h, 32),
                                                     "drawing_test", sf::Style::Default);
         window->setVisible(false);
+        picture = std::make_unique<GridPicture>();
     }
     static void TearDownTestSuite() {
+        picture.reset();
         window.reset();
         texture.reset();
     }
 
+    // Through the fixture's picture, kept from draw to draw as the frame loop keeps its own.
     static sf::Image draw_grid(const ParticleSimulation& sim, bool use_temp_coloring) {
+        texture->clear(background);
+        sim.draw_sfml(*texture, use_temp_coloring, *picture);
+        texture->display();
+        return texture->getTexture().copyToImage();
+    }
+
+    // Through a picture made for the one call.
+    static sf::Image draw_grid_once(const ParticleSimulation& sim, bool use_temp_coloring) {
         texture->clear(background);
         sim.draw_sfml(*texture, use_temp_coloring);
         texture->display();
@@ -75,6 +87,7 @@ protected:
 
     static inline std::unique_ptr<sf::RenderTexture> texture;
     static inline std::unique_ptr<sf::RenderWindow> window;
+    static inline std::unique_ptr<GridPicture> picture;
 
     ParticleSimulation sim{{64, 32}};
 };
@@ -97,11 +110,14 @@ TEST_F(Drawing, EachCellIsAnEightPixelSquareOnANinePixelStrideAndGapsShowTheBack
     EXPECT_TRUE(same_color(image.getPixel(574, 287), background));
 
     // Every pixel of the picture: a cell's stored colour inside its square, background elsewhere.
+    const GridGeometry& geometry = sim.get_geometry();
     for (unsigned y = 0; y < picture_h; ++y) {
         for (unsigned x = 0; x < picture_w; ++x) {
             sf::Color expected = background;
-            if (x < 576 && y < 288 && x % 9 < 8 && y % 9 < 8) {
-                expected = sf::Color(x / 9 * 4, y / 9 * 8, 200, 255);
+            const sf::Vector2i position(static_cast<int>(x), static_cast<int>(y));
+            const std::optional<sf::Vector2i> cell = geometry.cell_under(position);
+            if (cell && geometry.square(*cell).contains(position)) {
+                expected = sf::Color(cell->x * 4, cell->y * 8, 200, 255);
             }
             ASSERT_TRUE(same_color(image.getPixel(x, y), expected)) << "pixel " << x << "," << y;
         }
@@ -177,16 +193,24 @@ TEST_F(Drawing, TemperatureColouringPaintsNonAirCellsByTemperature) {
 
     const sf::Image hot = draw_grid(sim, true);
     const sf::Image plain = draw_grid(sim, false);
+    // A pixel in the middle of a cell's square.
+    const auto inside = [&](int x, int y) {
+        const sf::IntRect square = sim.get_geometry().square({x, y});
+        return sf::Vector2u(static_cast<unsigned>(square.left + square.width / 2),
+                            static_cast<unsigned>(square.top + square.height / 2));
+    };
     for (std::size_t k = 0; k < temperature_cases.size(); ++k) {
-        const unsigned px = static_cast<unsigned>(k) * 3 * 9 + 4;
-        EXPECT_TRUE(same_color(hot.getPixel(px, 5 * 9 + 4), temperature_cases[k].expected))
+        const sf::Vector2u px = inside(static_cast<int>(k) * 3, 5);
+        EXPECT_TRUE(same_color(hot.getPixel(px.x, px.y), temperature_cases[k].expected))
             << "at " << temperature_cases[k].temp;
-        EXPECT_TRUE(same_color(plain.getPixel(px, 5 * 9 + 4), sf::Color(9, 9, 9)));
+        EXPECT_TRUE(same_color(plain.getPixel(px.x, px.y), sf::Color(9, 9, 9)));
     }
-    EXPECT_TRUE(same_color(hot.getPixel(2 * 9 + 4, 20 * 9 + 4), sf::Color(12, 34, 56)));
-    EXPECT_TRUE(same_color(plain.getPixel(2 * 9 + 4, 20 * 9 + 4), sf::Color(12, 34, 56)));
+    const sf::Vector2u air = inside(2, 20);
+    EXPECT_TRUE(same_color(hot.getPixel(air.x, air.y), sf::Color(12, 34, 56)));
+    EXPECT_TRUE(same_color(plain.getPixel(air.x, air.y), sf::Color(12, 34, 56)));
     // The untouched air cells keep their opaque black in both colourings.
-    EXPECT_TRUE(same_color(hot.getPixel(1 * 9 + 4, 0 + 4), sf::Color(0, 0, 0)));
+    const sf::Vector2u untouched = inside(1, 0);
+    EXPECT_TRUE(same_color(hot.getPixel(untouched.x, untouched.y), sf::Color(0, 0, 0)));
 }
 
 // Random materials, temperatures and colours in every cell, translucent colours among them:
@@ -203,23 +227,32 @@ void fill_randomly(ParticleSimulation& grid, unsigned seed) {
     }
 }
 
-// The program's grid, a small one (the drawing's picture is remade at another size), a grid too
-// wide for one texture (drawn another way), and the program's grid again after both.
+// Every pitch from 9 down to 1, the limits, a grid too wide for one texture (drawn another way),
+// and the program's grid again after them all: one picture follows each world in turn, and a
+// picture made for one call draws the same.
 TEST_F(Drawing, GridMatchesOneSquarePerCellPixelForPixel) {
-    const int too_wide = static_cast<int>(sf::Texture::getMaximumSize()) / 9 + 1;
-    const sf::Vector2i sizes[] = {{64, 32}, {7, 5}, {too_wide, 40}, {64, 32}};
+    // Beyond the world area every pitch is 1 and cells touch, one texel each.
+    const int too_wide = static_cast<int>(sf::Texture::getMaximumSize()) + 1;
+    const sf::Vector2i sizes[] = {
+        {64, 32},   {72, 36}, {82, 41}, {96, 48}, {115, 57}, {144, 72}, {192, 96},     {288, 144},
+        {576, 288}, {7, 5},   {1, 1},   {576, 1}, {1, 288},  {100, 10}, {too_wide, 3}, {64, 32}};
     unsigned seed = 20240611;
     for (const sf::Vector2i size : sizes) {
         ParticleSimulation grid(size);
         fill_randomly(grid, seed++);
         for (const bool use_temp_coloring : {false, true}) {
-            const sf::Image drawn = draw_grid(grid, use_temp_coloring);
             const sf::Image reference = draw_reference(grid, use_temp_coloring);
+            const sf::Image kept = draw_grid(grid, use_temp_coloring);
+            const sf::Image once = draw_grid_once(grid, use_temp_coloring);
             for (unsigned y = 0; y < picture_h; ++y) {
                 for (unsigned x = 0; x < picture_w; ++x) {
-                    ASSERT_TRUE(same_color(drawn.getPixel(x, y), reference.getPixel(x, y)))
+                    ASSERT_TRUE(same_color(kept.getPixel(x, y), reference.getPixel(x, y)))
                         << "grid " << size.x << "x" << size.y << " pixel " << x << "," << y
                         << " temperature colouring " << use_temp_coloring;
+                    ASSERT_TRUE(same_color(once.getPixel(x, y), reference.getPixel(x, y)))
+                        << "grid " << size.x << "x" << size.y << " pixel " << x << "," << y
+                        << " temperature colouring " << use_temp_coloring
+                        << ", picture for one call";
                 }
             }
         }
@@ -232,6 +265,7 @@ struct OutlineCase {
     int brush_size;
     sf::Vector2i pos;
     std::optional<sf::IntRect> rect;
+    sf::Vector2i world = {64, 32};
 };
 
 TEST_F(Drawing, BrushOutlineFramesTheBlockTheBrushCovers) {
@@ -252,10 +286,19 @@ TEST_F(Drawing, BrushOutlineFramesTheBlockTheBrushCovers) {
         {"far outside", 5, {1000, 1000}, std::nullopt},
         {"negative x", 5, {-1, 10}, std::nullopt},
         {"negative y", 5, {10, -1}, std::nullopt},
+        // Smaller pitches: the frame follows the cells, the band stays 2 units wide.
+        {"pitch 1, size 5", 5, {100, 100}, sf::IntRect(98, 98, 5, 5), {576, 288}},
+        {"pitch 1, on the right line", 5, {576, 10}, sf::IntRect(574, 8, 2, 5), {576, 288}},
+        {"pitch 1, past the bottom line", 5, {10, 289}, std::nullopt, {576, 288}},
+        {"pitch 2, size 3", 3, {11, 11}, sf::IntRect(8, 8, 6, 6), {288, 144}},
+        {"pitch 3, a gap pixel", 1, {5, 5}, sf::IntRect(3, 3, 2, 2), {192, 96}},
+        {"pitch 3, clipped at the corner", 50, {0, 0}, sf::IntRect(0, 0, 77, 77), {192, 96}},
+        {"one cell", 9, {100, 200}, sf::IntRect(0, 0, 287, 287), {1, 1}},
     };
     for (const OutlineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const sf::Image image = draw_outline(sim, c.brush_size, c.pos);
+        const ParticleSimulation world(c.world);
+        const sf::Image image = draw_outline(world, c.brush_size, c.pos);
         for (unsigned y = 0; y < picture_h; ++y) {
             for (unsigned x = 0; x < picture_w; ++x) {
                 bool red = false;

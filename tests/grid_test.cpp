@@ -31,6 +31,16 @@ TEST_F(Grid, StartsAsAirAtTwentyWithTheFixedGeometry) {
     EXPECT_EQ(P::size(sim), V(64, 32));
 }
 
+// The square and gap fields hold the geometry's, up to the 287-unit cell of the smallest worlds.
+TEST(GridFields, FollowTheGeometryAtEverySize) {
+    for (const V size : {V(1, 1), V(2, 1), V(576, 288), V(288, 144), V(192, 96), V(64, 32)}) {
+        const ParticleSimulation sim(size);
+        EXPECT_EQ(P::cell_px(sim), sim.get_geometry().cell_px()) << size.x << "x" << size.y;
+        EXPECT_EQ(P::gap(sim), sim.get_geometry().gap()) << size.x << "x" << size.y;
+    }
+    EXPECT_EQ(P::cell_px(ParticleSimulation({1, 1})), 287);
+}
+
 TEST_F(Grid, IndexAndCoordinateAreInversesAndAnswerOutsidePositionsInBand) {
     EXPECT_EQ(P::get_index(sim, {0, 0}), 0);
     EXPECT_EQ(P::get_index(sim, {0, 1}), 64);

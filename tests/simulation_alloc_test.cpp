@@ -1,10 +1,15 @@
 // Counts every allocation through the replaceable global operator new, so a test can show that a
-// step of the simulation and a stroke of the brush never touch the heap.
+// step of the simulation, a stroke of the brush and a frame's drawing of the grid never touch the
+// heap.
+#include "gl/held_context.hpp"
+#include "sand/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
+#include "scenes.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"
 
 #include <gtest/gtest.h>
+#include <SFML/Graphics/RenderTexture.hpp>
 
 #include <cstdlib>
 #include <new>
@@ -24,6 +29,30 @@ void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+// Every other form too, so that whatever a library allocates with one form and frees with another
+// (Mesa's shader compiler does) meets the same malloc and free, and is counted.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
@@ -83,6 +112,36 @@ TEST_F(Allocation, StepsOfTheLargestWorldAllocateNothing) {
         sim.update();
     }
     EXPECT_EQ(allocations - before, 0u);
+}
+
+// The first frame makes the grid's picture; every later one only rewrites and uploads it. The
+// largest world, both colourings, and worlds with gaps between cells and without.
+TEST_F(Allocation, FramesAfterTheFirstAllocateNothingAtAnySize) {
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(640, 360));
+    ASSERT_TRUE(target.setActive(true));
+    // As the frame loop holds it.
+    const HeldGlContext held;
+    for (const sf::Vector2i size : {sf::Vector2i(576, 288), sf::Vector2i(64, 32),
+                                    sf::Vector2i(192, 96), sf::Vector2i(288, 144)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        ParticleSimulation sim = scenes::churning(size);
+        GridPicture picture;
+        gen.seed(3);
+        int frame = 0;
+        const auto run_frame = [&] {
+            sim.update();
+            target.clear(sf::Color::Black);
+            sim.draw_sfml(target, frame++ % 2 == 1, picture);
+            target.display();
+        };
+        run_frame();
+        const std::size_t before = allocations;
+        for (int k = 0; k < 6; ++k) {
+            run_frame();
+        }
+        EXPECT_EQ(allocations - before, 0u);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "viewport/viewport.hpp"
 
+#include "app/command_line.hpp"
+#include "sand/grid_geometry.hpp"
+
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Clock.hpp>
@@ -127,8 +130,7 @@ TEST_F(Viewport, PointerInAMagnifiedWindowLandsInTheCellDrawnUnderIt) {
         for (int x = 198; x < 214; ++x) {
             const V picture = map_pointer_to_picture(*window, {x, y});
             ASSERT_EQ(picture, V(x / 2, y / 2)) << x << "," << y;
-            ASSERT_EQ(picture.x / 9, 11);
-            ASSERT_EQ(picture.y / 9, 11);
+            ASSERT_EQ(GridGeometry(default_world_size).cell_under(picture), V(11, 11));
         }
     }
 }

@@ -190,7 +190,11 @@ inline int draw_move(BehaviorID behavior, unsigned open) {
 
 sf::Font arial = load_font_or_exit(font_path);
 
-ParticleSimulation::ParticleSimulation(sf::Vector2i size) : size(size) {
+ParticleSimulation::ParticleSimulation(sf::Vector2i size)
+    : size(size),
+      geometry(size),
+      cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
+      gap(static_cast<std::uint16_t>(geometry.gap())) {
     const int len = size.x * size.y;
     particle_layers.resize(static_cast<std::size_t>(len));
     for (int index = 0; index < len; ++index) {
@@ -203,7 +207,12 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size) : size(size) {
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells,
                                        std::uint64_t step_count)
-    : size(size), particle_layers(std::move(cells)), step_count(step_count) {
+    : size(size),
+      particle_layers(std::move(cells)),
+      geometry(size),
+      cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
+      gap(static_cast<std::uint16_t>(geometry.gap())),
+      step_count(step_count) {
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }
@@ -262,13 +271,11 @@ std::size_t ParticleSimulation::get_particle_count() const {
 }
 
 ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i position) const {
-    const int cell_stride = cell_px + gap;
-    // Integer division truncates toward zero, so positions up to one stride left of or above the
-    // grid still land on row or column 0.
-    const int index = get_index(position / cell_stride);
-    if (index == -1) {
+    const std::optional<sf::Vector2i> cell = geometry.cell_under(position);
+    if (!cell) {
         return ParticleInformation{};
     }
+    const int index = get_index(*cell);
     const Particle particle = particle_layers[static_cast<std::size_t>(index)];
     Material& material = materials[particle.material];
     ParticleInformation info;
@@ -448,40 +455,22 @@ void ParticleSimulation::move_particle(Particle* from, Particle* to) {
 #endif
 }
 
-std::optional<sf::Vector2i> ParticleSimulation::brush_centre(sf::Vector2i position) const {
-    const int cell_stride = cell_px + gap;
-    // Strict comparisons on the far edges: a position exactly there still reaches the part of its
-    // square that lies back inside the grid.
-    if (position.x < 0 || position.y < 0 || position.x > size.x * cell_stride ||
-        position.y > size.y * cell_stride) {
-        return std::nullopt;
-    }
-    return position / cell_stride;
-}
-
 void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID material) {
-    const std::optional<sf::Vector2i> centre = brush_centre(position);
+    const std::optional<sf::Vector2i> centre = geometry.brush_centre(position);
     if (!centre) {
         return;
     }
     brush_at_cell(brush_size, *centre, material);
 }
 
-void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i grid, MaterialID material) {
-    const int half = brush_size / 2;
+void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, MaterialID material) {
     // Only the part of the square inside the grid is walked: any int is a size, and the whole
-    // square of a huge one would take billions of steps to skip cells off the grid. The centre
-    // lies within one cell of the grid and |half| is at most INT_MAX / 2 + 1, so none of these
-    // sums overflows. Off-grid cells draw no colour, so the cut keeps the order of the draws.
-    const int first_i = std::max(-half, -grid.x);
-    const int last_i = std::min(half, size.x - 1 - grid.x);
-    const int first_j = std::max(-half, -grid.y);
-    const int last_j = std::min(half, size.y - 1 - grid.y);
+    // square of a huge one would take billions of steps to skip cells off the grid. Off-grid
+    // cells draw no colour, so the cut keeps the order of the draws.
+    const CellBlock block = geometry.block_around(cell, brush_size);
     // Columns outer, rows inner: this fixes the order in which the new colours draw from gen.
-    for (int i = first_i; i <= last_i; ++i) {
-        for (int j = first_j; j <= last_j; ++j) {
-            const int x = grid.x + i;
-            const int y = grid.y + j;
+    for (int x = block.min.x; x <= block.max.x; ++x) {
+        for (int y = block.min.y; y <= block.max.y; ++y) {
             const int index = get_index({x, y});
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {

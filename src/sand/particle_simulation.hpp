@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sand/grid_geometry.hpp"
 #include "sand/particles.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -24,6 +25,11 @@ extern sf::Font arial;
 // The colour the temperature colouring gives a particle that is not air: black at -273 through
 // indigo, blue, magenta, red and yellow to white at 3000, every channel clamped to 0 ... 255.
 sf::Color temperature_color(float temp);
+// The colour a particle is drawn in: its own, or in the temperature colouring its temperature's
+// unless it is air.
+sf::Color cell_color(const Particle& particle, bool use_temp_coloring);
+
+class GridPicture;
 
 // The in-grid neighbours of a cell, in a fixed order, without touching the heap.
 struct Neighbors {
@@ -56,7 +62,9 @@ public:
     // inside the grid or at most one cell beyond its edges.
     void brush_at_cell(int brush_size, sf::Vector2i cell, MaterialID material);
 
-    // Drawing only reads the grid.
+    // Drawing only reads the grid. The frame loop keeps the grid's picture from frame to frame;
+    // a caller without one gets the same pixels from a picture made for the one call.
+    void draw_sfml(sf::RenderTarget& target, bool use_temp_coloring, GridPicture& picture) const;
     void draw_sfml(sf::RenderTarget& target, bool use_temp_coloring) const;
     void draw_brush_outline_sfml(sf::RenderWindow& window, int brush_size,
                                  sf::Vector2i mouse_pos) const;
@@ -70,14 +78,24 @@ public:
     // The steps run since the world was new: every update counts one.
     std::uint64_t get_step_count() const { return step_count; }
 
+    // Where the cells lie in the picture.
+    const GridGeometry& get_geometry() const { return geometry; }
+    // The cell under a picture position, if the grid has one there.
+    std::optional<sf::Vector2i> cell_at(sf::Vector2i position) const {
+        return geometry.cell_under(position);
+    }
+
 private:
     // Tests reach the private grid through this one door.
     friend class ParticleSimulationProbe;
 
     sf::Vector2i size;
     std::vector<Particle> particle_layers;
-    std::uint8_t cell_px = 8;
-    std::uint8_t gap = 1;
+    GridGeometry geometry;
+    // The geometry's square and gap, 8 and 1 for the default world. Sixteen bits, as a world of one
+    // or two cells is drawn 287 units wide.
+    std::uint16_t cell_px;
+    std::uint16_t gap;
     std::uint64_t step_count = 0;
 
     int get_index(sf::Vector2i position) const;
@@ -86,15 +104,6 @@ private:
     // True when all eight neighbours of pos lie inside the grid.
     bool away_from_edges(sf::Vector2i pos) const;
     void swap(sf::Vector2i a, sf::Vector2i b);
-    // The cell at the centre of the brush's square for a pixel position, or nothing when the
-    // position lies off the grid's drawing. Shared by the brush and its outline, so the frame
-    // always shows exactly where painting lands.
-    std::optional<sf::Vector2i> brush_centre(sf::Vector2i position) const;
-
-    // The colour a cell is drawn in.
-    sf::Color cell_color(int index, bool use_temp_coloring) const;
-    // The grid drawn as triangles, for a grid too large for one texture.
-    void draw_cells(sf::RenderTarget& target, bool use_temp_coloring) const;
 
     void update_particle(sf::Vector2i coordinate);
     void update_temp(Particle& particle, int coordinate_index, const Neighbors& surroundings);

@@ -217,8 +217,42 @@ class Siltbox:
 
 
 # ---- Reading the picture -------------------------------------------------------------------
-# Cell (x, y) is the 8-pixel square at picture (9x, 9y); the picture is shown at `scale` times
-# its size from the window pixel `origin`.
+# A world of COLS by ROWS cells fills the picture's world area from its top-left corner on the
+# largest whole pitch that fits; a cell is a square one unit narrower than the pitch, with a gap
+# of one unit after it, until the pitch is too small to spare it. The picture is shown at `scale`
+# times its size from the window pixel `origin`.
+WORLD_AREA = (576, 288)
+DEFAULT_WORLD = (64, 32)
+
+
+class Geometry:
+    """Where a world's cells lie in the picture, written out from the rule above."""
+
+    def __init__(self, columns, rows):
+        self.columns, self.rows = columns, rows
+        self.pitch = max(1, min(WORLD_AREA[0] // columns, WORLD_AREA[1] // rows))
+        self.cell_px = self.pitch - 1 if self.pitch >= 3 else self.pitch
+        self.extent = (columns * self.pitch, rows * self.pitch)
+
+    def inside(self, x, y):
+        """A picture position in the middle of cell (x, y)'s square."""
+        return self.pitch * x + self.cell_px // 2, self.pitch * y + self.cell_px // 2
+
+    def cell_at(self, px, py):
+        """The cell under a picture position, for positions on the grid."""
+        return px // self.pitch, py // self.pitch
+
+    def brush_block(self, size, px, py):
+        """The cells a brush of this size covers with the pointer at picture (px, py)."""
+        if px < 0 or py < 0 or px > self.extent[0] or py > self.extent[1]:
+            return set()
+        cx, cy = self.cell_at(px, py)
+        half = size // 2
+        return {(x, y) for x in range(max(cx - half, 0), min(cx + half, self.columns - 1) + 1)
+                for y in range(max(cy - half, 0), min(cy + half, self.rows - 1) + 1)}
+
+
+DEFAULT = Geometry(*DEFAULT_WORLD)
 
 
 # The program under test: the first argument of a test file, else the test command's build.
@@ -229,22 +263,26 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 class ProgramTestCase(unittest.TestCase):
     """Every test gets a display and a freshly started program of its own."""
 
+    # Command-line arguments for the program; none by default.
+    args = ()
+
     def setUp(self):
         self.xvfb = Xvfb()
-        self.app = Siltbox(BINARY, self.xvfb, ROOT)
+        self.app = Siltbox(BINARY, self.xvfb, ROOT, self.args)
 
     def tearDown(self):
         self.app.close()
         self.xvfb.close()
 
 
-def cell_pixel(x, y, scale=1, origin=(0, 0)):
-    return origin[0] + scale * (9 * x + 4), origin[1] + scale * (9 * y + 4)
+def cell_pixel(x, y, scale=1, origin=(0, 0), geometry=DEFAULT):
+    px, py = geometry.inside(x, y)
+    return origin[0] + scale * px, origin[1] + scale * py
 
 
-def cells_where(shot, predicate, scale=1, origin=(0, 0)):
-    return {(x, y) for x in range(64) for y in range(32)
-            if predicate(shot(*cell_pixel(x, y, scale, origin)))}
+def cells_where(shot, predicate, scale=1, origin=(0, 0), geometry=DEFAULT):
+    return {(x, y) for x in range(geometry.columns) for y in range(geometry.rows)
+            if predicate(shot(*cell_pixel(x, y, scale, origin, geometry)))}
 
 
 def is_sand(color):

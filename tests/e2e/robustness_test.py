@@ -8,7 +8,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (ProgramTestCase, PALETTE, SCREEN, block, cell_pixel, cells_where,  # noqa: E402
+from harness import (DEFAULT, ProgramTestCase, PALETTE, SCREEN, block, cell_pixel, cells_where,  # noqa: E402
                      clear_of_text, has_text, is_red, is_rock, palette_selected, wait_for)
 
 
@@ -49,8 +49,8 @@ class RobustnessTest(ProgramTestCase):
 
     def wait_outline(self, half):
         """The red frame of a brush at picture (100, 100), 2 + 2 * half cells wide."""
-        left = 9 * (11 - half) - 2
-        right = 9 * (11 + half + 1)
+        left = DEFAULT.pitch * (11 - half) - 2
+        right = DEFAULT.pitch * (11 + half + 1)
 
         def framed():
             shot = self.shot()
@@ -201,11 +201,12 @@ class RobustnessTest(ProgramTestCase):
         app.move_pointer(*cell_pixel(25, 5, scale, origin))
         second = block(range(23, 28), range(3, 8))
         nearby = [(x, y) for x in range(20, 31) for y in range(0, 11)]
-        left, top = origin[0] + scale * 9 * 20, origin[1]
+        left, top = origin[0] + scale * DEFAULT.pitch * 20, origin[1]
         app.xdotool("mousedown", "1")
         try:
             def rock_nearby():
-                box = app.contents(left, top, scale * 9 * 11, scale * 9 * 11)
+                side = scale * DEFAULT.pitch * 11
+                box = app.contents(left, top, side, side)
                 return {cell for cell in nearby
                         if is_rock(box(*cell_pixel(*cell, scale, origin)))} == second
             wait_for("a rock block at 6 times the size", rock_nearby)

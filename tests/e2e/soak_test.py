@@ -7,7 +7,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (ProgramTestCase, PALETTE, cell_pixel, clear_of_text, is_red, is_rock,  # noqa: E402
+from harness import (DEFAULT, ProgramTestCase, PALETTE, cell_pixel, clear_of_text, is_red, is_rock,  # noqa: E402
                      is_sand, is_steam, is_water, palette_selected, wait_for)
 
 
@@ -57,7 +57,7 @@ class SoakTest(ProgramTestCase):
             index = cycles % len(MATERIALS)
             name, looks_like = MATERIALS[index]
             centre = CENTRES[cycles % len(CENTRES)]
-            first, last = covered_columns(centre[0] // 9)
+            first, last = covered_columns(centre[0] // DEFAULT.pitch)
             # Particles move one cell a step, so while the erase goes on the cells one column in
             # from the brush's inner edges stay clear.
             inner = self.cells((first + 1 if first > 0 else 0, last - 1 if last < 63 else 63))

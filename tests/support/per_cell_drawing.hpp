@@ -11,10 +11,10 @@
 inline void draw_grid_per_cell(const ParticleSimulation& sim, sf::RenderTarget& target,
                                bool use_temp_coloring) {
     using P = ParticleSimulationProbe;
-    const sf::Vector2i size = P::size(sim);
-    const int side = P::cell_px(sim);
-    const int stride = side + P::gap(sim);
-    sf::RectangleShape cell(sf::Vector2f(static_cast<float>(side), static_cast<float>(side)));
+    const GridGeometry& geometry = sim.get_geometry();
+    const sf::Vector2i size = geometry.size();
+    const float side = static_cast<float>(geometry.cell_px());
+    sf::RectangleShape cell(sf::Vector2f(side, side));
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
             const Particle& p = P::cells(sim)[static_cast<std::size_t>(j * size.x + i)];
@@ -22,7 +22,8 @@ inline void draw_grid_per_cell(const ParticleSimulation& sim, sf::RenderTarget& 
             if (use_temp_coloring && p.material != MaterialID::Air) {
                 color = temperature_color(p.temp);
             }
-            cell.setPosition(static_cast<float>(i * stride), static_cast<float>(j * stride));
+            const sf::IntRect square = geometry.square({i, j});
+            cell.setPosition(static_cast<float>(square.left), static_cast<float>(square.top));
             cell.setFillColor(color);
             target.draw(cell, sf::RenderStates::Default);
         }

@@ -1,0 +1,163 @@
+#include "sand/grid_picture.hpp"
+
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderStates.hpp>
+#include <SFML/Graphics/Vertex.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+
+// Two layouts, by the world's geometry:
+// - cells with gaps between them (pitch 3 and up): a line of texels per row of cells, each cell
+//   cell_px texels wide and each gap one fully transparent texel, so that gaps keep whatever lies
+//   beneath. Each row of cells is drawn as a strip cell_px units high that stretches its line
+//   downwards; the gap rows between the strips are never touched.
+// - cells that touch (pitch 1 and 2): one texel per cell, and one rectangle the size of the grid
+//   that magnifies the texture by the pitch. Texture sampling picks the nearest texel by the same
+//   pixel-centre rule that fills a square, so each cell still covers exactly its square.
+// Both keep the upload to a texel per cell column: 166 thousand texels for the largest world.
+
+namespace {
+
+// A colour as a texel: its four bytes in red, green, blue, alpha order, as the texture takes them.
+std::uint32_t to_texel(sf::Color color) {
+    const sf::Uint8 bytes[4] = {color.r, color.g, color.b, color.a};
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, bytes, sizeof texel);
+    return texel;
+}
+
+// Two triangles covering a rectangle, written to out[0] ... out[5]. With whole-pixel corners they
+// cover exactly the pixels a rectangle shape there would. texture_area gives the texture
+// coordinates of the same corners.
+void put_rectangle(sf::Vertex* out, const sf::FloatRect& area, sf::Color color,
+                   const sf::FloatRect& texture_area = sf::FloatRect()) {
+    const auto corner = [&](float x, float y) {
+        return sf::Vertex({area.left + x * area.width, area.top + y * area.height}, color,
+                          {texture_area.left + x * texture_area.width,
+                           texture_area.top + y * texture_area.height});
+    };
+    const sf::Vertex top_left = corner(0.0f, 0.0f);
+    const sf::Vertex top_right = corner(1.0f, 0.0f);
+    const sf::Vertex bottom_right = corner(1.0f, 1.0f);
+    const sf::Vertex bottom_left = corner(0.0f, 1.0f);
+    const sf::Vertex corners[6] = {top_left, top_right,    bottom_right,
+                                   top_left, bottom_right, bottom_left};
+    std::copy(std::begin(corners), std::end(corners), out);
+}
+
+sf::FloatRect to_float(const sf::IntRect& rect) {
+    return {static_cast<float>(rect.left), static_cast<float>(rect.top),
+            static_cast<float>(rect.width), static_cast<float>(rect.height)};
+}
+
+// The grid as two triangles per cell, all in one draw: for a grid too wide for any texture, which
+// only tests make. It builds its vertices for the one call.
+void draw_squares(const ParticleSimulation& sim, sf::RenderTarget& target, bool use_temp_coloring) {
+    const GridGeometry& geometry = sim.get_geometry();
+    const sf::Vector2i size = geometry.size();
+    const std::vector<Particle>& cells = sim.get_cells();
+    sf::VertexArray squares(sf::Triangles, static_cast<std::size_t>(size.x) * size.y * 6);
+    std::size_t vertex = 0;
+    for (int i = 0; i < size.x; ++i) {
+        for (int j = 0; j < size.y; ++j) {
+            const Particle& particle = cells[static_cast<std::size_t>(j) * size.x + i];
+            put_rectangle(&squares[vertex], to_float(geometry.square({i, j})),
+                          cell_color(particle, use_temp_coloring));
+            vertex += 6;
+        }
+    }
+    target.draw(squares, sf::RenderStates::Default);
+}
+
+}  // namespace
+
+bool GridPicture::fit(const GridGeometry& geometry) {
+    const sf::Vector2i size = geometry.size();
+    if (made_for == size) {
+        return true;
+    }
+    const bool touching = geometry.gap() == 0;
+    const unsigned columns = static_cast<unsigned>(size.x);
+    const unsigned rows = static_cast<unsigned>(size.y);
+    const sf::Vector2u wanted(
+        touching ? columns : columns * static_cast<unsigned>(geometry.pitch()), rows);
+    const unsigned largest = sf::Texture::getMaximumSize();
+    // A world of another size replaces everything; a failure leaves no texture to draw from.
+    made_for.reset();
+    if (wanted.x == 0 || wanted.y == 0 || wanted.x > largest || wanted.y > largest ||
+        !texture.create(wanted.x, wanted.y)) {
+        texels.clear();
+        texels.shrink_to_fit();
+        rectangles.clear();
+        return false;
+    }
+    texture_size = wanted;
+    // Gap texels stay transparent from here on; each frame rewrites only the cells.
+    texels.assign(static_cast<std::size_t>(wanted.x) * wanted.y, 0);
+    texels.shrink_to_fit();
+
+    const sf::Vector2i extent = geometry.extent();
+    if (touching) {
+        rectangles.resize(6);
+        put_rectangle(&rectangles[0],
+                      {0.0f, 0.0f, static_cast<float>(extent.x), static_cast<float>(extent.y)},
+                      sf::Color::White,
+                      {0.0f, 0.0f, static_cast<float>(wanted.x), static_cast<float>(wanted.y)});
+    } else {
+        rectangles.resize(static_cast<std::size_t>(size.y) * 6);
+        const float right = static_cast<float>(extent.x);
+        const float strip_height = static_cast<float>(geometry.cell_px());
+        for (int j = 0; j < size.y; ++j) {
+            const float top = static_cast<float>(geometry.square({0, j}).top);
+            put_rectangle(&rectangles[static_cast<std::size_t>(j) * 6],
+                          {0.0f, top, right, strip_height}, sf::Color::White,
+                          {0.0f, static_cast<float>(j), right, 1.0f});
+        }
+    }
+    made_for = size;
+    return true;
+}
+
+void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_coloring) {
+    const GridGeometry& geometry = sim.get_geometry();
+    const sf::Vector2i size = geometry.size();
+    const Particle* const cells = sim.get_cells().data();
+    const auto texel_of = [use_temp_coloring](const Particle& particle) {
+        // The standard colouring is a particle's own colour, byte for byte; only the temperature
+        // colouring needs the test per cell.
+        return to_texel(use_temp_coloring ? cell_color(particle, true) : particle.color);
+    };
+    if (geometry.gap() == 0) {
+        // Texels and cells line up one to one.
+        const std::size_t count = static_cast<std::size_t>(size.x) * size.y;
+        for (std::size_t k = 0; k < count; ++k) {
+            texels[k] = texel_of(cells[k]);
+        }
+        return;
+    }
+    const int pitch = geometry.pitch();
+    const int side = geometry.cell_px();
+    for (int j = 0; j < size.y; ++j) {
+        std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * texture_size.x;
+        const Particle* const row = cells + static_cast<std::size_t>(j) * size.x;
+        for (int i = 0; i < size.x; ++i) {
+            std::fill_n(line + i * pitch, side, texel_of(row[i]));
+        }
+    }
+}
+
+void GridPicture::draw(const ParticleSimulation& sim, sf::RenderTarget& target,
+                       bool use_temp_coloring) {
+    if (!fit(sim.get_geometry())) {
+        draw_squares(sim, target, use_temp_coloring);
+        return;
+    }
+    fill_texels(sim, use_temp_coloring);
+    texture.update(reinterpret_cast<const sf::Uint8*>(texels.data()));
+    sf::RenderStates states;
+    states.texture = &texture;
+    target.draw(rectangles, states);
+}
