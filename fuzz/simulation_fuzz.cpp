@@ -10,8 +10,8 @@
 //     2 query:  x, y (numbers)
 //     3 heat:   column and row (one byte each, mod the grid's size), a number and a byte that
 //               give the cell a temperature within -273 ... 5000
-// Painting writes 20 degrees, so without heat the grid would never leave a narrow band around
-// it; heat reaches the phase changes and the clamps of heat exchange.
+// Painting writes each material's paint temperature, so without heat the grid would stay near a
+// few fixed temperatures; heat reaches every threshold and the clamps of heat exchange.
 // A number starts with a byte whose low three bits choose how it is read:
 //   0 INT_MIN   1 INT_MAX   2 the next byte   3 the next byte times 3 (pixels across the grid)
 //   4 minus the next byte   5 the next two bytes as a signed 16-bit value
@@ -132,8 +132,8 @@ void check_cells(const Grid& grid) {
 // The brush against the square it is defined by, walked cell by cell in 64-bit arithmetic: which
 // cells it writes, what it writes, and that the colours come from gen column by column from the
 // left, each column from the top.
-void check_brush(const Grid& grid, const std::vector<Particle>& before,
-                 const Mt19937& gen_before, int brush_size, V position, M material) {
+void check_brush(const Grid& grid, const std::vector<Particle>& before, const Mt19937& gen_before,
+                 int brush_size, V position, M material) {
     const bool on_drawing = position.x >= 0 && position.y >= 0 &&
                             position.x <= grid.columns * cell_stride &&
                             position.y <= grid.rows * cell_stride;
@@ -150,8 +150,10 @@ void check_brush(const Grid& grid, const std::vector<Particle>& before,
             const bool covered =
                 on_drawing && std::llabs(x - centre_x) <= half && std::llabs(y - centre_y) <= half;
             if (covered && (old.material == M::Air || material == M::Air)) {
-                require(now.material == material && now.temp == 20.0f && now.moved == old.moved,
-                        "a brushed cell is a fresh particle at 20 with its moved flag kept");
+                require(now.material == material && now.temp == materials[material].paint_temp &&
+                            now.moved == old.moved,
+                        "a brushed cell is a fresh particle at its material's paint temperature "
+                        "with its moved flag kept");
                 require(now.color == random_color(material),
                         "brushed cells draw their colours in column order");
             } else {

@@ -147,6 +147,16 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
     return info;
 }
 
+std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position) const {
+    const int cell_stride = cell_px + gap;
+    // The cell the overlay describes for the same position.
+    const int index = get_index(position / cell_stride);
+    if (index == -1) {
+        return std::nullopt;
+    }
+    return particle_layers[static_cast<std::size_t>(index)].material;
+}
+
 // Flattened: every call a step makes is inlined into it, so the compiler sees each visit whole
 // (the neighbour list, for one, never has to be written out) and no visit pays for a call.
 [[gnu::flatten]] void ParticleSimulation::update() {
@@ -330,7 +340,7 @@ void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID
             const int index = get_index({x, y});
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
-                cell.temp = 20.0f;
+                cell.temp = materials[material].paint_temp;
                 cell.material = material;
                 cell.color = random_color(material);
             }
