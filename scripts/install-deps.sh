@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config   # compiler and build
     libsfml-dev                        # window, graphics, system
+    zlib1g-dev                         # compressed undo history
     libgtest-dev googletest            # unit tests
     libbenchmark-dev                   # benchmarks
     clang libclang-rt-14-dev           # the fuzzer: libFuzzer and clang's sanitizer runtimes
