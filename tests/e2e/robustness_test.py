@@ -105,6 +105,11 @@ class RobustnessTest(ProgramTestCase):
             keys[-1] = "space"
         keys.append("0")
         app.xdotool("key", "--delay", "0", *keys)
+        # T switches the heat view and H the key guide; either, left on, would hide the colours
+        # and the frame checked below, so an odd number of them is made even again.
+        restore = [key for key in "th" if keys.count(key) % 2]
+        if restore:
+            app.xdotool("key", "--delay", "0", *restore)
         # The wheel has not been touched yet: once one step up shows, every key has been handled.
         app.xdotool("click", "4")
         self.wait_outline(3)
