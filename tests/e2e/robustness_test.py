@@ -188,7 +188,9 @@ class RobustnessTest(ProgramTestCase):
         # corner. No pixel can show that frames go on, so the test waits on the loop's work.
         self.resize(1, 1)
         app.move_pointer(0, 0)
-        app.xdotool(*clicks("1", "2", "3", "4", "5"))
+        # Not the middle button here: over a cell it picks the cell's material, the air of cell
+        # (0, 0), and the left button would then erase. It is clicked off the world below.
+        app.xdotool(*clicks("1", "3", "4", "5"))
         app.wait_frames()
         app.xdotool("mousedown", "1")
         try:
@@ -202,7 +204,11 @@ class RobustnessTest(ProgramTestCase):
         scale, origin = 6, (80, 420)
         self.resize(4000, 3000)
         app.move_pointer(1000, 200)  # the bar above the picture
+        # The middle button picks the material of a cell under the pointer: the clicks must be
+        # handled while the pointer is still over the bar, not over the cell it moves to next.
+        app.wait_frames()
         app.xdotool(*clicks("1", "2", "3"))
+        app.wait_frames()
         app.move_pointer(*cell_pixel(25, 5, scale, origin))
         second = block(range(23, 28), range(3, 8))
         nearby = [(x, y) for x in range(20, 31) for y in range(0, 11)]
