@@ -55,10 +55,10 @@ class Xvfb:
 class Siltbox:
     """One run of the program, started from the repository root."""
 
-    def __init__(self, binary, xvfb, cwd):
+    def __init__(self, binary, xvfb, cwd, args=()):
         self.xvfb = xvfb
         self.stderr = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([binary], cwd=cwd, env=xvfb.env,
+        self.proc = subprocess.Popen([binary, *args], cwd=cwd, env=xvfb.env,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.dpy = xdisplay.Display(xvfb.name)
         self.redirected = False
