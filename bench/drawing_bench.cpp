@@ -1,8 +1,10 @@
 // Cost of drawing: the grid alone into an off-screen picture, and one whole frame of the program
 // in a real window, each against the same work with the grid drawn one square shape per cell.
 // Needs an X display; run from the repository root, where fonts/Arial.ttf is.
+#include "guide/key_guide.hpp"
 #include "overlay/overlay.hpp"
 #include "scenes.hpp"
+#include "status/status_line.hpp"
 #include "support/per_cell_drawing.hpp"
 #include "ui/palette.hpp"
 
@@ -84,8 +86,9 @@ BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid_baseline)
     ->UseRealTime();
 
 // One pass of the program's frame loop with no frame limit: a step of a churning grid, both
-// overlay texts, then grid, brush outline, palette and texts drawn and the window presented, in
-// the order the program draws them. The scene restarts every few frames so that it keeps moving.
+// overlay texts, then grid, brush outline, palette, texts, key guide and status line (both
+// hidden, as they mostly are) drawn and the window presented, in the order the program draws
+// them. The scene restarts every few frames so that it keeps moving.
 template <GridDrawing draw>
 void BM_Frame(benchmark::State& state) {
     scenes::register_catalogue();
@@ -93,6 +96,8 @@ void BM_Frame(benchmark::State& state) {
     const ParticleSimulation start = scenes::churning({64, 32});
     ParticleSimulation sim = start;
     Sidebar sidebar = make_palette();
+    StatusLine status(arial);
+    KeyGuide key_guide(arial);
     sf::Text general_info("", arial, 15);
     general_info.setPosition(15.0f, 268.0f);
     sf::Text particle_info("", arial, 15);
@@ -118,6 +123,8 @@ void BM_Frame(benchmark::State& state) {
         sidebar.draw_sfml(window, palette_square_size, palette_padding);
         window.draw(particle_info, sf::RenderStates::Default);
         window.draw(general_info, sf::RenderStates::Default);
+        key_guide.draw(window);
+        status.draw(window);
         window.display();
     }
 }

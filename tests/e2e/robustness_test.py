@@ -204,11 +204,18 @@ class RobustnessTest(ProgramTestCase):
         scale, origin = 6, (80, 420)
         self.resize(4000, 3000)
         app.move_pointer(1000, 200)  # the bar above the picture
-        # The middle button picks the material of a cell under the pointer: the clicks must be
-        # handled while the pointer is still over the bar, not over the cell it moves to next.
-        app.wait_frames()
         app.xdotool(*clicks("1", "2", "3"))
-        app.wait_frames()
+        # The middle button picks the material of a cell under the pointer: the clicks must be
+        # handled before the pointer moves on to a cell. Space, pressed after them, shows when.
+        paused_box = [origin[i % 2] + scale * edge for i, edge in enumerate(PAUSED_BOX)]
+
+        def paused_at_scale():
+            left, top, right, bottom = paused_box
+            return has_text(app.contents(left, top, right - left, bottom - top), *paused_box)
+        app.xdotool("key", "space")
+        wait_for("paused at 6 times the size", paused_at_scale)
+        app.xdotool("key", "space")
+        wait_for("running at 6 times the size", lambda: not paused_at_scale())
         app.move_pointer(*cell_pixel(25, 5, scale, origin))
         second = block(range(23, 28), range(3, 8))
         nearby = [(x, y) for x in range(20, 31) for y in range(0, 11)]
