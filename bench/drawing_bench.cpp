@@ -5,9 +5,11 @@
 // fonts/Arial.ttf is.
 #include "app/command_line.hpp"
 #include "gl/held_context.hpp"
+#include "guide/key_guide.hpp"
 #include "overlay/overlay.hpp"
 #include "sand/grid_picture.hpp"
 #include "scenes.hpp"
+#include "status/status_line.hpp"
 #include "support/per_cell_drawing.hpp"
 #include "ui/palette.hpp"
 
@@ -109,8 +111,8 @@ BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid_baseline)
     ->UseRealTime();
 
 // One pass of the program's frame loop with no frame limit, on a churning world: a step, both
-// overlay texts, then grid, brush outline, palette and texts drawn in the program's order and the
-// window presented. The world restarts every few frames, outside the timed part, so that it keeps
+// overlay texts, then grid, brush outline, palette, texts, key guide and status line drawn in the
+// program's order and the window presented. The world restarts every few frames, outside the timed part, so that it keeps
 // moving.
 class FrameScene {
 public:
@@ -143,6 +145,8 @@ public:
         sidebar.draw_sfml(window, palette_square_size, palette_padding);
         window.draw(particle_info, sf::RenderStates::Default);
         window.draw(general_info, sf::RenderStates::Default);
+        key_guide.draw(window);
+        status.draw(window);
         window.display();
     }
 
@@ -153,6 +157,9 @@ private:
     GridPicture picture;
     sf::Text general_info{"", arial, 15};
     sf::Text particle_info{"", arial, 15};
+    // Both hidden, as they mostly are.
+    KeyGuide key_guide{arial};
+    StatusLine status{arial};
     const sf::Vector2i mouse_pos{100, 100};
     int frames = 0;
 };

@@ -12,8 +12,8 @@
 //     2 query:  x, y (numbers)
 //     3 heat:   column and row (one byte each, mod the grid's size), a number and a byte that
 //               give the cell a temperature within -273 ... 5000
-// Painting writes 20 degrees, so without heat the grid would never leave a narrow band around
-// it; heat reaches the phase changes and the clamps of heat exchange.
+// Painting writes each material's paint temperature, so without heat the grid would stay near a
+// few fixed temperatures; heat reaches every threshold and the clamps of heat exchange.
 // A number starts with a byte whose low three bits choose how it is read:
 //   0 INT_MIN   1 INT_MAX   2 the next byte   3 the next byte times 3 (pixels across the grid)
 //   4 minus the next byte   5 the next two bytes as a signed 16-bit value
@@ -152,8 +152,10 @@ void check_brush(const Grid& grid, const std::vector<Particle>& before, const Mt
             const bool covered =
                 on_drawing && std::llabs(x - centre_x) <= half && std::llabs(y - centre_y) <= half;
             if (covered && (old.material == M::Air || material == M::Air)) {
-                require(now.material == material && now.temp == 20.0f && now.moved == old.moved,
-                        "a brushed cell is a fresh particle at 20 with its moved flag kept");
+                require(now.material == material && now.temp == materials[material].paint_temp &&
+                            now.moved == old.moved,
+                        "a brushed cell is a fresh particle at its material's paint temperature "
+                        "with its moved flag kept");
                 require(now.color == random_color(material),
                         "brushed cells draw their colours in column order");
             } else {

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config   # compiler and build
     libsfml-dev                        # window, graphics, system
-    zlib1g-dev                         # scene files: compression and checksums
+    zlib1g-dev                         # scene files and undo history: compression, checksums
     libgtest-dev googletest            # unit tests
     libbenchmark-dev                   # benchmarks
     clang libclang-rt-14-dev           # the fuzzer: libFuzzer and clang's sanitizer runtimes

@@ -3,6 +3,8 @@
 #include "controls/controls.hpp"
 #include "fps/fps.hpp"
 #include "gl/held_context.hpp"
+#include "guide/key_guide.hpp"
+#include "history/history.hpp"
 #include "overlay/overlay.hpp"
 #include "sand/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
@@ -10,6 +12,7 @@
 #include "scene/scene_file.hpp"
 #include "scene/scene_format.hpp"
 #include "scene/window_scene.hpp"
+#include "screenshot/screenshot.hpp"
 #include "status/status_line.hpp"
 #include "ui/palette.hpp"
 #include "ui/sidebar.hpp"
@@ -18,13 +21,29 @@
 #include <SFML/Graphics.hpp>
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
 bool escape_held() {
     return sf::Keyboard::isKeyPressed(sf::Keyboard::Escape);
+}
+
+// Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo.
+bool is_undo(const sf::Event::KeyEvent& key) {
+    return key.control && !key.shift && key.code == sf::Keyboard::Z;
+}
+bool is_redo(const sf::Event::KeyEvent& key) {
+    return key.control &&
+           (key.code == sf::Keyboard::Y || (key.shift && key.code == sf::Keyboard::Z));
+}
+
+std::string steps_left(std::size_t count, const char* what) {
+    return std::to_string(count) + (count == 1 ? " step" : " steps") + " left to " + what;
 }
 
 }  // namespace
@@ -103,11 +122,19 @@ int main(int argc, char** argv) {
 
     bool paused = command.paused;
     std::string paused_info = paused ? "paused\n" : "\n";
-    const std::string display_mode_info = "standard";
+    bool heat_view = false;
+    std::string display_mode_info = "standard";
+
+    StatusLine status(arial);
+    KeyGuide key_guide(arial);
+    History history;
+    // True from the first brush of a press of the left or right button over the world until
+    // both buttons are up: one stroke, one step of history.
+    bool stroke_open = false;
+    bool screenshot_requested = false;
 
     FpsCounter counter;
 
-    StatusLine status(arial);
     if (scene) {
         status.show((start.world ? "opened " : "new scene ") + scene_name(*scene));
     }
@@ -130,6 +157,12 @@ int main(int argc, char** argv) {
             }
             if (event.type == sf::Event::MouseButtonPressed) {
                 sidebar.handle_click(mouse_pos, window, palette_square_size, palette_padding);
+                // The picker: a middle click on a cell selects what the cell holds.
+                if (event.mouseButton.button == sf::Mouse::Middle) {
+                    if (const std::optional<MaterialID> picked = sim.material_at(mouse_pos)) {
+                        sidebar.select(*picked);
+                    }
+                }
             }
             if (event.type == sf::Event::MouseWheelScrolled &&
                 event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel) {
@@ -157,13 +190,42 @@ int main(int argc, char** argv) {
                 if (is_revert_key(event.key)) {
                     SceneLoad reverted = revert_world(scene);
                     if (reverted.world) {
-                        // The one place a file replaces the running world: an undo history
-                        // records the revert here, before the replacement.
+                        // The one place a file replaces the running world; undo takes it back.
+                        history.record(sim, gen.get_state());
                         restore_world(std::move(*reverted.world), sim, gen);
                         status.show("opened " + scene_name(*scene));
                     } else {
                         status.show(scene ? report_open_failure(*scene, reverted.error)
                                           : reverted.error);
+                    }
+                }
+                if (event.key.code == sf::Keyboard::Tab) {
+                    toggle_full_palette(sidebar);
+                }
+                if (event.key.code == sf::Keyboard::T) {
+                    heat_view = !heat_view;
+                    display_mode_info = heat_view ? "temperature" : "standard";
+                }
+                if (event.key.code == sf::Keyboard::H) {
+                    key_guide.toggle();
+                }
+                if (event.key.code == sf::Keyboard::F2) {
+                    // Taken once the frame is drawn, so that it holds what the window shows.
+                    screenshot_requested = true;
+                }
+                if (is_undo(event.key) || is_redo(event.key)) {
+                    const bool undoing = is_undo(event.key);
+                    std::optional<WorldState> world = undoing ? history.undo(sim, gen.get_state())
+                                                              : history.redo(sim, gen.get_state());
+                    if (world) {
+                        restore_world(std::move(*world), sim, gen);
+                        // Painting on with the button still held starts a new step.
+                        stroke_open = false;
+                        status.show(undoing
+                                        ? "Undone: " + steps_left(history.undo_steps(), "undo")
+                                        : "Redone: " + steps_left(history.redo_steps(), "redo"));
+                    } else {
+                        status.show(undoing ? "Nothing to undo" : "Nothing to redo");
                     }
                 }
                 // The window is already closed by then; leave the rest of the queue alone.
@@ -173,10 +235,18 @@ int main(int argc, char** argv) {
             }
         }
 
-        if (sf::Mouse::isButtonPressed(sf::Mouse::Left)) {
+        const bool left_held = sf::Mouse::isButtonPressed(sf::Mouse::Left);
+        const bool right_held = sf::Mouse::isButtonPressed(sf::Mouse::Right);
+        if (!left_held && !right_held) {
+            stroke_open = false;
+        } else if (!stroke_open && sim.material_at(mouse_pos)) {
+            history.record(sim, gen.get_state());
+            stroke_open = true;
+        }
+        if (left_held) {
             sim.brush(brush_size, mouse_pos, sidebar.get_selected_of_index());
         }
-        if (sf::Mouse::isButtonPressed(sf::Mouse::Right)) {
+        if (right_held) {
             sim.brush(brush_size, mouse_pos, MaterialID::Air);
         }
 
@@ -193,12 +263,22 @@ int main(int argc, char** argv) {
 
         // ---- Draw ----
         window.clear(sf::Color(0, 0, 0, 255));
-        sim.draw_sfml(window, false, grid_picture);
+        sim.draw_sfml(window, heat_view, grid_picture);
         sim.draw_brush_outline_sfml(window, brush_size, mouse_pos);
         sidebar.draw_sfml(window, palette_square_size, palette_padding);
         window.draw(particle_info, sf::RenderStates::Default);
         window.draw(general_info, sf::RenderStates::Default);
+        key_guide.draw(window);
+        // Last, so that what just happened shows even over the guide.
         status.draw(window);
+        if (screenshot_requested) {
+            screenshot_requested = false;
+            const std::time_t now = std::time(nullptr);
+            const ScreenshotResult shot =
+                save_screenshot(capture_window(window), ".", *std::localtime(&now));
+            status.show(shot.saved ? "Screenshot saved to " + shot.file
+                                   : "Screenshot not saved: " + shot.error);
+        }
         window.display();
     }
     return EXIT_SUCCESS;

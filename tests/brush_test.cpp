@@ -166,6 +166,34 @@ TEST_F(Brush, AirErasesEverythingInTheSquareToAirAtTwenty) {
     EXPECT_EQ(sim.get_particle_count(), 26u - 9u);
 }
 
+// Lava, ice and molten glass painted at room temperature would change phase in their first step;
+// painted at their own temperature they stay themselves and heat or cool what they touch.
+TEST_F(Brush, PaintsEachMaterialAtItsPaintTemperature) {
+    struct Case {
+        M material;
+        float temp;
+    };
+    const Case cases[] = {
+        {M::Sand, 20.0f},  {M::Rock, 20.0f},   {M::Water, 20.0f},         {M::Steam, 20.0f},
+        {M::Glass, 20.0f}, {M::Lava, 1500.0f}, {M::MoltenGlass, 1800.0f}, {M::Ice, -30.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(materials[c.material].identifier);
+        ParticleSimulation fresh({8, 8});
+        const sf::IntRect square = fresh.get_geometry().square({3, 3});
+        fresh.brush(1, {square.left, square.top}, c.material);
+        EXPECT_EQ(P::cell(fresh, 3, 3).material, c.material);
+        EXPECT_EQ(P::cell(fresh, 3, 3).temp, c.temp);
+        // Alone in air it keeps its heat, so it is still itself, wherever it moved.
+        fresh.update();
+        std::size_t same = 0;
+        for (const Particle& p : fresh.get_cells()) {
+            same += p.material == c.material;
+        }
+        EXPECT_EQ(same, 1u);
+    }
+}
+
 // Sizes and positions far beyond what the controls produce: the square is cut to the grid, so
 // even the largest int finishes at once instead of walking billions of cells off the grid.
 TEST_F(Brush, AnySizeCoversOnlyThePartOfItsSquareInsideTheGrid) {

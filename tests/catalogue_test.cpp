@@ -90,12 +90,23 @@ TEST_F(Catalogue, MaterialEntries) {
         M low_new;
         sf::Color base;
         int offset;
+        float paint_temp;
     };
     const Row rows[] = {
-        {M::Air, "air", B::Solid, 0.0f, 0, M::Air, 0, M::Air, {0, 0, 0}, 0},
-        {M::Rock, "rock", B::Solid, 4.0f, 700, M::Lava, 0, M::Rock, {128, 128, 128}, 5},
-        {M::Lava, "lava", B::Liquid, 0.3f, 0, M::Lava, 699, M::Rock, {255, 115, 0}, 25},
-        {M::Sand, "powder", B::Powder, 1.1f, 1700, M::MoltenGlass, 0, M::Sand, {255, 255, 0}, 25},
+        {M::Air, "air", B::Solid, 0.0f, 0, M::Air, 0, M::Air, {0, 0, 0}, 0, 20},
+        {M::Rock, "rock", B::Solid, 4.0f, 700, M::Lava, 0, M::Rock, {128, 128, 128}, 5, 20},
+        {M::Lava, "lava", B::Liquid, 0.3f, 0, M::Lava, 699, M::Rock, {255, 115, 0}, 25, 1500},
+        {M::Sand,
+         "powder",
+         B::Powder,
+         1.1f,
+         1700,
+         M::MoltenGlass,
+         0,
+         M::Sand,
+         {255, 255, 0},
+         25,
+         20},
         {M::MoltenGlass,
          "liquid",
          B::Liquid,
@@ -105,11 +116,22 @@ TEST_F(Catalogue, MaterialEntries) {
          1499,
          M::Glass,
          {255, 188, 79},
+         20,
+         1800},
+        {M::Glass,
+         "glass",
+         B::Solid,
+         4.0f,
+         1500,
+         M::MoltenGlass,
+         0,
+         M::Glass,
+         {207, 255, 245},
+         5,
          20},
-        {M::Glass, "glass", B::Solid, 4.0f, 1500, M::MoltenGlass, 0, M::Glass, {207, 255, 245}, 5},
-        {M::Water, "water", B::Liquid, 0.1f, 100, M::Steam, 0, M::Ice, {0, 128, 255}, 15},
-        {M::Ice, "ice", B::Solid, 4.0f, 1, M::Water, 0, M::Ice, {131, 206, 255}, 15},
-        {M::Steam, "steam", B::Gas, 0.01f, 0, M::Steam, 0, M::Water, {200, 200, 200}, 5},
+        {M::Water, "water", B::Liquid, 0.1f, 100, M::Steam, 0, M::Ice, {0, 128, 255}, 15, 20},
+        {M::Ice, "ice", B::Solid, 4.0f, 1, M::Water, 0, M::Ice, {131, 206, 255}, 15, -30},
+        {M::Steam, "steam", B::Gas, 0.01f, 0, M::Steam, 0, M::Water, {200, 200, 200}, 5, 20},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -123,6 +145,7 @@ TEST_F(Catalogue, MaterialEntries) {
         EXPECT_EQ(m.state_change_low_new, row.low_new);
         EXPECT_EQ(m.base_color, row.base);
         EXPECT_EQ(m.color_offset, row.offset);
+        EXPECT_EQ(m.paint_temp, row.paint_temp);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <vector>
 
 namespace {
@@ -134,6 +136,12 @@ TEST_F(Grid, CellQueryMapsPixelsByTheNinePixelStride) {
         EXPECT_EQ(info.material_name, c.material);
         EXPECT_EQ(info.behavior_name, c.behavior);
         EXPECT_EQ(info.temp, c.temp);
+        // The picker asks about the same cell the overlay describes.
+        const std::optional<MaterialID> material = sim.material_at(c.pixel);
+        EXPECT_EQ(material.has_value(), c.valid);
+        if (material) {
+            EXPECT_EQ(materials[*material].identifier, c.material);
+        }
     }
 }
 

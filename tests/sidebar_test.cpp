@@ -1,4 +1,5 @@
 #include "ui/sidebar.hpp"
+#include "ui/palette.hpp"
 
 #include <gtest/gtest.h>
 #include <SFML/Graphics.hpp>
@@ -247,6 +248,74 @@ TEST_F(SidebarTest, LaysOutInTheViewsUnitsSoItStaysOnTheScaledPicture) {
         }
     }
     EXPECT_TRUE(same_image(draw(bar, window), expected));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's bar: the classic four as they always were, and all eight after the switch, in
+// squares of the same size and spacing, centred on the right edge as before.
+TEST_F(SidebarTest, TheProgramsBarSwitchesBetweenFourAndEightSquaresKeepingTheSelection) {
+    Sidebar bar = make_palette();
+    EXPECT_TRUE(same_image(draw(bar, *window), expected_image({640, 360}, right_squares)));
+
+    const std::vector<sf::Color> eight_colors = {
+        {255, 255, 0, 255}, {128, 128, 128, 255}, {0, 128, 255, 255},   {0, 255, 0, 255},
+        {255, 115, 0, 255}, {131, 206, 255, 255}, {207, 255, 245, 255}, {255, 188, 79, 255}};
+    const std::vector<M> eight_ids = {M::Sand, M::Rock, M::Water, M::Steam,
+                                      M::Lava, M::Ice,  M::Glass, M::MoltenGlass};
+    std::vector<V> eight_squares;
+    for (int i = 0; i < 8; ++i) {
+        eight_squares.push_back({600, 24 + 40 * i});
+    }
+    // No two squares alike.
+    for (std::size_t i = 0; i < eight_colors.size(); ++i) {
+        for (std::size_t j = i + 1; j < eight_colors.size(); ++j) {
+            EXPECT_NE(eight_colors[i], eight_colors[j]);
+        }
+    }
+
+    bar.handle_click({615, 160}, *window, square_size, padding);  // rock, in the four
+    ASSERT_EQ(bar.get_selected_of_index(), M::Rock);
+    toggle_full_palette(bar);
+    sf::Image image = draw(bar, *window);
+    sf::Image expected = expected_image({640, 360}, {}, -1);
+    for (std::size_t i = 0; i < eight_squares.size(); ++i) {
+        const V s = eight_squares[i];
+        if (i == 1) {
+            fill(expected, s.x - 3, s.y - 3, square_size + 6, square_size + 6, sf::Color::White);
+        }
+        fill(expected, s.x, s.y, square_size, square_size, eight_colors[i]);
+    }
+    EXPECT_TRUE(same_image(image, expected));
+    EXPECT_EQ(bar.get_selected_of_index(), M::Rock);
+
+    for (std::size_t i = 0; i < eight_squares.size(); ++i) {
+        bar.handle_click(eight_squares[i] + V(16, 16), *window, square_size, padding);
+        EXPECT_EQ(bar.get_selected_of_index(), eight_ids[i]) << "square " << i;
+    }
+
+    // Back to four with molten glass selected: it stays selected, and no square has a band.
+    toggle_full_palette(bar);
+    EXPECT_EQ(bar.get_selected_of_index(), M::MoltenGlass);
+    EXPECT_TRUE(same_image(draw(bar, *window), expected_image({640, 360}, right_squares)));
+    // The hidden squares take no clicks: where lava's square was, nothing is hit.
+    bar.handle_click({615, 200}, *window, square_size, padding);
+    EXPECT_EQ(bar.get_selected_of_index(), M::Water);
+    bar.handle_click(eight_squares[4] + V(16, 16), *window, square_size, padding);
+    EXPECT_EQ(bar.get_selected_of_index(), M::Water);
+}
+
+TEST_F(SidebarTest, SelectingAMaterialFindsItsOptionShownOrNotAndAirClearsTheSelection) {
+    Sidebar bar = make_palette();
+    const M cases[] = {M::Steam, M::Lava, M::Sand, M::MoltenGlass, M::Ice, M::Air, M::Glass};
+    for (const M material : cases) {
+        bar.select(material);
+        EXPECT_EQ(bar.get_selected_of_index(), material);
+    }
+    bar.select(M::Air);
+    EXPECT_TRUE(same_image(draw(bar, *window), expected_image({640, 360}, right_squares)));
 }
 
 }  // namespace

@@ -286,6 +286,15 @@ ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i po
     return info;
 }
 
+std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position) const {
+    // The cell the overlay describes for the same position.
+    const std::optional<sf::Vector2i> cell = geometry.cell_under(position);
+    if (!cell) {
+        return std::nullopt;
+    }
+    return particle_layers[static_cast<std::size_t>(get_index(*cell))].material;
+}
+
 // Flattened: every call a step makes is inlined into it, so the compiler sees each visit whole
 // and no visit pays for a call.
 [[gnu::flatten]] void ParticleSimulation::update() {
@@ -474,7 +483,7 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
             const int index = get_index({x, y});
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
-                cell.temp = 20.0f;
+                cell.temp = materials[material].paint_temp;
                 cell.material = material;
                 cell.color = random_color(material);
             }

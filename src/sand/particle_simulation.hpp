@@ -70,6 +70,9 @@ public:
                                  sf::Vector2i mouse_pos) const;
 
     ParticleInformation get_particle_information(sf::Vector2i position) const;
+    // The material of the cell that get_particle_information describes for the same position, or
+    // nothing where it finds no cell.
+    std::optional<MaterialID> material_at(sf::Vector2i position) const;
     std::size_t get_particle_count() const;
 
     // The world as a whole, for saving it and for taking it back.

@@ -21,34 +21,34 @@ void register_materials() {
     // that is what the overlay has always shown for them.
     // clang-format off
     //                  behavior   identifier density high:temp  new          low:temp  new
-    //                  base colour                      colour offset
+    //                  base colour                      colour offset  paint temperature
     materials[M::Air] = Material{
                         B::Solid,  "air",     0.0f,   0.0f,    M::Air,         0.0f,    M::Air,
-                        sf::Color(0, 0, 0, 255),        0};
+                        sf::Color(0, 0, 0, 255),        0, 20.0f};
     materials[M::Rock] = Material{
                         B::Solid,  "rock",    4.0f,   700.0f,  M::Lava,        0.0f,    M::Rock,
-                        sf::Color(128, 128, 128, 255),  5};
+                        sf::Color(128, 128, 128, 255),  5, 20.0f};
     materials[M::Lava] = Material{
                         B::Liquid, "lava",    0.3f,   0.0f,    M::Lava,        699.0f,  M::Rock,
-                        sf::Color(255, 115, 0, 255),    25};
+                        sf::Color(255, 115, 0, 255),    25, 1500.0f};
     materials[M::Sand] = Material{
                         B::Powder, "powder",  1.1f,   1700.0f, M::MoltenGlass, 0.0f,    M::Sand,
-                        sf::Color(255, 255, 0, 255),    25};
+                        sf::Color(255, 255, 0, 255),    25, 20.0f};
     materials[M::MoltenGlass] = Material{
                         B::Liquid, "liquid",  0.2f,   0.0f,    M::MoltenGlass, 1499.0f, M::Glass,
-                        sf::Color(255, 188, 79, 255),   20};
+                        sf::Color(255, 188, 79, 255),   20, 1800.0f};
     materials[M::Glass] = Material{
                         B::Solid,  "glass",   4.0f,   1500.0f, M::MoltenGlass, 0.0f,    M::Glass,
-                        sf::Color(207, 255, 245, 255),  5};
+                        sf::Color(207, 255, 245, 255),  5, 20.0f};
     materials[M::Water] = Material{
                         B::Liquid, "water",   0.1f,   100.0f,  M::Steam,       0.0f,    M::Ice,
-                        sf::Color(0, 128, 255, 255),    15};
+                        sf::Color(0, 128, 255, 255),    15, 20.0f};
     materials[M::Ice] = Material{
                         B::Solid,  "ice",     4.0f,   1.0f,    M::Water,       0.0f,    M::Ice,
-                        sf::Color(131, 206, 255, 255),  15};
+                        sf::Color(131, 206, 255, 255),  15, -30.0f};
     materials[M::Steam] = Material{
                         B::Gas,    "steam",   0.01f,  0.0f,    M::Steam,       0.0f,    M::Water,
-                        sf::Color(200, 200, 200, 255),  5};
+                        sf::Color(200, 200, 200, 255),  5, 20.0f};
     // clang-format on
 
     derive_step_tables();

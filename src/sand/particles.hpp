@@ -47,6 +47,9 @@ struct Material {
     MaterialID state_change_low_new{};
     sf::Color base_color = sf::Color(0, 0, 0, 255);
     std::int32_t color_offset = 0;
+    // What the brush paints it at: lava, ice and molten glass painted at room temperature would
+    // turn into rock, water and glass in their first step.
+    float paint_temp = 20.0f;
 };
 
 // A fixed table with one entry per enumerator, indexed by the enumeration itself.

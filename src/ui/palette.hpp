@@ -5,13 +5,30 @@
 
 #include <SFML/Graphics/Color.hpp>
 
+#include <cstddef>
+
 // The program's palette: the materials it offers, each in its square's colour, and the squares'
 // side and the space around them, in picture units.
 constexpr int palette_square_size = 32;
 constexpr int palette_padding = 8;
 
+// The bar starts with the classic four squares; Tab adds the other four paintable materials
+// below them, each square in its material's own base colour.
+constexpr std::size_t classic_palette_size = 4;
+
 inline Sidebar make_palette() {
-    return Sidebar({MaterialID::Sand, MaterialID::Rock, MaterialID::Water, MaterialID::Steam},
-                   {sf::Color(255, 255, 0, 255), sf::Color(128, 128, 128, 255),
-                    sf::Color(0, 128, 255, 255), sf::Color(0, 255, 0, 255)});
+    Sidebar palette(
+        {MaterialID::Sand, MaterialID::Rock, MaterialID::Water, MaterialID::Steam, MaterialID::Lava,
+         MaterialID::Ice, MaterialID::Glass, MaterialID::MoltenGlass},
+        {sf::Color(255, 255, 0, 255), sf::Color(128, 128, 128, 255), sf::Color(0, 128, 255, 255),
+         sf::Color(0, 255, 0, 255), sf::Color(255, 115, 0, 255), sf::Color(131, 206, 255, 255),
+         sf::Color(207, 255, 245, 255), sf::Color(255, 188, 79, 255)});
+    palette.show_first(classic_palette_size);
+    return palette;
+}
+
+// Switches the bar between the classic four squares and every paintable material.
+inline void toggle_full_palette(Sidebar& palette) {
+    palette.show_first(palette.shown_count() == classic_palette_size ? palette.option_count()
+                                                                     : classic_palette_size);
 }

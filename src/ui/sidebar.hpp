@@ -32,13 +32,33 @@ public:
         for (std::size_t i = 0; i < elements.size(); ++i) {
             options.push_back(Option{elements[i], colors[i]});
         }
+        shown = options.size();
+    }
+
+    // Shows only the first `count` options (all of them when there are fewer), laid out as if
+    // they were the whole bar. The selection is kept even when its square is hidden: it then
+    // stays selected without a band.
+    void show_first(std::size_t count) { shown = count < options.size() ? count : options.size(); }
+    std::size_t shown_count() const { return shown; }
+    std::size_t option_count() const { return options.size(); }
+
+    // Selects the first option of `material`, shown or not; a material without an option, like
+    // Air, clears the selection, which paints air.
+    void select(MaterialID material) {
+        selected_index = -1;
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            if (options[i].id == material) {
+                selected_index = static_cast<int>(i);
+                return;
+            }
+        }
     }
 
     // mouse_pos is in picture coordinates, the ones the bar is drawn in.
     void handle_click(const sf::Vector2i& mouse_pos, sf::RenderWindow& window, int square_size,
                       int padding) {
         const sf::Vector2i area = picture_size(window);
-        for (int i = 0; i < static_cast<int>(options.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(shown); ++i) {
             const sf::Vector2i corner = square_position(i, area, square_size, padding);
             const sf::IntRect rect(corner.x, corner.y, square_size, square_size);
             if (rect.contains(mouse_pos)) {
@@ -59,7 +79,7 @@ public:
     void draw_sfml(sf::RenderWindow& window, int square_size, int padding) const {
         const sf::Vector2i area = picture_size(window);
         const sf::Vector2f side(static_cast<float>(square_size), static_cast<float>(square_size));
-        for (int i = 0; i < static_cast<int>(options.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(shown); ++i) {
             const sf::Vector2i corner = square_position(i, area, square_size, padding);
             const sf::Vector2f position(static_cast<float>(corner.x), static_cast<float>(corner.y));
 
@@ -89,6 +109,8 @@ private:
     std::vector<Option> options;
     std::string bar_alignment;
     int selected_index = -1;
+    // How many options, from the first, the bar shows.
+    std::size_t shown = 0;
 
     // The bar lays itself out in the current view's units rather than in window pixels: when the
     // program letterboxes its 640 by 360 picture in a bigger window, the bar must stay on the
@@ -102,7 +124,7 @@ private:
     // as "right", the bar's usual place. Halving truncates toward zero, so a bar longer than the
     // picture overhangs both ends equally.
     sf::Vector2i square_position(int i, sf::Vector2i area, int square_size, int padding) const {
-        const int num_options = static_cast<int>(options.size());
+        const int num_options = static_cast<int>(shown);
         const int bar_width = square_size + 2 * padding;
         const int bar_height = (square_size + padding) * num_options + padding;
         const int along = padding + (square_size + padding) * i;

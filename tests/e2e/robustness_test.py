@@ -105,6 +105,11 @@ class RobustnessTest(ProgramTestCase):
             keys[-1] = "space"
         keys.append("0")
         app.xdotool("key", "--delay", "0", *keys)
+        # T switches the heat view and H the key guide; either, left on, would hide the colours
+        # and the frame checked below, so an odd number of them is made even again.
+        restore = [key for key in "th" if keys.count(key) % 2]
+        if restore:
+            app.xdotool("key", "--delay", "0", *restore)
         # The wheel has not been touched yet: once one step up shows, every key has been handled.
         app.xdotool("click", "4")
         self.wait_outline(3)
@@ -183,7 +188,9 @@ class RobustnessTest(ProgramTestCase):
         # corner. No pixel can show that frames go on, so the test waits on the loop's work.
         self.resize(1, 1)
         app.move_pointer(0, 0)
-        app.xdotool(*clicks("1", "2", "3", "4", "5"))
+        # Not the middle button here: over a cell it picks the cell's material, the air of cell
+        # (0, 0), and the left button would then erase. It is clicked off the world below.
+        app.xdotool(*clicks("1", "3", "4", "5"))
         app.wait_frames()
         app.xdotool("mousedown", "1")
         try:
@@ -198,6 +205,17 @@ class RobustnessTest(ProgramTestCase):
         self.resize(4000, 3000)
         app.move_pointer(1000, 200)  # the bar above the picture
         app.xdotool(*clicks("1", "2", "3"))
+        # The middle button picks the material of a cell under the pointer: the clicks must be
+        # handled before the pointer moves on to a cell. Space, pressed after them, shows when.
+        paused_box = [origin[i % 2] + scale * edge for i, edge in enumerate(PAUSED_BOX)]
+
+        def paused_at_scale():
+            left, top, right, bottom = paused_box
+            return has_text(app.contents(left, top, right - left, bottom - top), *paused_box)
+        app.xdotool("key", "space")
+        wait_for("paused at 6 times the size", paused_at_scale)
+        app.xdotool("key", "space")
+        wait_for("running at 6 times the size", lambda: not paused_at_scale())
         app.move_pointer(*cell_pixel(25, 5, scale, origin))
         second = block(range(23, 28), range(3, 8))
         nearby = [(x, y) for x in range(20, 31) for y in range(0, 11)]

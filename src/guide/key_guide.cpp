@@ -1,0 +1,97 @@
+#include "guide/key_guide.hpp"
+
+#include <SFML/Graphics/RenderStates.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// Picture units. The panel leaves a margin inside the 640 by 360 picture; the text is the
+// smallest size that still reads well at the window's first size.
+constexpr float panel_left = 16.0f;
+constexpr float panel_top = 10.0f;
+constexpr float panel_width = 608.0f;
+constexpr float panel_height = 340.0f;
+constexpr float key_column = 30.0f;
+constexpr float effect_column = 190.0f;
+constexpr float first_row = 38.0f;
+constexpr float row_height = 16.0f;
+constexpr unsigned title_size = 15;
+constexpr unsigned row_size = 13;
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& KeyGuide::rows() {
+    static const std::vector<std::pair<std::string, std::string>> all = {
+        {"Left button", "paint the selected material into empty cells"},
+        {"Right button", "erase the cells under the brush"},
+        {"Middle button", "pick the material under the pointer (air: eraser)"},
+        {"Palette square", "click to select its material"},
+        {"Mouse wheel", "brush size, 1 to 50"},
+        {"Tab", "all eight materials, or the classic four"},
+        {"Space", "pause and resume"},
+        {"F", "one step while paused"},
+        {"0 to 9", "frame limit of 15 times the digit; 0: none"},
+        {"T", "heat view: colour by temperature, or standard"},
+        {"Ctrl+Z", "undo the last stroke or revert"},
+        {"Ctrl+Y, Ctrl+Shift+Z", "redo"},
+        {"Ctrl+S", "save the scene (a new file if none is open)"},
+        {"Ctrl+R", "revert to the scene's file"},
+        {"F2", "screenshot to siltbox-DATE-TIME.png"},
+        {"H", "show or hide this guide"},
+        {"Escape", "quit"},
+        {"Command line", "seed, size, --steps, --info: no keys, see --help"},
+    };
+    return all;
+}
+
+KeyGuide::KeyGuide(const sf::Font& font) {
+    panel.setPosition(panel_left, panel_top);
+    panel.setSize({panel_width, panel_height});
+    panel.setFillColor(sf::Color(0, 0, 0, 225));
+    // Negative: the frame lies inside the panel, so the panel's bounds are all it covers.
+    panel.setOutlineThickness(-1.0f);
+    panel.setOutlineColor(sf::Color(160, 160, 160, 255));
+
+    sf::Text title("Keys and buttons", font, title_size);
+    title.setPosition(key_column, panel_top + 6.0f);
+    title.setFillColor(sf::Color(255, 220, 120, 255));
+    texts.push_back(title);
+
+    float y = first_row;
+    for (const auto& [key, effect] : rows()) {
+        sf::Text key_text(key, font, row_size);
+        key_text.setPosition(key_column, y);
+        key_text.setFillColor(sf::Color(255, 220, 120, 255));
+        texts.push_back(key_text);
+        sf::Text effect_text(effect, font, row_size);
+        effect_text.setPosition(effect_column, y);
+        effect_text.setFillColor(sf::Color::White);
+        texts.push_back(effect_text);
+        y += row_height;
+    }
+}
+
+void KeyGuide::draw(sf::RenderTarget& target) const {
+    if (!shown) {
+        return;
+    }
+    target.draw(panel, sf::RenderStates::Default);
+    for (const sf::Text& text : texts) {
+        target.draw(text, sf::RenderStates::Default);
+    }
+}
+
+sf::FloatRect KeyGuide::text_bounds() const {
+    sf::FloatRect all = texts.front().getGlobalBounds();
+    for (const sf::Text& text : texts) {
+        const sf::FloatRect b = text.getGlobalBounds();
+        const float right = std::max(all.left + all.width, b.left + b.width);
+        const float bottom = std::max(all.top + all.height, b.top + b.height);
+        all.left = std::min(all.left, b.left);
+        all.top = std::min(all.top, b.top);
+        all.width = right - all.left;
+        all.height = bottom - all.top;
+    }
+    return all;
+}

@@ -1,0 +1,311 @@
+"""The play keys in the real window: every material on the palette, lava against rock, the
+picker, the heat view, undo and redo, screenshots and the key guide."""
+
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import (ROOT, BINARY, PALETTE, ProgramTestCase, Siltbox, Xvfb, block,  # noqa: E402
+                     cell_pixel, cells_where, clear_of_text, has_text, is_rock, is_sand,
+                     is_white, wait_for)
+
+# With all eight shown, the squares lie at x 600 and y 24 + 40 i: sand, rock, water, steam, then
+# lava, ice, glass and molten glass.
+EIGHT = [(615, 24 + 40 * i + 16) for i in range(8)]
+EIGHT_COLOURS = [(255, 255, 0), (128, 128, 128), (0, 128, 255), (0, 255, 0),
+                 (255, 115, 0), (131, 206, 255), (207, 255, 245), (255, 188, 79)]
+FOUR_COLOURS = EIGHT_COLOURS[:4]
+SAND, ROCK, WATER, STEAM, LAVA = range(5)
+
+# The grid without the general text's corner, for comparing whole pictures of the world.
+GRID_ROWS = 260
+
+
+def is_lava(colour):
+    r, g, b = colour
+    return r >= 230 and 90 <= g <= 140 and b <= 25
+
+
+def read_png(path):
+    """The pixels of an 8-bit RGB or RGBA PNG, as a function (x, y) -> (r, g, b)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour_type, _, _, interlace = header
+    assert depth == 8 and colour_type in (2, 6) and interlace == 0, header
+    channels = 4 if colour_type == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, offset = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[offset], bytearray(raw[offset + 1:offset + 1 + stride])
+        offset += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + predictor) & 255
+        rows.append(line)
+        previous = line
+
+    def pixel(x, y):
+        i = x * channels
+        return tuple(rows[y][i:i + 3])
+
+    pixel.size = (width, height)
+    return pixel
+
+
+class PlayTest(ProgramTestCase):
+    def shot(self):
+        return self.app.screenshot()
+
+    def click_at(self, x, y, button="1"):
+        # Through a place of the other kind first, so that the frame that handles the click is
+        # known to have sampled the pointer at (x, y).
+        over_grid = 0 <= x < 576 and 0 <= y < 288
+        self.app.point_at(*((620, 340) if over_grid else (300, 150)))
+        self.app.point_at(x, y)
+        self.app.xdotool("click", button)
+
+    def pause(self):
+        self.app.xdotool("key", "space")
+        wait_for("paused", lambda: has_text(self.shot(), 15, 270, 70, 284))
+
+    def paint(self, x, y, cells_ok):
+        """Holds the left button at (x, y) until the grid shows what cells_ok accepts."""
+        self.app.point_at(x, y)
+        self.app.xdotool("mousedown", "1")
+        try:
+            wait_for(f"paint at {x}, {y}", lambda: cells_ok(self.shot()))
+        finally:
+            self.app.xdotool("mouseup", "1")
+
+    def grid(self, shot=None):
+        shot = shot or self.shot()
+        return [shot(x, y) for y in range(GRID_ROWS) for x in range(576)]
+
+    def squares(self, shot, places):
+        return [shot(*place) for place in places]
+
+    def test_tab_shows_eight_squares_and_back_four_keeping_the_selection(self):
+        app = self.app
+        wait_for("four squares", lambda: self.squares(self.shot(), PALETTE) == FOUR_COLOURS)
+        self.click_at(*PALETTE[ROCK])
+        wait_for("rock selected", lambda: is_white(self.shot()(598, PALETTE[ROCK][1])))
+
+        app.xdotool("key", "Tab")
+        wait_for("eight squares", lambda: self.squares(self.shot(), EIGHT) == EIGHT_COLOURS)
+        shot = self.shot()
+        self.assertTrue(is_white(shot(598, EIGHT[ROCK][1])), "rock keeps its band")
+        self.assertFalse(is_white(shot(598, EIGHT[SAND][1])))
+
+        # Molten glass, the last square, then back to four: still selected, with no band.
+        self.click_at(*EIGHT[7])
+        wait_for("molten glass selected", lambda: is_white(self.shot()(598, EIGHT[7][1])))
+        app.xdotool("key", "Tab")
+        wait_for("four squares", lambda: self.squares(self.shot(), PALETTE) == FOUR_COLOURS
+                 and self.shot()(615, 40) == (0, 0, 0))
+        shot = self.shot()
+        self.assertEqual(shot(615, 300), (0, 0, 0))
+        self.assertFalse(any(is_white(shot(598, y)) for y in range(0, 360)), "no band")
+        # The left button paints what is still selected.
+        self.paint(300, 100, lambda shot: shot(*cell_pixel(33, 11))[0] >= 235
+                   and 168 <= shot(*cell_pixel(33, 11))[1] <= 208)
+
+    def test_lava_painted_against_rock_melts_it(self):
+        app = self.app
+        self.click_at(*PALETTE[ROCK])
+        # A wall of rock on the floor, columns 41 to 45, rows 22 to 31.
+        wall = block(range(41, 46), range(22, 32))
+        self.paint(390, 216, lambda shot: block(range(41, 46), range(22, 27)) <=
+                   cells_where(shot, is_rock))
+        self.paint(390, 261, lambda shot: wall <= cells_where(shot, is_rock))
+
+        app.xdotool("key", "Tab")
+        self.click_at(*EIGHT[LAVA])
+        wait_for("lava selected", lambda: is_white(self.shot()(598, EIGHT[LAVA][1])))
+        # A pool of lava poured beside the wall, with a brush 9 cells wide: it flows against the
+        # wall and melts into it.
+        app.xdotool("click", "--repeat", "4", "--delay", "0", "4")
+        self.paint(330, 250, lambda shot: len({(x, y) for x, y in cells_where(shot, is_lava)
+                                               if x <= 40}) >= 60)
+        app.move_pointer(620, 340)
+        wait_for("wall cells melted into lava",
+                 lambda: len(cells_where(self.shot(), is_lava) & wall) >= 3, deadline=30)
+
+    def test_a_middle_click_picks_the_material_of_the_cell(self):
+        app = self.app
+        self.pause()
+        self.click_at(*PALETTE[ROCK])
+        self.paint(100, 100, lambda shot: block(range(9, 14), range(9, 14)) <=
+                   cells_where(shot, is_rock))
+        self.click_at(*PALETTE[SAND])
+        wait_for("sand selected", lambda: is_white(self.shot()(598, PALETTE[SAND][1])))
+
+        self.click_at(100, 100, "2")
+        wait_for("rock picked", lambda: is_white(self.shot()(598, PALETTE[ROCK][1]))
+                 and not is_white(self.shot()(598, PALETTE[SAND][1])))
+        # Air picks the eraser: no square is selected, and the left button erases.
+        self.click_at(300, 100, "2")
+        wait_for("no square selected",
+                 lambda: not any(is_white(self.shot()(598, y)) for y in range(90, 270)))
+        self.paint(100, 100, lambda shot: not cells_where(shot, is_rock))
+        # A middle click on a square still selects it.
+        self.click_at(*PALETTE[WATER], "2")
+        wait_for("water selected", lambda: is_white(self.shot()(598, PALETTE[WATER][1])))
+
+    def test_t_shows_the_temperatures_and_names_the_display_mode(self):
+        app = self.app
+        self.pause()
+        self.click_at(*PALETTE[SAND])
+        sand = block(range(9, 14), range(9, 14))
+        self.paint(100, 100, lambda shot: sand <= cells_where(shot, is_sand))
+        app.move_pointer(620, 340)
+        # The third line of the general text: "display mode: standard" or "... temperature".
+        mode_line = (15, 304, 215, 320)
+
+        def line(shot):
+            return [shot(x, y) for y in range(mode_line[1], mode_line[3])
+                    for x in range(mode_line[0], mode_line[2])]
+        standard = line(self.shot())
+        self.assertTrue(has_text(self.shot(), *mode_line))
+
+        app.xdotool("key", "t")
+        # New particles sit at 20 degrees: (5, 0, 255) in the temperature colouring.
+        wait_for("sand drawn by temperature",
+                 lambda: cells_where(self.shot(), lambda c: c == (5, 0, 255)) == sand)
+        wait_for("the display mode line changed", lambda: line(self.shot()) != standard)
+        app.xdotool("key", "t")
+        wait_for("sand in its own colours", lambda: cells_where(self.shot(), is_sand) == sand)
+        wait_for("the display mode line back", lambda: line(self.shot()) == standard)
+
+    def test_ctrl_z_takes_back_a_stroke_and_ctrl_y_brings_it_back(self):
+        app = self.app
+        self.pause()
+        # Nothing to undo yet: the status line at the top says so, and nothing changes.
+        app.point_at(300, 200)
+        empty = self.grid()
+        app.xdotool("key", "ctrl+z")
+        wait_for("the status line", lambda: has_text(self.shot(), 8, 4, 200, 22))
+
+        self.click_at(*PALETTE[SAND])
+        app.point_at(100, 100)
+        first = block(range(9, 14), range(9, 14))
+        self.paint(100, 100, lambda shot: cells_where(shot, is_sand) == first)
+        app.point_at(300, 200)
+        # Wait for the status line to go, so that whole pictures compare.
+        wait_for("the status line gone", lambda: not has_text(self.shot(), 8, 4, 300, 22))
+        before = self.grid()
+        self.assertTrue(before != empty)
+
+        self.click_at(*PALETTE[ROCK])
+        self.paint(300, 200, lambda shot: block(range(31, 36), range(20, 25)) <=
+                   cells_where(shot, is_rock))
+        app.point_at(300, 200)
+        after = self.grid()
+
+        app.xdotool("key", "ctrl+z")
+        wait_for("the picture before the rock stroke",
+                 lambda: not has_text(self.shot(), 8, 4, 300, 22) and self.grid() == before)
+        app.xdotool("key", "ctrl+y")
+        wait_for("the rock stroke back",
+                 lambda: not has_text(self.shot(), 8, 4, 300, 22) and self.grid() == after)
+        app.xdotool("key", "ctrl+shift+z")
+        wait_for("nothing to redo said", lambda: has_text(self.shot(), 8, 4, 200, 22))
+        wait_for("the status line gone", lambda: not has_text(self.shot(), 8, 4, 300, 22))
+        self.assertTrue(self.grid() == after, "nothing changed")
+        # Two undos go back past both strokes.
+        app.xdotool("key", "ctrl+z", "ctrl+z")
+        wait_for("the empty world", lambda: not has_text(self.shot(), 8, 4, 300, 22)
+                 and self.grid() == empty, deadline=30)
+
+    def test_h_shows_and_hides_the_key_guide(self):
+        app = self.app
+        app.move_pointer(620, 340)
+        frame = (16, 100)  # on the guide's grey frame, over black otherwise
+        self.assertEqual(self.shot()(*frame), (0, 0, 0))
+        app.xdotool("key", "h")
+        wait_for("the guide", lambda: self.shot()(*frame) == (160, 160, 160)
+                 and has_text(self.shot(), 30, 40, 180, 330))
+        app.xdotool("key", "h")
+        wait_for("the guide gone", lambda: self.shot()(*frame) == (0, 0, 0))
+
+
+class ScreenshotTest(unittest.TestCase):
+    """F2 in a folder of its own, so that the pictures land nowhere else."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="siltbox-f2-")
+        os.symlink(os.path.join(ROOT, "fonts"), os.path.join(self.folder, "fonts"))
+        self.xvfb = Xvfb()
+        self.app = Siltbox(BINARY, self.xvfb, self.folder)
+
+    def tearDown(self):
+        self.app.close()
+        self.xvfb.close()
+        shutil.rmtree(self.folder)
+
+    def pictures(self):
+        return sorted(name for name in os.listdir(self.folder)
+                      if name.startswith("siltbox-") and name.endswith(".png"))
+
+    def test_f2_writes_a_png_of_what_the_window_shows(self):
+        app = self.app
+        shot = app.screenshot
+        app.xdotool("key", "space")
+        wait_for("paused", lambda: has_text(shot(), 15, 270, 70, 284))
+        app.point_at(*PALETTE[1])
+        app.xdotool("click", "1")
+        app.point_at(200, 150)
+        app.xdotool("mousedown", "1")
+        wait_for("rock", lambda: len(cells_where(shot(), is_rock)) >= 25)
+        app.xdotool("mouseup", "1")
+        app.move_pointer(620, 340)
+        wait_for("no cell text", lambda: not has_text(shot(), 450, 290, 520, 340))
+
+        app.xdotool("key", "F2")
+        names = wait_for("the PNG", self.pictures)
+        self.assertEqual(len(names), 1)
+        self.assertRegex(names[0], r"^siltbox-\d{8}-\d{6}\.png$")
+        wait_for("the status line naming it", lambda: has_text(shot(), 8, 4, 300, 22))
+        wait_for("the status line gone", lambda: not has_text(shot(), 8, 4, 300, 22))
+        picture = read_png(os.path.join(self.folder, names[0]))
+        window = shot()
+        self.assertEqual(picture.size, window.size)
+        # Everything but the frame-rate line, which may have changed since.
+        differing = [(x, y) for y in range(window.size[1]) for x in range(window.size[0])
+                     if not (y in range(318, 340) and x < 200) and picture(x, y) != window(x, y)]
+        self.assertEqual(differing[:10], [])
+
+        # A second picture in the same second gets a name of its own; none is replaced.
+        app.xdotool("key", "F2", "F2")
+        wait_for("three pictures", lambda: len(self.pictures()) == 3)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

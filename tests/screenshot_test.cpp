@@ -1,0 +1,115 @@
+#include "screenshot/screenshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+std::tm moment(int year, int month, int day, int hour, int minute, int second) {
+    std::tm when{};
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    when.tm_mday = day;
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_sec = second;
+    return when;
+}
+
+std::set<std::string> files_in(const std::string& folder) {
+    std::set<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.insert(name);
+        }
+    }
+    closedir(dir);
+    return names;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/siltbox-screenshot-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        image.create(7, 3, sf::Color(10, 20, 30));
+        image.setPixel(6, 2, sf::Color(200, 100, 0));
+    }
+    void TearDown() override {
+        for (const std::string& name : files_in(folder)) {
+            std::remove((folder + "/" + name).c_str());
+        }
+        rmdir(folder.c_str());
+    }
+
+    std::string folder;
+    sf::Image image;
+};
+
+TEST(ScreenshotName, StampsTheLocalTimeAndCountsFurtherTriesInTheSameSecond) {
+    const std::tm when = moment(2026, 3, 4, 5, 6, 7);
+    EXPECT_EQ(screenshot_name(when, 1), "siltbox-20260304-050607.png");
+    EXPECT_EQ(screenshot_name(when, 2), "siltbox-20260304-050607-2.png");
+    EXPECT_EQ(screenshot_name(when, 13), "siltbox-20260304-050607-13.png");
+    EXPECT_EQ(screenshot_name(moment(1999, 12, 31, 23, 59, 59), 1), "siltbox-19991231-235959.png");
+}
+
+TEST_F(ScreenshotTest, WritesThePixelsAndNeverReplacesAFile) {
+    const std::tm when = moment(2026, 12, 16, 5, 30, 0);
+    // A file that already has the first name keeps its contents.
+    const std::string taken = folder + "/siltbox-20261216-053000.png";
+    std::ofstream(taken) << "mine";
+
+    const ScreenshotResult first = save_screenshot(image, folder, when);
+    ASSERT_TRUE(first.saved) << first.error;
+    EXPECT_EQ(first.file, folder + "/siltbox-20261216-053000-2.png");
+    const ScreenshotResult second = save_screenshot(image, folder, when);
+    ASSERT_TRUE(second.saved) << second.error;
+    EXPECT_EQ(second.file, folder + "/siltbox-20261216-053000-3.png");
+
+    std::string kept;
+    std::ifstream(taken) >> kept;
+    EXPECT_EQ(kept, "mine");
+    sf::Image back;
+    ASSERT_TRUE(back.loadFromFile(second.file));
+    ASSERT_EQ(back.getSize(), image.getSize());
+    for (unsigned y = 0; y < 3; ++y) {
+        for (unsigned x = 0; x < 7; ++x) {
+            EXPECT_EQ(back.getPixel(x, y), image.getPixel(x, y));
+        }
+    }
+    // Only the three files: nothing left over from writing them, and readable by others as any
+    // file the user makes.
+    EXPECT_EQ(files_in(folder).size(), 3u);
+    struct stat info {};
+    ASSERT_EQ(stat(second.file.c_str(), &info), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(ScreenshotTest, AFailureSaysWhyAndLeavesNothingBehind) {
+    const std::tm when = moment(2026, 12, 16, 5, 30, 0);
+    const ScreenshotResult missing = save_screenshot(image, folder + "/no/such/folder", when);
+    EXPECT_FALSE(missing.saved);
+    EXPECT_EQ(missing.error, "No such file or directory");
+
+    sf::Image empty;
+    const ScreenshotResult nothing = save_screenshot(empty, folder, when);
+    EXPECT_FALSE(nothing.saved);
+    EXPECT_FALSE(nothing.error.empty());
+    EXPECT_TRUE(files_in(folder).empty());
+}
+
+}  // namespace
