@@ -9,8 +9,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (BINARY, PALETTE, ROOT, Siltbox, Xvfb, block, cell_pixel, cells_where,  # noqa: E402
-                     has_text, is_red, is_sand, is_water, is_rock, palette_selected, wait_for)
+from harness import (BINARY, PALETTE, ROOT, Geometry, Siltbox, Xvfb, block, cell_pixel,  # noqa: E402
+                     cells_where, has_text, is_red, is_sand, is_water, is_rock, palette_selected, wait_for)
 from scene_files import bad_scenes, put  # noqa: E402
 
 
@@ -176,6 +176,31 @@ class SceneWindowTest(unittest.TestCase):
         app.wait_frames()
         self.assertEqual(self.grid_colors(), before)
         self.assertEqual(len(self.errors()), 1)
+
+    def test_scenes_of_every_size_open_in_the_window(self):
+        # The limits and a lopsided size: each file keeps its size, and the window draws it on
+        # that size's pitch.
+        for columns, rows, cell in [(576, 288, (300, 150)), (1, 288, (0, 40)), (576, 1, (9, 0)),
+                                    (100, 7, (50, 3))]:
+            with self.subTest(f"{columns}x{rows}"):
+                name = f"s{columns}x{rows}.silt"
+                x, y = cell
+                self.command_line("--size", f"{columns}x{rows}", "--paint", f"rock:{x},{y},3",
+                                  "--steps", "1", "--out", name)
+                app = self.start("--paused", name, title=f"Siltbox - {name}")
+                geometry = Geometry(columns, rows)
+                expected = geometry.brush_block(3, *geometry.inside(x, y))
+                # Around the stroke only: the overlay's antialiased text has greys of its own.
+                around = {(cx, cy) for cx in range(x - 3, x + 4) for cy in range(y - 3, y + 4)
+                          if 0 <= cx < columns and 0 <= cy < rows}
+
+                def rock_around():
+                    shot = self.shot()
+                    return {c for c in around
+                            if is_rock(shot(*cell_pixel(*c, geometry=geometry)))} == expected
+                wait_for("the scene's rock", rock_around)
+                app.close()
+                self.app = None
 
 
 if __name__ == "__main__":
