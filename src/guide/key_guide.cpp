@@ -48,7 +48,8 @@ const std::vector<std::pair<std::string, std::string>>& KeyGuide::rows() {
 KeyGuide::KeyGuide(const sf::Font& font) {
     panel.setPosition(panel_left, panel_top);
     panel.setSize({panel_width, panel_height});
-    panel.setFillColor(sf::Color(0, 0, 0, 225));
+    // Nearly opaque: the overlay text underneath would otherwise read through the rows.
+    panel.setFillColor(sf::Color(0, 0, 0, 245));
     // Negative: the frame lies inside the panel, so the panel's bounds are all it covers.
     panel.setOutlineThickness(-1.0f);
     panel.setOutlineColor(sf::Color(160, 160, 160, 255));
