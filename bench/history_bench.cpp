@@ -30,7 +30,7 @@ void BM_HistoryUndoRedo(benchmark::State& state) {
     world.update();
     bool undoing = true;
     for (auto _ : state) {
-        std::optional<WorldState> other =
+        std::optional<World> other =
             undoing ? history.undo(world, gen.get_state()) : history.redo(world, gen.get_state());
         restore_world(std::move(*other), world, gen);
         undoing = !undoing;

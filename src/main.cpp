@@ -215,17 +215,17 @@ int main(int argc, char** argv) {
                 }
                 if (is_undo(event.key) || is_redo(event.key)) {
                     const bool undoing = is_undo(event.key);
-                    std::optional<WorldState> world = undoing ? history.undo(sim, gen.get_state())
-                                                              : history.redo(sim, gen.get_state());
+                    std::optional<World> world = undoing ? history.undo(sim, gen.get_state())
+                                                         : history.redo(sim, gen.get_state());
                     if (world) {
                         restore_world(std::move(*world), sim, gen);
                         // Painting on with the button still held starts a new step.
                         stroke_open = false;
                         status.show(undoing
-                                        ? "Undone: " + steps_left(history.undo_steps(), "undo")
-                                        : "Redone: " + steps_left(history.redo_steps(), "redo"));
+                                        ? "undone: " + steps_left(history.undo_steps(), "undo")
+                                        : "redone: " + steps_left(history.redo_steps(), "redo"));
                     } else {
-                        status.show(undoing ? "Nothing to undo" : "Nothing to redo");
+                        status.show(undoing ? "nothing to undo" : "nothing to redo");
                     }
                 }
                 // The window is already closed by then; leave the rest of the queue alone.
@@ -276,8 +276,12 @@ int main(int argc, char** argv) {
             const std::time_t now = std::time(nullptr);
             const ScreenshotResult shot =
                 save_screenshot(capture_window(window), ".", *std::localtime(&now));
-            status.show(shot.saved ? "Screenshot saved to " + shot.file
-                                   : "Screenshot not saved: " + shot.error);
+            if (shot.saved) {
+                status.show("saved " + shot.file);
+            } else {
+                status.show("cannot save screenshot: " + shot.error);
+                std::cerr << "siltbox: cannot save screenshot: " << shot.error << std::endl;
+            }
         }
         window.display();
     }

@@ -62,7 +62,7 @@ protected:
     }
 
     bool undo(ParticleSimulation& sim) {
-        std::optional<WorldState> earlier = history.undo(sim, gen.get_state());
+        std::optional<World> earlier = history.undo(sim, gen.get_state());
         if (earlier) {
             restore_world(std::move(*earlier), sim, gen);
         }
@@ -70,7 +70,7 @@ protected:
     }
 
     bool redo(ParticleSimulation& sim) {
-        std::optional<WorldState> later = history.redo(sim, gen.get_state());
+        std::optional<World> later = history.redo(sim, gen.get_state());
         if (later) {
             restore_world(std::move(*later), sim, gen);
         }

@@ -57,7 +57,7 @@ History::Snapshot History::pack(const ParticleSimulation& world, const Mt19937::
     return snapshot;
 }
 
-WorldState History::unpack(const Snapshot& snapshot) {
+World History::unpack(const Snapshot& snapshot) {
     const std::size_t count =
         static_cast<std::size_t>(snapshot.size.x) * static_cast<std::size_t>(snapshot.size.y);
     std::vector<unsigned char> planes(count * plane_count);
@@ -66,10 +66,10 @@ WorldState History::unpack(const Snapshot& snapshot) {
     uncompress(planes.data(), &planes_size, snapshot.packed.data(),
                static_cast<uLong>(snapshot.packed.size()));
 
-    WorldState world;
+    World world;
     world.size = snapshot.size;
     world.step_count = snapshot.step_count;
-    world.engine = snapshot.engine;
+    world.random_state = snapshot.engine;
     world.cells.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         Particle& cell = world.cells[i];
@@ -92,24 +92,24 @@ void History::record(const ParticleSimulation& world, const Mt19937::State& engi
     }
 }
 
-std::optional<WorldState> History::undo(const ParticleSimulation& current,
-                                        const Mt19937::State& engine) {
+std::optional<World> History::undo(const ParticleSimulation& current,
+                                   const Mt19937::State& engine) {
     if (done.empty()) {
         return std::nullopt;
     }
     undone.push_back(pack(current, engine));
-    WorldState earlier = unpack(done.back());
+    World earlier = unpack(done.back());
     done.pop_back();
     return earlier;
 }
 
-std::optional<WorldState> History::redo(const ParticleSimulation& current,
-                                        const Mt19937::State& engine) {
+std::optional<World> History::redo(const ParticleSimulation& current,
+                                   const Mt19937::State& engine) {
     if (undone.empty()) {
         return std::nullopt;
     }
     done.push_back(pack(current, engine));
-    WorldState later = unpack(undone.back());
+    World later = unpack(undone.back());
     undone.pop_back();
     return later;
 }

@@ -3,6 +3,7 @@
 #include "sand/mt19937.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
+#include "sand/world.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -12,21 +13,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-// A whole world as it stood at one moment: what undo and redo hand back to be restored with
-// ParticleSimulation(size, cells, step_count) and gen.set_state(engine).
-struct WorldState {
-    sf::Vector2i size;
-    std::vector<Particle> cells;
-    std::uint64_t step_count = 0;
-    Mt19937::State engine;
-};
-
-// Puts a world handed back by undo or redo in place of `world`, and the engine where it stood.
-inline void restore_world(WorldState&& state, ParticleSimulation& world, Mt19937& engine) {
-    world = ParticleSimulation(state.size, std::move(state.cells), state.step_count);
-    engine.set_state(state.engine);
-}
 
 // Undo and redo over whole worlds. The caller records the world right before each change that
 // the user should be able to take back (a brush stroke, a revert from a file); undo returns the
@@ -45,9 +31,9 @@ public:
 
     // The world before the last recorded change, or nothing when there is none. The present
     // (`current`, `engine`) is kept so that redo can return to it.
-    std::optional<WorldState> undo(const ParticleSimulation& current, const Mt19937::State& engine);
+    std::optional<World> undo(const ParticleSimulation& current, const Mt19937::State& engine);
     // The world as it was at the last undo, or nothing when there is nothing to redo.
-    std::optional<WorldState> redo(const ParticleSimulation& current, const Mt19937::State& engine);
+    std::optional<World> redo(const ParticleSimulation& current, const Mt19937::State& engine);
 
     std::size_t undo_steps() const { return done.size(); }
     std::size_t redo_steps() const { return undone.size(); }
@@ -64,7 +50,7 @@ private:
     };
 
     static Snapshot pack(const ParticleSimulation& world, const Mt19937::State& engine);
-    static WorldState unpack(const Snapshot& snapshot);
+    static World unpack(const Snapshot& snapshot);
 
     std::size_t capacity;
     std::deque<Snapshot> done;

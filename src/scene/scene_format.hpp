@@ -3,6 +3,7 @@
 #include "sand/mt19937.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
+#include "sand/world.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -19,22 +20,6 @@
 // the picture's grid area at one unit per cell.
 constexpr int max_world_columns = 576;
 constexpr int max_world_rows = 288;
-
-// Everything that decides how a world goes on: with the same world, the next steps are the same.
-struct World {
-    sf::Vector2i size;
-    std::vector<Particle> cells;  // size.x * size.y, row by row; `moved` is not kept
-    std::uint64_t step_count = 0;
-    Mt19937::State random_state;
-
-    bool operator==(const World& other) const;
-    bool operator!=(const World& other) const { return !(*this == other); }
-};
-
-// The world that `sim` and `engine` hold now.
-World capture_world(const ParticleSimulation& sim, const Mt19937& engine);
-// Makes `sim` and `engine` hold `world`: the only way a loaded world replaces the running one.
-void restore_world(World world, ParticleSimulation& sim, Mt19937& engine);
 
 // The same world always gives the same bytes.
 std::vector<std::uint8_t> encode_scene(const World& world);

@@ -1,0 +1,45 @@
+#include "sand/world.hpp"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+std::uint32_t float_bits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+bool World::operator==(const World& other) const {
+    if (size != other.size || step_count != other.step_count ||
+        random_state != other.random_state || cells.size() != other.cells.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const Particle& a = cells[k];
+        const Particle& b = other.cells[k];
+        if (a.material != b.material || float_bits(a.temp) != float_bits(b.temp) ||
+            a.color != b.color) {
+            return false;
+        }
+    }
+    return true;
+}
+
+World capture_world(const ParticleSimulation& sim, const Mt19937& engine) {
+    World world;
+    world.size = sim.get_size();
+    world.cells = sim.get_cells();
+    world.step_count = sim.get_step_count();
+    world.random_state = engine.get_state();
+    return world;
+}
+
+void restore_world(World world, ParticleSimulation& sim, Mt19937& engine) {
+    sim = ParticleSimulation(world.size, std::move(world.cells), world.step_count);
+    engine.set_state(world.random_state);
+}

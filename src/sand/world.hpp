@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sand/mt19937.hpp"
+#include "sand/particle_simulation.hpp"
+#include "sand/particles.hpp"
+
+#include <SFML/System/Vector2.hpp>
+
+#include <cstdint>
+#include <vector>
+
+// Everything that decides how a world goes on: with the same world, the next steps are the same.
+// What a scene file holds and what a step of undo history gives back.
+struct World {
+    sf::Vector2i size;
+    std::vector<Particle> cells;  // size.x * size.y, row by row; `moved` is not kept
+    std::uint64_t step_count = 0;
+    Mt19937::State random_state;
+
+    // Temperatures compare by their bits, so -0 and +0 differ, as they do in a file.
+    bool operator==(const World& other) const;
+    bool operator!=(const World& other) const { return !(*this == other); }
+};
+
+// The world that `sim` and `engine` hold now.
+World capture_world(const ParticleSimulation& sim, const Mt19937& engine);
+// Makes `sim` and `engine` hold `world`: the only way a loaded or an undone world replaces the
+// running one.
+void restore_world(World world, ParticleSimulation& sim, Mt19937& engine);
