@@ -4,9 +4,8 @@ the same world in the heat view, each taken with F2 in the real window under a p
 
     python3 scripts/make-pictures.py [BINARY]
 
-The world is built by the command line when the program has it (--paint and --steps, saved with
---out and opened paused); otherwise it is painted in the window with real input events. Either
-way the program runs with a fixed seed, so the pictures change only when the program does."""
+The world is built by the command line (--paint and --steps with a fixed seed, saved with --out)
+and opened paused, so the pictures change only when the program does."""
 
 import os
 import shutil
@@ -17,7 +16,7 @@ import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from harness import Siltbox, Xvfb, cell_pixel, wait_for  # noqa: E402
+from harness import Siltbox, Xvfb, wait_for  # noqa: E402
 
 SEED = 20261216
 OUT = os.path.join(ROOT, "docs", "images")
@@ -39,57 +38,20 @@ SCENE = (
 )
 STEPS = 15
 
-# The palette with all eight squares shown (Tab): its square for each material.
-SQUARE = {name: (615, 24 + 40 * i + 16) for i, name in enumerate(
-    ["sand", "rock", "water", "steam", "lava", "ice", "glass", "molten glass"])}
 # The names the command line's --paint takes.
 PAINT_NAME = {"molten glass": "molten-glass"}
 
 
 def build_with_command_line(binary, folder):
-    """The scene file made by --paint and --steps, or None while the program has no --steps."""
+    """The scene file made by --paint and --steps."""
     scene = os.path.join(folder, "world.silt")
     args = [binary, "--seed", str(SEED), "--steps", str(STEPS), "--out", scene]
     for material, col, row, size in SCENE:
         args += ["--paint", f"{PAINT_NAME.get(material, material)}:{col},{row},{size}"]
     result = subprocess.run(args, cwd=folder, capture_output=True, text=True)
-    if result.returncode != 0 or not os.path.exists(scene):
-        print(f"no scene from the command line ({result.stderr.strip()}); painting in the window")
-        return None
+    if result.returncode != 0:
+        sys.exit(f"the scene could not be made: {result.stderr.strip()}")
     return scene
-
-
-def set_brush(app, current, wanted):
-    if wanted != current:
-        button = "4" if wanted > current else "5"
-        app.xdotool("click", "--repeat", str(abs(wanted - current)), "--delay", "0", button)
-    return wanted
-
-
-def paint_in_window(app):
-    shot = app.screenshot
-    app.xdotool("key", "Tab")
-    brush = 5
-    for material, col, row, size in SCENE:
-        app.point_at(*SQUARE[material])
-        app.xdotool("click", "1")
-        wait_for(f"{material} selected", lambda: shot()(598, SQUARE[material][1]) ==
-                 (255, 255, 255))
-        brush = set_brush(app, brush, size)
-        x, y = cell_pixel(col, row)
-        app.point_at(x, y)
-        app.xdotool("mousedown", "1")
-        try:
-            # Paused, the centre cell is filled at once unless it already held something.
-            wait_for(f"{material} at {col}, {row}", lambda: shot()(x, y) != (0, 0, 0))
-            time.sleep(0.05)
-        finally:
-            app.xdotool("mouseup", "1")
-    # The classic four again, as the program starts, for the picture.
-    app.xdotool("key", "Tab")
-    set_brush(app, brush, 5)
-    for _ in range(STEPS):
-        app.xdotool("key", "f")
 
 
 def take_picture(app, folder, name):
@@ -113,14 +75,12 @@ def main():
     xvfb = Xvfb()
     try:
         scene = build_with_command_line(binary, folder)
-        args = ["--paused", scene] if scene else ["--seed", str(SEED), "--paused"]
-        app = Siltbox(binary, xvfb, folder, args)
+        app = Siltbox(binary, xvfb, folder, ["--paused", scene], "Siltbox - world.silt")
         try:
-            app.point_at(300, 150)
-            if not scene:
-                paint_in_window(app)
             # Off the grid: no brush frame and no cell text in the pictures.
             app.point_at(620, 340)
+            # The status line names the opened scene for three seconds.
+            time.sleep(3.5)
             take_picture(app, folder, PICTURES[0])
             app.xdotool("key", "t")
             time.sleep(0.3)
