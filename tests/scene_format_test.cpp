@@ -1,6 +1,7 @@
 // Encoding and decoding scenes: exact round trips, the same bytes for the same world, exact
 // continuation, and a refusal with a reason for every kind of bad file.
 #include "scene/scene_format.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"
 
@@ -14,25 +15,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-// Bytes asked of the heap, so a test can show that a refused header costs no allocation.
-std::size_t allocated_bytes = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocated_bytes += size;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
