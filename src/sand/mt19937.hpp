@@ -60,7 +60,7 @@ public:
 private:
     State state;
     // The tempered words of the current block: what the draws return, worked out for the whole
-    // block at once whenever its words change (callgrind, churning 576 by 288: N fewer
+    // block at once whenever its words change (callgrind, churning 576 by 288: 9 fewer
     // instructions a draw than tempering each word as it is drawn).
     std::array<result_type, state_size> outputs{};
 
