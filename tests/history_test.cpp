@@ -214,7 +214,8 @@ TEST_F(HistoryTest, AHundredStepsOfTheLargestWorldTakeLessThan64MiB) {
         sim.brush(1000, {0, 0}, M::Air);
         for (int x = 25; x < largest.x; x += 51) {
             for (int y = 25; y < largest.y; y += 51) {
-                sim.brush(51, {9 * x, 9 * y}, palette[pick(chooser)]);
+                const sf::IntRect square = sim.get_geometry().square({x, y});
+                sim.brush(51, {square.left, square.top}, palette[pick(chooser)]);
             }
         }
         sim.update();
@@ -222,6 +223,8 @@ TEST_F(HistoryTest, AHundredStepsOfTheLargestWorldTakeLessThan64MiB) {
     }
     const std::size_t heap_after = mallinfo2().uordblks + mallinfo2().hblkhd;
     ASSERT_EQ(history.undo_steps(), 100u);
+    // Most of the world holds something, as the strokes meant.
+    EXPECT_GT(sim.get_particle_count(), largest.x * largest.y / 2u);
 
     const double mib = 1024.0 * 1024.0;
     std::cout << "history of 100 strokes at 576 x 288: " << history.memory_bytes() / mib
