@@ -72,6 +72,12 @@ int main(int argc, char** argv) {
     }
 
     // ---- Start-up ---------------------------------------------------------------------------
+    // A plain run has stopped already without its font; one with arguments stops here, before
+    // any window opens.
+    if (!font_usable(::arial)) {
+        std::cerr << font_error << std::endl;
+        return EXIT_FAILURE;
+    }
     register_material_behaviors();
     register_materials();
 

@@ -1,11 +1,14 @@
 #include "sand/particle_simulation.hpp"
 
+#include <SFML/System/Err.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <utility>
@@ -16,14 +19,35 @@
 
 namespace {
 
-// Loading this copy during static initialisation is what stops a run without a usable font
-// before the catalogue is filled or any window opens.
+// Whether the program was started with arguments of its own. Read from the kernel's record of
+// the command line, since static initialisation runs before main is handed it.
+bool started_with_arguments() {
+    std::ifstream command_line("/proc/self/cmdline", std::ios::binary);
+    std::size_t words = 0;
+    for (char c = 0; command_line.get(c);) {
+        words += c == '\0';
+    }
+    return words > 1;
+}
+
+// Loading this copy during static initialisation is what stops a plain run without a usable font
+// before the catalogue is filled or any window opens. A run with arguments may need no font at
+// all (--help, --steps, --info work from any folder); its window checks the font before it opens.
 sf::Font load_font_or_exit(const char* path) {
     sf::Font font;
-    if (!font.loadFromFile(path)) {
-        std::cerr << font_error << std::endl;
-        std::exit(EXIT_FAILURE);
+    if (!started_with_arguments()) {
+        if (!font.loadFromFile(path)) {
+            std::cerr << font_error << std::endl;
+            std::exit(EXIT_FAILURE);
+        }
+        return font;
     }
+    // Quietly: the library's own line about the font is noise for a run that needs none.
+    std::streambuf* const library_errors = sf::err().rdbuf(nullptr);
+    if (!font.loadFromFile(path)) {
+        font = sf::Font();
+    }
+    sf::err().rdbuf(library_errors);
     return font;
 }
 

@@ -18,9 +18,13 @@
 constexpr const char* font_path = "fonts/Arial.ttf";
 constexpr const char* font_error = "Failed to open font from file";
 
-// The program-wide copy of the overlay font, loaded before main runs: a missing or unusable
-// font file stops the program there, before any window opens.
+// The program-wide copy of the overlay font, loaded before main runs: for a plain run a missing
+// or unusable font file stops the program there, before any window opens. A run with arguments
+// goes on without it (the font is then empty: see font_usable) and only a window needs it.
 extern sf::Font arial;
+inline bool font_usable(const sf::Font& font) {
+    return !font.getInfo().family.empty();
+}
 
 // The colour the temperature colouring gives a particle that is not air: black at -273 through
 // indigo, blue, magenta, red and yellow to white at 3000, every channel clamped to 0 ... 255.
