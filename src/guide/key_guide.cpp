@@ -6,15 +6,16 @@
 
 namespace {
 
-// Picture units. The panel leaves a margin inside the 640 by 360 picture; the text is the
-// smallest size that still reads well at the window's first size.
+// Picture units. The panel leaves a margin inside the 640 by 360 picture and starts below the
+// status line, which would otherwise hide its title; the text is the smallest size that still
+// reads well at the window's first size.
 constexpr float panel_left = 16.0f;
-constexpr float panel_top = 10.0f;
+constexpr float panel_top = 26.0f;
 constexpr float panel_width = 608.0f;
-constexpr float panel_height = 340.0f;
+constexpr float panel_height = 328.0f;
 constexpr float key_column = 30.0f;
 constexpr float effect_column = 190.0f;
-constexpr float first_row = 38.0f;
+constexpr float first_row = 52.0f;
 constexpr float row_height = 16.0f;
 constexpr unsigned title_size = 15;
 constexpr unsigned row_size = 13;
