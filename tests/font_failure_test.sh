@@ -16,58 +16,47 @@ setup_not_a_font() { mkdir -p fonts && head -c 4096 /dev/urandom >fonts/Arial.tt
 setup_text() { mkdir -p fonts && echo "this is not a font" >fonts/Arial.ttf; }
 
 failures=0
+
+# Runs the program in DIR with the arguments that follow and checks how it ends: status 1 with
+# the font message, or status 0 with nothing on standard error; never with a window.
+check() {
+    local name=$1 dir=$2 expected=$3
+    shift 3
+    local status=0
+    (cd "$dir" && env -u DISPLAY timeout 20 "$binary" "$@" >"$dir/out" 2>"$dir/err") || status=$?
+    if [[ $status -ne $expected ]]; then
+        echo "FAIL $name: exit status $status, expected $expected"
+    elif [[ $expected -eq 0 && -s "$dir/err" ]]; then
+        echo "FAIL $name: something on standard error:"
+    elif [[ $expected -eq 1 ]] && ! grep -qx "Failed to open font from file" "$dir/err"; then
+        echo "FAIL $name: the font message is missing from standard error:"
+    elif grep -qi "display" "$dir/err"; then
+        echo "FAIL $name: the program tried to open a window:"
+    else
+        echo "ok   $name"
+        return
+    fi
+    cat "$dir/err"
+    failures=$((failures + 1))
+}
+
 for case in missing empty directory not_a_font text; do
     dir="$work/$case"
     mkdir -p "$dir"
     (cd "$dir" && "setup_$case")
-    status=0
-    (cd "$dir" && env -u DISPLAY timeout 20 "$binary" >"$dir/out" 2>"$dir/err") || status=$?
-    if [[ $status -ne 1 ]]; then
-        echo "FAIL $case: exit status $status, expected 1"
-        failures=$((failures + 1))
-    elif ! grep -q "^Failed to open font from file$" "$dir/err"; then
-        echo "FAIL $case: message missing from standard error:"
-        cat "$dir/err"
-        failures=$((failures + 1))
-    elif grep -qi "display" "$dir/err"; then
-        echo "FAIL $case: the program tried to open a window:"
-        cat "$dir/err"
-        failures=$((failures + 1))
-    else
-        echo "ok   $case"
-    fi
+    check "$case" "$dir" 1
 done
-# Runs that need no font, from the folder without one: "NAME|EXPECTED STATUS|ARGUMENTS...".
-for spec in "help|0|--help" "version|0|--version" "steps|0|--steps 3 --out a.silt" \
-            "info|0|--info a.silt" "window|1|--paused" "scene_window|1|a.silt"; do
-    IFS="|" read -r name expected arguments <<<"$spec"
-    dir="$work/missing"
-    status=0
-    # shellcheck disable=SC2086
-    (cd "$dir" && env -u DISPLAY timeout 20 "$binary" $arguments >"$dir/out" 2>"$dir/err") ||
-        status=$?
-    if [[ $status -ne $expected ]]; then
-        echo "FAIL $name: exit status $status, expected $expected"
-        cat "$dir/err"
-        failures=$((failures + 1))
-    elif [[ $expected -eq 0 && -s "$dir/err" ]]; then
-        echo "FAIL $name: something on standard error:"
-        cat "$dir/err"
-        failures=$((failures + 1))
-    elif [[ $expected -eq 1 ]] && ! grep -qx "Failed to open font from file" "$dir/err"; then
-        echo "FAIL $name: the font message is missing:"
-        cat "$dir/err"
-        failures=$((failures + 1))
-    elif grep -qi "display" "$dir/err"; then
-        echo "FAIL $name: the program tried to open a window:"
-        cat "$dir/err"
-        failures=$((failures + 1))
-    else
-        echo "ok   $name"
-    fi
-done
-if ! grep -q "^usage: siltbox" <(cd "$work/missing" && "$binary" --help); then
+
+# From the folder without a font: runs that need none, and windows asked for with arguments.
+dir="$work/missing"
+check help "$dir" 0 --help
+if ! grep -q "^usage: siltbox" "$dir/out"; then
     echo "FAIL help: no synopsis"
     failures=$((failures + 1))
 fi
+check version "$dir" 0 --version
+check steps "$dir" 0 --steps 3 --out a.silt
+check info "$dir" 0 --info a.silt
+check window "$dir" 1 --paused
+check scene_window "$dir" 1 a.silt
 exit $((failures > 0))
