@@ -1,5 +1,7 @@
 #include "scene/scene_file.hpp"
 
+#include "files/new_files.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,13 +67,6 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
         size -= static_cast<std::size_t>(written);
     }
     return true;
-}
-
-// The permissions a new file gets from the process's umask, as open() would give it.
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
 }
 
 }  // namespace

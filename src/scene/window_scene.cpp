@@ -1,5 +1,7 @@
 #include "scene/window_scene.hpp"
 
+#include "files/new_files.hpp"
+
 #include <SFML/Window/Keyboard.hpp>
 
 #include <iostream>
@@ -33,13 +35,7 @@ std::string window_title(const std::optional<std::string>& scene) {
 std::string new_scene_path(std::time_t when, int attempt) {
     std::tm local{};
     localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string("siltbox-") + stamp;
-    if (attempt > 0) {
-        name += "-" + std::to_string(attempt + 1);
-    }
-    return name + ".silt";
+    return stamped_file_name(local, attempt + 1, ".silt");
 }
 
 std::string save_world(std::optional<std::string>& scene, const World& world) {

@@ -1,5 +1,7 @@
 #include "screenshot/screenshot.hpp"
 
+#include "files/new_files.hpp"
+
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Err.hpp>
 
@@ -34,13 +36,7 @@ sf::Image capture_window(const sf::RenderWindow& window) {
 }
 
 std::string screenshot_name(const std::tm& when, int attempt) {
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
-    std::string name = std::string("siltbox-") + stamp;
-    if (attempt > 1) {
-        name += "-" + std::to_string(attempt);
-    }
-    return name + ".png";
+    return stamped_file_name(when, attempt, ".png");
 }
 
 ScreenshotResult save_screenshot(const sf::Image& image, const std::string& folder,
@@ -61,9 +57,7 @@ ScreenshotResult save_screenshot(const sf::Image& image, const std::string& fold
         return result;
     }
     // A private name, but the permissions of any file the user makes.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
+    fchmod(descriptor, new_file_mode());
     close(descriptor);
     temporary = pattern.data();
 
