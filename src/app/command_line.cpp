@@ -1,5 +1,7 @@
 #include "app/command_line.hpp"
 
+#include "controls/controls.hpp"
+
 #include <getopt.h>
 
 #include <array>
@@ -14,9 +16,6 @@
 #endif
 
 namespace {
-
-constexpr int min_paint_size = 1;
-constexpr int max_paint_size = 50;
 
 // The option names in the order of the material enumeration.
 constexpr std::array<const char*, static_cast<std::size_t>(MaterialID::COUNT)> material_names = {
@@ -53,8 +52,8 @@ std::optional<PaintStroke> parse_paint(const std::string& text) {
     }
     std::array<unsigned long long, 3> numbers{};
     const std::array<unsigned long long, 3> highs = {max_world_columns - 1, max_world_rows - 1,
-                                                     max_paint_size};
-    const std::array<unsigned long long, 3> lows = {0, 0, min_paint_size};
+                                                     max_brush_size};
+    const std::array<unsigned long long, 3> lows = {0, 0, min_brush_size};
     std::size_t start = colon + 1;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
         const std::size_t comma = text.find(',', start);
@@ -157,37 +156,35 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         const std::string name = index >= 0 ? long_options[index].name : "";
         const std::string value = optarg != nullptr ? optarg : "";
         switch (code) {
-            case Seed: {
-                const auto seed = parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
-                if (!seed) {
-                    return usage_error("--seed wants a whole number from 0 to 4294967295, not '" +
-                                       value + "'");
+            case Seed:
+            case Steps: {
+                const auto number =
+                    parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
+                if (!number) {
+                    return usage_error("--" + name +
+                                       " wants a whole number from 0 to 4294967295, not '" + value +
+                                       "'");
                 }
-                command.seed = static_cast<std::uint32_t>(*seed);
+                if (code == Seed) {
+                    command.seed = static_cast<std::uint32_t>(*number);
+                } else {
+                    command.steps = static_cast<std::uint32_t>(*number);
+                    steps_given = true;
+                }
                 break;
             }
             case Paused:
                 command.paused = true;
                 break;
-            case Steps: {
-                const auto steps =
-                    parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
-                if (!steps) {
-                    return usage_error("--steps wants a whole number from 0 to 4294967295, not '" +
-                                       value + "'");
-                }
-                command.steps = static_cast<std::uint32_t>(*steps);
-                steps_given = true;
-                break;
-            }
             case Paint: {
                 const auto stroke = parse_paint(value);
                 if (!stroke) {
                     return usage_error(
                         "--paint wants MATERIAL:COL,ROW,SIZE with a material of air "
                         "rock lava sand molten-glass glass water ice steam, a cell "
-                        "within 576 by 288 and a size from 1 to 50, not '" +
-                        value + "'");
+                        "within 576 by 288 and a size from " +
+                        std::to_string(min_brush_size) + " to " + std::to_string(max_brush_size) +
+                        ", not '" + value + "'");
                 }
                 command.paints.push_back(*stroke);
                 break;
