@@ -1,4 +1,5 @@
 #include "app/command_line.hpp"
+#include "app/starting_world.hpp"
 #include "app/windowless.hpp"
 #include "controls/controls.hpp"
 #include "fps/fps.hpp"
@@ -100,14 +101,7 @@ int main(int argc, char** argv) {
     sf::View view = window.getDefaultView();
     edit_viewport(window, view, base);
 
-    ParticleSimulation sim(command.size.value_or(default_world_size));
-    if (start.world) {
-        restore_world(std::move(*start.world), sim, gen);
-    }
-    // After the scene's own engine state, so that --seed starts the engine afresh.
-    if (command.seed) {
-        gen.seed(*command.seed);
-    }
+    ParticleSimulation sim = starting_world(command, std::move(start.world));
     // The grid's drawing, kept from frame to frame; it follows sim's size.
     GridPicture grid_picture;
     Sidebar sidebar = make_palette();

@@ -1,5 +1,7 @@
 #include "app/windowless.hpp"
 
+#include "app/starting_world.hpp"
+
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "scene/scene_file.hpp"
@@ -28,14 +30,7 @@ int run_steps(const CommandLine& command) {
     if (!start.error.empty()) {
         return refuse_scene(*command.scene, start.error);
     }
-    ParticleSimulation sim(command.size.value_or(default_world_size));
-    if (start.world) {
-        restore_world(std::move(*start.world), sim, gen);
-    }
-    // After the scene's own engine state, so that --seed starts the engine afresh.
-    if (command.seed) {
-        gen.seed(*command.seed);
-    }
+    ParticleSimulation sim = starting_world(command, std::move(start.world));
 
     // Every stroke is checked before the first is made: a usage error changes nothing.
     const sf::Vector2i size = sim.get_size();

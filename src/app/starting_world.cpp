@@ -1,0 +1,16 @@
+#include "app/starting_world.hpp"
+
+#include "sand/particles.hpp"
+
+#include <utility>
+
+ParticleSimulation starting_world(const CommandLine& command, std::optional<World> loaded) {
+    ParticleSimulation sim(command.size.value_or(default_world_size));
+    if (loaded) {
+        restore_world(std::move(*loaded), sim, gen);
+    }
+    if (command.seed) {
+        gen.seed(*command.seed);
+    }
+    return sim;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/command_line.hpp"
+#include "sand/particle_simulation.hpp"
+#include "sand/world.hpp"
+
+#include <optional>
+
+// The world a run starts from, the window's and --steps' alike: the loaded scene's when there is
+// one, else a new world of --size (64 by 32 without it). --seed then seeds gen, after the scene's
+// own engine state, so that it starts the engine afresh.
+ParticleSimulation starting_world(const CommandLine& command, std::optional<World> loaded);
