@@ -1,18 +1,6 @@
 #include "sand/world.hpp"
 
-#include <cstdint>
-#include <cstring>
 #include <utility>
-
-namespace {
-
-std::uint32_t float_bits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-}  // namespace
 
 bool World::operator==(const World& other) const {
     if (size != other.size || step_count != other.step_count ||

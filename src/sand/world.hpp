@@ -7,6 +7,7 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Everything that decides how a world goes on: with the same world, the next steps are the same.
@@ -27,3 +28,10 @@ World capture_world(const ParticleSimulation& sim, const Mt19937& engine);
 // Makes `sim` and `engine` hold `world`: the only way a loaded or an undone world replaces the
 // running one.
 void restore_world(World world, ParticleSimulation& sim, Mt19937& engine);
+
+// A temperature's exact bits: worlds compare by them, and scene files store them.
+inline std::uint32_t float_bits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}

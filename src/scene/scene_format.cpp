@@ -74,12 +74,6 @@ std::uint64_t get_u64(const std::uint8_t* at) {
            (static_cast<std::uint64_t>(get_u32(at + 4)) << 32);
 }
 
-std::uint32_t float_bits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 float bits_float(std::uint32_t bits) {
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof value);
