@@ -94,7 +94,6 @@ bool GridPicture::fit(const GridGeometry& geometry) {
         rectangles.clear();
         return false;
     }
-    texture_size = wanted;
     // Gap texels stay transparent from here on; each frame rewrites only the cells.
     texels.assign(static_cast<std::size_t>(wanted.x) * wanted.y, 0);
     texels.shrink_to_fit();
@@ -140,8 +139,9 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_color
     }
     const int pitch = geometry.pitch();
     const int side = geometry.cell_px();
+    const std::size_t line_length = texture.getSize().x;
     for (int j = 0; j < size.y; ++j) {
-        std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * texture_size.x;
+        std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * line_length;
         const Particle* const row = cells + static_cast<std::size_t>(j) * size.x;
         for (int i = 0; i < size.x; ++i) {
             std::fill_n(line + i * pitch, side, texel_of(row[i]));

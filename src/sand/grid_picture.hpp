@@ -31,7 +31,6 @@ private:
 
     // The world size the texture was made for; none while there is no texture.
     std::optional<sf::Vector2i> made_for;
-    sf::Vector2u texture_size;
     sf::Texture texture;
     std::vector<std::uint32_t> texels;
     sf::VertexArray rectangles{sf::Triangles};
