@@ -260,6 +260,13 @@ BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/test/siltb
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
+def run_without_display(cwd, *args, timeout=120):
+    """One run of the program from `cwd` with DISPLAY unset, as runs without a window go."""
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    return subprocess.run([BINARY, *args], cwd=cwd, env=env, capture_output=True, text=True,
+                          timeout=timeout)
+
+
 class ProgramTestCase(unittest.TestCase):
     """Every test gets a display and a freshly started program of its own."""
 

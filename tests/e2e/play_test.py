@@ -11,7 +11,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import (ROOT, BINARY, PALETTE, ProgramTestCase, Siltbox, Xvfb, block,  # noqa: E402
-                     cell_pixel, cells_where, clear_of_text, has_text, is_rock, is_sand,
+                     cell_pixel, cells_where, has_text, is_rock, is_sand,
                      is_white, wait_for)
 
 # With all eight shown, the squares lie at x 600 and y 24 + 40 i: sand, rock, water, steam, then
@@ -159,7 +159,6 @@ class PlayTest(ProgramTestCase):
                  lambda: len(cells_where(self.shot(), is_lava) & wall) >= 3, deadline=30)
 
     def test_a_middle_click_picks_the_material_of_the_cell(self):
-        app = self.app
         self.pause()
         self.click_at(*PALETTE[ROCK])
         self.paint(100, 100, lambda shot: block(range(9, 14), range(9, 14)) <=

@@ -3,13 +3,12 @@ resumption, and every kind of bad scene file. DISPLAY is unset for every run, so
 tried to open a window would fail."""
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BINARY, ROOT  # noqa: E402
+from harness import ROOT, run_without_display  # noqa: E402
 from scene_files import bad_scenes, put  # noqa: E402
 
 SYNOPSIS = (
@@ -36,9 +35,7 @@ class SceneCommandLineTest(unittest.TestCase):
         return os.path.join(self.dir, name)
 
     def run_program(self, *args):
-        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        return subprocess.run([BINARY, *args], cwd=self.dir, env=env, capture_output=True,
-                              text=True, timeout=120)
+        return run_without_display(self.dir, *args)
 
     def read(self, name):
         with open(self.path(name), "rb") as f:

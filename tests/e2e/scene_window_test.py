@@ -3,14 +3,14 @@ and steps, Ctrl+R brings a file's world back exactly and leaves the world alone 
 bad, and the title names the open scene."""
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import (BINARY, PALETTE, ROOT, Geometry, Siltbox, Xvfb, block, cell_pixel,  # noqa: E402
-                     cells_where, has_text, is_red, is_sand, is_water, is_rock, palette_selected, wait_for)
+                     cells_where, has_text, is_red, is_rock, is_sand, is_water, palette_selected,
+                     run_without_display, wait_for)
 from scene_files import bad_scenes, put  # noqa: E402
 
 
@@ -40,9 +40,7 @@ class SceneWindowTest(unittest.TestCase):
             return f.read()
 
     def command_line(self, *args):
-        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        result = subprocess.run([BINARY, *args], cwd=self.dir, env=env, capture_output=True,
-                                text=True, timeout=60)
+        result = run_without_display(self.dir, *args, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
 
     def start(self, *args, title):
