@@ -10,7 +10,7 @@ void register_material_behaviors() {
     behaviors[BehaviorID::Gas] = Behavior{"gas", {20, 30, 20, 10, 5, 10, 0, 0, 0}};
     behaviors[BehaviorID::Liquid] = Behavior{"liquid", {0, 0, 0, 10, 5, 10, 20, 30, 20}};
 
-    derive_step_tables();
+    derive_running_weights();
 }
 
 void register_materials() {
@@ -51,10 +51,15 @@ void register_materials() {
                         sf::Color(200, 200, 200, 255),  5, 20.0f};
     // clang-format on
 
-    derive_step_tables();
+    derive_step_materials();
 }
 
 void derive_step_tables() {
+    derive_step_materials();
+    derive_running_weights();
+}
+
+void derive_step_materials() {
     for (std::size_t m = 0; m < materials.data.size(); ++m) {
         const Material& material = materials.data[m];
         const MaterialID id = static_cast<MaterialID>(m);
@@ -75,7 +80,9 @@ void derive_step_tables() {
         }
         step.behavior = material.behavior;
     }
+}
 
+void derive_running_weights() {
     for (std::size_t b = 0; b < behaviors.data.size(); ++b) {
         const std::vector<std::uint8_t>& weights = behaviors.data[b].movement_weights;
         for (std::size_t open = 0; open < open_sets; ++open) {

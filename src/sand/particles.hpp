@@ -102,8 +102,11 @@ inline Mt19937 gen = [] {
 
 void register_material_behaviors();
 void register_materials();
-// Works out step_materials and running_weights from the catalogue. Each register function calls
-// it once it has written its part; whoever changes the catalogue afterwards calls it again.
+// Work out step_materials from materials, and running_weights from behaviors. Each register
+// function derives what it has just written; whoever changes the catalogue afterwards calls
+// derive_step_tables, which does both.
+void derive_step_materials();
+void derive_running_weights();
 void derive_step_tables();
 
 // One grid cell. Trivially copyable: the grid stores it by value and the update works on copies.
