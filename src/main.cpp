@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     StatusLine status(arial);
     KeyGuide key_guide(arial);
     History history;
-    // True from the first brush of a press of the left or right button over the world until
+    // True from the first brush that reaches a cell, with the left or right button down, until
     // both buttons are up: one stroke, one step of history.
     bool stroke_open = false;
     bool screenshot_requested = false;
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
         const bool right_held = sf::Mouse::isButtonPressed(sf::Mouse::Right);
         if (!left_held && !right_held) {
             stroke_open = false;
-        } else if (!stroke_open && sim.material_at(mouse_pos)) {
+        } else if (!stroke_open && sim.brush_reaches(brush_size, mouse_pos)) {
             history.record(sim, gen.get_state());
             stroke_open = true;
         }

@@ -196,6 +196,23 @@ TEST_F(Brush, PaintsEachMaterialAtItsPaintTemperature) {
 
 // Sizes and positions far beyond what the controls produce: the square is cut to the grid, so
 // even the largest int finishes at once instead of walking billions of cells off the grid.
+// A stroke begins where the brush first writes a cell, so brush_reaches must say yes exactly
+// there: on the line just past the last column or row too, and nowhere beyond it.
+TEST_F(Brush, ReachesExactlyWhereItWrites) {
+    const V positions[] = {{0, 0},     {575, 287}, {576, 100}, {100, 288}, {576, 288},
+                           {577, 100}, {100, 289}, {-1, 10},   {10, -1},   {-8, 5}};
+    for (const int brush_size : {1, 2, 3, 5}) {
+        for (const V position : positions) {
+            SCOPED_TRACE(testing::Message()
+                         << "size " << brush_size << " at " << position.x << ", " << position.y);
+            ParticleSimulation sim({64, 32});
+            const bool reaches = sim.brush_reaches(brush_size, position);
+            sim.brush(brush_size, position, M::Sand);
+            EXPECT_EQ(reaches, sim.get_particle_count() > 0);
+        }
+    }
+}
+
 TEST_F(Brush, AnySizeCoversOnlyThePartOfItsSquareInsideTheGrid) {
     struct Case {
         int brush_size;

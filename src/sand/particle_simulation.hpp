@@ -87,9 +87,10 @@ public:
 
     // Where the cells lie in the picture.
     const GridGeometry& get_geometry() const { return geometry; }
-    // The cell under a picture position, if the grid has one there.
-    std::optional<sf::Vector2i> cell_at(sf::Vector2i position) const {
-        return geometry.cell_under(position);
+    // Whether the brush at a picture position covers any cell: where a stroke begins.
+    bool brush_reaches(int brush_size, sf::Vector2i position) const {
+        const std::optional<CellBlock> block = geometry.brush_block(brush_size, position);
+        return block && !block->empty();
     }
 
 private:
