@@ -7,6 +7,7 @@
 #include "gl/held_context.hpp"
 #include "guide/key_guide.hpp"
 #include "overlay/overlay.hpp"
+#include "present/presenter.hpp"
 #include "sand/grid_picture.hpp"
 #include "scenes.hpp"
 #include "status/status_line.hpp"
@@ -112,8 +113,9 @@ BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid_baseline)
 
 // One pass of the program's frame loop with no frame limit, on a churning world: a step, both
 // overlay texts, then grid, brush outline, palette, texts, key guide and status line drawn in the
-// program's order and the window presented. The world restarts every few frames, outside the timed part, so that it keeps
-// moving.
+// program's order, and the frame shown, or for a big world held and shown beside the next step,
+// as the program's presenter does. The world restarts every few frames, outside the timed part,
+// so that it keeps moving.
 class FrameScene {
 public:
     explicit FrameScene(sf::Vector2i size)
@@ -122,14 +124,16 @@ public:
         particle_info.setPosition(450.0f, 288.0f);
     }
 
+    void restart() { sim = start; }
+
     // Called between timed frames.
     void keep_moving() {
-        if (frames++ % 8 == 0) {
-            sim = start;
+        if (frames++ % frames_per_start == 0) {
+            restart();
         }
     }
 
-    void step() { sim.update(); }
+    void step(sf::RenderWindow& window) { presenter.step(window, sim, true); }
 
     template <GridDrawing draw>
     void compose_and_draw(sf::RenderWindow& window) {
@@ -147,8 +151,16 @@ public:
         window.draw(general_info, sf::RenderStates::Default);
         key_guide.draw(window);
         status.draw(window);
-        window.display();
+        presenter.frame_drawn(window, sim);
     }
+
+    template <GridDrawing draw>
+    void frame(sf::RenderWindow& window) {
+        step(window);
+        compose_and_draw<draw>(window);
+    }
+
+    static constexpr int frames_per_start = 8;
 
 private:
     const ParticleSimulation start;
@@ -160,6 +172,7 @@ private:
     // Both hidden, as they mostly are.
     KeyGuide key_guide{arial};
     StatusLine status{arial};
+    Presenter presenter;
     const sf::Vector2i mouse_pos{100, 100};
     int frames = 0;
 };
@@ -173,8 +186,7 @@ void BM_Frame(benchmark::State& state) {
         state.PauseTiming();
         scene.keep_moving();
         state.ResumeTiming();
-        scene.step();
-        scene.compose_and_draw<draw>(window);
+        scene.frame<draw>(window);
     }
 }
 BENCHMARK_TEMPLATE(BM_Frame, draw_grid)->Name("Frame/whole")->Apply(worlds);
@@ -185,40 +197,50 @@ BENCHMARK_TEMPLATE(BM_Frame, draw_grid_baseline)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// The largest world's frame against the default world's, taken in turn within each iteration so
+// The largest world's frame against the default world's, in blocks of frames taken in turn so
 // that both see the machine at the same moments: its time is the largest world's frame, and the
-// counters give both frames, their ratio, and the largest frame's step and the rest of it (the
-// texts, the drawing and the presenting) apart.
+// counters give both frames, their ratio, and the largest frame's two parts: the step (with the
+// last frame shown beside it) and the rest (the texts and the drawing). Each block restarts its
+// world and begins with one untimed frame, so that the frame its first pass shows is its own.
 void BM_FrameLargestAgainstDefault(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    using Seconds = std::chrono::duration<double>;
     scenes::register_catalogue();
     sf::RenderWindow& window = shared_window();
     FrameScene small(default_world_size);
     FrameScene large(largest_world);
+    constexpr int block = FrameScene::frames_per_start;
     double small_total = 0.0;
     double large_step = 0.0;
     double large_rest = 0.0;
     for (auto _ : state) {
-        small.keep_moving();
-        large.keep_moving();
+        small.restart();
+        small.frame<draw_grid>(window);
         const Clock::time_point t0 = Clock::now();
-        small.step();
-        small.compose_and_draw<draw_grid>(window);
-        const Clock::time_point t1 = Clock::now();
-        large.step();
-        const Clock::time_point t2 = Clock::now();
-        large.compose_and_draw<draw_grid>(window);
-        const Clock::time_point t3 = Clock::now();
-        const std::chrono::duration<double> small_frame = t1 - t0;
-        const std::chrono::duration<double> step = t2 - t1;
-        const std::chrono::duration<double> rest = t3 - t2;
-        small_total += small_frame.count();
-        large_step += step.count();
-        large_rest += rest.count();
-        state.SetIterationTime(step.count() + rest.count());
+        for (int f = 0; f < block; ++f) {
+            small.frame<draw_grid>(window);
+        }
+        small_total += Seconds(Clock::now() - t0).count();
+
+        large.restart();
+        large.frame<draw_grid>(window);
+        double step = 0.0;
+        double rest = 0.0;
+        for (int f = 0; f < block; ++f) {
+            const Clock::time_point t1 = Clock::now();
+            large.step(window);
+            const Clock::time_point t2 = Clock::now();
+            large.compose_and_draw<draw_grid>(window);
+            const Clock::time_point t3 = Clock::now();
+            step += Seconds(t2 - t1).count();
+            rest += Seconds(t3 - t2).count();
+        }
+        large_step += step;
+        large_rest += rest;
+        state.SetIterationTime((step + rest) / block);
     }
     using C = benchmark::Counter;
-    const double frames = static_cast<double>(state.iterations());
+    const double frames = static_cast<double>(state.iterations()) * block;
     state.counters["frame_64x32"] = C(small_total / frames);
     state.counters["frame_576x288"] = C((large_step + large_rest) / frames);
     state.counters["step_576x288"] = C(large_step / frames);

@@ -7,6 +7,7 @@
 #include "guide/key_guide.hpp"
 #include "history/history.hpp"
 #include "overlay/overlay.hpp"
+#include "present/presenter.hpp"
 #include "sand/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
     bool screenshot_requested = false;
 
     FpsCounter counter;
+    // Takes the steps and shows the frames: for a world bigger than the default, each step runs
+    // on a second core while the frame before it is shown.
+    Presenter presenter;
 
     if (scene) {
         status.show((start.world ? "opened " : "new scene ") + scene_name(*scene));
@@ -251,9 +255,7 @@ int main(int argc, char** argv) {
         }
 
         // ---- Update ----
-        if (!paused) {
-            sim.update();
-        }
+        presenter.step(window, sim, !paused);
 
         // ---- Text ----
         general_info.setString(
@@ -283,7 +285,7 @@ int main(int argc, char** argv) {
                 std::cerr << "siltbox: cannot save screenshot: " << shot.error << std::endl;
             }
         }
-        window.display();
+        presenter.frame_drawn(window, sim);
     }
     return EXIT_SUCCESS;
 }
