@@ -1,4 +1,5 @@
 #include "sand/particle_simulation.hpp"
+#include "sand/world.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"
 
@@ -453,6 +454,58 @@ std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps) {
         sim.update();
     }
     return fingerprint(sim);
+}
+
+// The step visits cells away from the edges its own faster way. Every step of it must leave each
+// cell and gen exactly as the plain visit, one cell at a time, does: a mix of every material near
+// its thresholds, on grids whose rows are short and long, over enough steps for phase changes,
+// rising gases and cells visited twice to happen.
+TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
+    for (const sf::Vector2i size :
+         {sf::Vector2i(3, 3), sf::Vector2i(4, 7), sf::Vector2i(64, 32), sf::Vector2i(101, 37)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        std::mt19937 scene_rng(static_cast<unsigned>(size.x * 1000 + size.y));
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(MaterialID::COUNT) - 1);
+        // Around the thresholds: 0, 1, 100, 699, 700, 1499, 1500 and 1700 degrees.
+        const float temps[] = {-20.0f, 0.5f,   3.0f,    98.0f,   101.0f,
+                               698.0f, 701.0f, 1498.0f, 1501.0f, 1702.0f};
+        std::uniform_int_distribution<int> pick_temp(0, 9);
+        ParticleSimulation fast(size);
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
+                place(fast, x, y, static_cast<MaterialID>(pick(scene_rng)),
+                      temps[pick_temp(scene_rng)]);
+            }
+        }
+        ParticleSimulation plain = fast;
+        Mt19937 plain_gen(77);
+        gen.seed(77);
+        for (int step = 0; step < 60; ++step) {
+            fast.update();
+            const Mt19937 fast_gen = gen;
+            gen = plain_gen;
+            for (int y = 0; y < size.y; ++y) {
+                for (int x = 0; x < size.x; ++x) {
+                    P::cell(plain, x, y).moved = false;
+                }
+            }
+            for (int y = size.y - 1; y >= 0; --y) {
+                for (int x = 0; x < size.x; ++x) {
+                    P::update_particle(plain, {x, y});
+                }
+            }
+            plain_gen = gen;
+            gen = fast_gen;
+            ASSERT_TRUE(gen == plain_gen) << "step " << step;
+            for (std::size_t i = 0; i < P::cells(fast).size(); ++i) {
+                const Particle& a = P::cells(fast)[i];
+                const Particle& b = P::cells(plain)[i];
+                ASSERT_TRUE(a.material == b.material && float_bits(a.temp) == float_bits(b.temp) &&
+                            a.color == b.color && a.moved == b.moved)
+                    << "step " << step << ", cell " << i;
+            }
+        }
+    }
 }
 
 // The exact outcome of seeded runs, recorded from the plain, one-cell-at-a-time form of the step.

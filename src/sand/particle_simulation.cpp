@@ -159,23 +159,19 @@ inline float clamp_temperature(float temp) {
 
 // The set of open neighbours, bit k for neighbour k: a particle enters only a cell it outweighs
 // that has not moved yet in this step. Built up one neighbour at a time without a branch: whether
-// a neighbour is open is a coin toss in a mixed scene. Which materials a mover outweighs comes
+// a neighbour is open is a coin toss in a mixed scene. Which cell states a mover may enter comes
 // from its table (callgrind, churning 576 by 288: 33 fewer instructions a visit than comparing
 // densities).
 class OpenNeighbors {
 public:
     explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
-    void add(int k, const Particle& target) {
-        enterable |=
-            mover.enters[static_cast<std::size_t>(k)][static_cast<std::size_t>(target.material)];
-        moved |= static_cast<unsigned>(target.moved) << k;
-    }
-    unsigned set() const { return enterable & ~moved; }
+    void add(int k, unsigned state) { open |= mover.opens[static_cast<std::size_t>(k)][state]; }
+    void add(int k, const Particle& target) { add(k, cell_state(target.material, target.moved)); }
+    unsigned set() const { return open; }
 
 private:
     const StepMaterial& mover;
-    unsigned enterable = 0;
-    unsigned moved = 0;
+    unsigned open = 0;
 };
 
 // One uniform draw over the weight total; the move taken is the first whose running total
@@ -213,6 +209,212 @@ inline int draw_move(BehaviorID behavior, unsigned open) {
 }
 
 }  // namespace
+
+#if defined(__SSE2__)
+// The 3 x 3 block around the visited cell, as the visits along one row keep it from each visit to
+// the next. A visit's move decides what the next visit sees of six of its neighbours, and read
+// back from the grid that would wait for the move's stores to land: each visit would stand in
+// line behind the last one's (visits three cells apart, which share no cell, ran 1.7 times as
+// fast). So what the block's cells hold is read from the grid once, as their column enters the
+// block, and from then on kept here, changed as the visits change the grid. Positions are
+// numbered as moves are: row by row from the row above, 4 the visited cell.
+struct SweepBlock {
+    // The cell state (see cell_state) of each position, five bits each from position 0 up.
+    std::uint64_t states;
+    // The temperatures of the row above, the visited row and the row below: lanes 0 to 2 are the
+    // column to the left, the visited column and the column to the right. Lane 3 repeats lane 2.
+    __m128 temps[3];
+};
+
+namespace {
+
+constexpr unsigned state_bits = 5;
+constexpr std::uint64_t state_mask = (1u << state_bits) - 1;
+constexpr unsigned own_shift = state_bits * stay_move;
+
+inline unsigned state_at(std::uint64_t states, int position) {
+    return static_cast<unsigned>(states >> (state_bits * static_cast<unsigned>(position)) &
+                                 state_mask);
+}
+
+inline MaterialID material_of(unsigned state) {
+    return static_cast<MaterialID>(state & 0xfu);
+}
+
+inline float lane(__m128 v, int i) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return lanes[i];
+}
+
+// The block around `cell`, read whole from the grid.
+inline SweepBlock read_block(const Particle* cell, std::ptrdiff_t width) {
+    SweepBlock block{};
+    for (int row = 0; row < 3; ++row) {
+        const Particle* left = cell + (row - 1) * width - 1;
+        for (int column = 0; column < 3; ++column) {
+            const Particle& p = left[column];
+            block.states |= static_cast<std::uint64_t>(cell_state(p.material, p.moved))
+                            << (state_bits * static_cast<unsigned>(3 * row + column));
+        }
+        block.temps[row] = _mm_setr_ps(left[0].temp, left[1].temp, left[2].temp, left[2].temp);
+    }
+    return block;
+}
+
+// Moves the block one cell to the right: `column` is the middle cell of the column that enters.
+inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_t width) {
+    // Each row's left and middle take what its middle and right held; the right is read.
+    constexpr std::uint64_t entering = state_mask << (state_bits * 2) |
+                                       state_mask << (state_bits * 5) |
+                                       state_mask << (state_bits * 8);
+    std::uint64_t states = (block.states >> state_bits) & ~entering;
+    for (int row = 0; row < 3; ++row) {
+        const Particle& p = column[(row - 1) * width];
+        states |= static_cast<std::uint64_t>(cell_state(p.material, p.moved))
+                  << (state_bits * static_cast<unsigned>(3 * row + 2));
+        __m128& temps = block.temps[row];
+        temps = _mm_shuffle_ps(temps, _mm_load_ss(&p.temp), _MM_SHUFFLE(0, 0, 2, 1));
+    }
+    block.states = states;
+}
+
+// A whole cell, read and written in one piece. A read of a whole cell is not served straight from
+// a store of one of its fields, nor a read of a field from a store of the whole cell: each waits
+// until the store has reached the cache, so each cell a visit changes is written once, whole.
+static_assert(sizeof(Particle) == 16 && offsetof(Particle, temp) == 4 &&
+                  offsetof(Particle, moved) == 12,
+              "a cell is one 16-byte vector: temperature in lane 1, the flag in 16-bit lane 6");
+
+inline __m128i load_cell(const Particle* cell) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+}
+
+inline void store_cell(Particle* cell, __m128i bits) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), bits);
+}
+
+inline __m128i with_temperature(__m128i cell, float temp) {
+    const __m128 fields = _mm_castsi128_ps(cell);
+    const __m128 low = _mm_unpacklo_ps(fields, _mm_set_ss(temp));
+    return _mm_castps_si128(_mm_shuffle_ps(low, fields, _MM_SHUFFLE(3, 2, 1, 0)));
+}
+
+// Puts `leaving`, the cell `from` as its visit leaves it, into `to` and what `to` held into
+// `from`, and marks both moved, as swap does. With from equal to to the particle stays: its cell
+// holds `leaving`, its moved flag clear. Written both ways whether the particle moves or stays:
+// which it does is a coin toss (callgrind, churning 576 by 288: 0.42 fewer mispredicted branches
+// a visit).
+inline void exchange_cells(__m128i leaving, Particle* from, Particle* to) {
+    const bool moves = from != to;
+    const __m128i entered = _mm_insert_epi16(load_cell(to), moves, 6);
+    store_cell(from, entered);
+    store_cell(to, _mm_insert_epi16(leaving, moves, 6));
+}
+
+// For each set of three cells (bit i for lane i), lanes of all ones where the bit is set.
+alignas(16) const std::array<std::array<std::uint32_t, 4>, 8> lane_masks = [] {
+    std::array<std::array<std::uint32_t, 4>, 8> masks{};
+    for (std::size_t set = 0; set < masks.size(); ++set) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            masks[set][i] = ((set >> i) & 1u) != 0 ? ~0u : 0u;
+        }
+    }
+    return masks;
+}();
+
+inline __m128 lane_mask(unsigned set) {
+    return _mm_load_ps(reinterpret_cast<const float*>(lane_masks[set].data()));
+}
+
+// Heat exchange over the block, exactly as HeatExchange does it neighbour by neighbour: each
+// difference and share is worked out for a whole row at once, and the shares are then summed one
+// at a time in list order. Returns the visited particle's new temperature.
+inline float exchanged_temperature(const SweepBlock& block) {
+    const __m128 own = _mm_shuffle_ps(block.temps[1], block.temps[1], _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 transfer = _mm_set1_ps(0.1f);
+    // Bit 5p is set where position p holds anything but air.
+    const std::uint64_t s = block.states;
+    const std::uint64_t occupied = (s | s >> 1 | s >> 2 | s >> 3);
+    __m128 shares[3];
+    for (unsigned row = 0; row < 3; ++row) {
+        const unsigned at = state_bits * 3 * row;
+        const unsigned set = static_cast<unsigned>((occupied >> at) & 1u) |
+                             static_cast<unsigned>((occupied >> (at + state_bits - 1)) & 2u) |
+                             static_cast<unsigned>((occupied >> (at + 2 * state_bits - 2)) & 4u);
+        const __m128 difference = _mm_sub_ps(block.temps[row], own);
+        shares[row] = _mm_and_ps(_mm_mul_ps(difference, transfer), lane_mask(set));
+    }
+    const auto lane_1 = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)); };
+    const auto lane_2 = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)); };
+    __m128 sum = _mm_setzero_ps();
+    sum = _mm_add_ss(sum, shares[0]);
+    sum = _mm_add_ss(sum, lane_1(shares[0]));
+    sum = _mm_add_ss(sum, lane_2(shares[0]));
+    sum = _mm_add_ss(sum, shares[1]);
+    sum = _mm_add_ss(sum, lane_2(shares[1]));
+    sum = _mm_add_ss(sum, shares[2]);
+    sum = _mm_add_ss(sum, lane_1(shares[2]));
+    sum = _mm_add_ss(sum, lane_2(shares[2]));
+    return clamp_temperature(_mm_cvtss_f32(_mm_add_ss(own, sum)));
+}
+
+// For each position, lanes of all ones at its place in its row.
+alignas(16)
+    const std::array<std::array<std::array<std::uint32_t, 4>, 3>, block_moves> position_masks = [] {
+        std::array<std::array<std::array<std::uint32_t, 4>, 3>, block_moves> masks{};
+        for (std::size_t p = 0; p < masks.size(); ++p) {
+            masks[p][p / 3][p % 3] = ~0u;
+        }
+        return masks;
+    }();
+
+inline __m128 position_mask(int position, std::size_t row) {
+    return _mm_load_ps(reinterpret_cast<const float*>(
+        position_masks[static_cast<std::size_t>(position)][row].data()));
+}
+
+// The visited cell's temperature is now `temp`.
+inline void set_own_temperature(SweepBlock& block, float temp) {
+    const __m128 mask = position_mask(stay_move, 1);
+    block.temps[1] =
+        _mm_or_ps(_mm_andnot_ps(mask, block.temps[1]), _mm_and_ps(mask, _mm_set1_ps(temp)));
+}
+
+// The visited particle has moved to position `move`, or stayed where `move` is the cell itself:
+// the block changes as move_particle changes the grid.
+inline void move_in_block(SweepBlock& block, int move) {
+    // States: the two positions exchange their materials, and both are marked moved when they
+    // differ.
+    const unsigned at = state_bits * static_cast<unsigned>(move);
+    const std::uint64_t target = (block.states >> at) & state_mask;
+    const std::uint64_t own = (block.states >> own_shift) & state_mask;
+    const std::uint64_t moved = static_cast<std::uint64_t>(move != stay_move) << 4;
+    std::uint64_t states = block.states & ~(state_mask << at) & ~(state_mask << own_shift);
+    states |= ((own & 0xfu) | moved) << at;
+    states |= ((target & 0xfu) | moved) << own_shift;
+    block.states = states;
+
+    // Temperatures: the target's is picked out and spread over all lanes; the target takes the
+    // visited particle's and the visited cell the target's.
+    const __m128 own_temp = _mm_shuffle_ps(block.temps[1], block.temps[1], _MM_SHUFFLE(1, 1, 1, 1));
+    __m128 picked = _mm_setzero_ps();
+    for (std::size_t row = 0; row < 3; ++row) {
+        picked = _mm_or_ps(picked, _mm_and_ps(position_mask(move, row), block.temps[row]));
+    }
+    picked = _mm_or_ps(picked, _mm_shuffle_ps(picked, picked, _MM_SHUFFLE(1, 0, 3, 2)));
+    picked = _mm_or_ps(picked, _mm_shuffle_ps(picked, picked, _MM_SHUFFLE(2, 3, 0, 1)));
+    for (std::size_t row = 0; row < 3; ++row) {
+        const __m128 mask = position_mask(move, row);
+        block.temps[row] =
+            _mm_or_ps(_mm_andnot_ps(mask, block.temps[row]), _mm_and_ps(mask, own_temp));
+    }
+    const __m128 own_mask = position_mask(stay_move, 1);
+    block.temps[1] =
+        _mm_or_ps(_mm_andnot_ps(own_mask, block.temps[1]), _mm_and_ps(own_mask, picked));
+}
+}  // namespace
+#endif
 
 sf::Font arial = load_font_or_exit(font_path);
 
@@ -270,10 +472,6 @@ Neighbors ParticleSimulation::get_surroundings(sf::Vector2i pos) const {
         }
     }
     return neighbors;
-}
-
-bool ParticleSimulation::away_from_edges(sf::Vector2i pos) const {
-    return pos.x > 0 && pos.y > 0 && pos.x < size.x - 1 && pos.y < size.y - 1;
 }
 
 void ParticleSimulation::swap(sf::Vector2i a, sf::Vector2i b) {
@@ -341,25 +539,13 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
             continue;
         }
         update_particle({0, y});
-        // The row's cells and the grid's width are held apart from the grid's fields, which the
-        // visits' stores could change as far as the compiler can tell, so they are not read again
-        // every visit (callgrind, churning 576 by 288: 31 fewer instructions a visit).
-        const std::ptrdiff_t width = size.x;
-        Particle* const first = particle_layers.data() + y * width + 1;
-        Particle* const last = first + width - 2;
-        for (Particle* cell = first; cell != last; ++cell) {
-            visit_inside(cell, width);
-        }
+        sweep_inside(y);
         update_particle({size.x - 1, y});
     }
 }
 
 void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     const int coordinate_index = get_index(coordinate);
-    if (away_from_edges(coordinate)) {
-        visit_inside(particle_layers.data() + coordinate_index, size.x);
-        return;
-    }
     if (particle_layers[static_cast<std::size_t>(coordinate_index)].material == MaterialID::Air) {
         return;
     }
@@ -372,42 +558,75 @@ void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     update_movement(particle, coordinate, coordinate_index);
 }
 
-void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width) {
-    if (cell->material == MaterialID::Air) {
+void ParticleSimulation::sweep_inside(int y) {
+#if defined(__SSE2__)
+    // The row's cells and the grid's width are held apart from the grid's fields, which the
+    // visits' stores could change as far as the compiler can tell, so they are not read again
+    // every visit (callgrind, churning 576 by 288: 31 fewer instructions a visit).
+    const std::ptrdiff_t width = size.x;
+    Particle* const first = particle_layers.data() + y * width + 1;
+    Particle* const last = first + width - 2;
+    SweepBlock block = read_block(first, width);
+    for (Particle* cell = first;; ++cell) {
+        visit_inside(cell, width, block);
+        if (cell + 1 == last) {
+            break;
+        }
+        slide_block(block, cell + 2, width);
+    }
+#else
+    for (int x = 1; x < size.x - 1; ++x) {
+        update_particle({x, y});
+    }
+#endif
+}
+
+#if defined(__SSE2__)
+void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, SweepBlock& block) {
+    unsigned own = state_at(block.states, stay_move);
+    if (material_of(own) == MaterialID::Air) {
         return;
     }
-    Particle particle = *cell;
+    // The particle's temperature as the visit began, which the phase change tests.
+    const float start_temp = lane(block.temps[1], 1);
 
-    // Heat exchange, as update_temp: the neighbours in list order, read from the grid now.
-    HeatExchange heat(particle.temp);
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) {
-        heat.take_from(cell[storage_step(neighbor_move(k), width)]);
-    }
-    cell->temp = clamp_temperature(particle.temp + heat.delta());
+    // Heat exchange, as update_temp. The cell as the visit leaves it is built here, and written
+    // once at the end.
+    const float temp = exchanged_temperature(block);
+    set_own_temperature(block, temp);
+    __m128i leaving = with_temperature(load_cell(cell), temp);
 
     // Phase change, as update_material. One test of the window between the material's
     // thresholds finds that nothing can change, as it does for nearly every visit; only outside
     // it are the thresholds looked at one by one (callgrind, churning 576 by 288: 0.44 fewer
     // mispredicted branches a visit).
-    const StepMaterial& entry = step_materials[particle.material];
-    if ((particle.temp > entry.changes_above) | (particle.temp < entry.changes_below)) {
+    const StepMaterial& entry = step_materials[material_of(own)];
+    if ((start_temp > entry.changes_above) | (start_temp < entry.changes_below)) {
+        Particle particle = *cell;
+        cell->temp = temp;
         update_material(particle, static_cast<int>(cell - particle_layers.data()));
+        // Rare enough to read the cell and the block afresh.
+        leaving = load_cell(cell);
+        block = read_block(cell, width);
+        own = state_at(block.states, stay_move);
     }
 
     // Movement, as update_movement.
-    if (cell->moved) {
+    if ((own >> 4) != 0) {
+        store_cell(cell, leaving);
         return;
     }
-    const StepMaterial& mover = step_materials[particle.material];
+    const StepMaterial& mover = step_materials[material_of(own)];
     OpenNeighbors open(mover);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
-        open.add(k, cell[storage_step(neighbor_move(k), width)]);
+        open.add(k, state_at(block.states, neighbor_move(k)));
     }
     const int move = draw_move(mover.behavior, open.set());
-    move_particle(cell, cell + storage_step(move, width));
+    exchange_cells(leaving, cell, cell + storage_step(move, width));
+    move_in_block(block, move);
 }
+#endif
 
 void ParticleSimulation::update_temp(Particle& particle, int coordinate_index,
                                      const Neighbors& surroundings) {
@@ -465,25 +684,10 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
 }
 
 void ParticleSimulation::move_particle(Particle* from, Particle* to) {
-    // Written both ways whether the particle moves or stays: which it does is a coin toss. A
-    // particle that stays is written back as it was, its moved flag still clear, just as if it
-    // had not been touched (callgrind, churning 576 by 288: 0.42 fewer mispredicted branches a
-    // visit).
-    const bool moves = from != to;
 #if defined(__SSE2__)
-    // Each cell is read and written whole, in one piece. Copied field by field (13 bytes in two
-    // overlapping pieces, then the flag), the pieces kept the next visits' reads of these cells
-    // from being served straight from the stores (perf: 15 % of the step's samples on those
-    // stores; callgrind, churning 576 by 288: 7 fewer instructions a visit).
-    static_assert(sizeof(Particle) == 16 && offsetof(Particle, moved) == 12,
-                  "a cell is one 16-byte vector whose 16-bit lane 6 starts with the flag");
-    auto* const from_bytes = reinterpret_cast<__m128i*>(from);
-    auto* const to_bytes = reinterpret_cast<__m128i*>(to);
-    const __m128i leaving = _mm_insert_epi16(_mm_loadu_si128(from_bytes), moves, 6);
-    const __m128i entered = _mm_insert_epi16(_mm_loadu_si128(to_bytes), moves, 6);
-    _mm_storeu_si128(from_bytes, entered);
-    _mm_storeu_si128(to_bytes, leaving);
+    exchange_cells(load_cell(from), from, to);
 #else
+    const bool moves = from != to;
     const Particle leaving = *from;
     const Particle entered = *to;
     *from = entered;

@@ -34,6 +34,8 @@ sf::Color temperature_color(float temp);
 sf::Color cell_color(const Particle& particle, bool use_temp_coloring);
 
 class GridPicture;
+// The cells around a visit, as a sweep along a row keeps them (see sweep_inside).
+struct SweepBlock;
 
 // The in-grid neighbours of a cell, in a fixed order, without touching the heap.
 struct Neighbors {
@@ -109,8 +111,6 @@ private:
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;
     Neighbors get_surroundings(sf::Vector2i pos) const;
-    // True when all eight neighbours of pos lie inside the grid.
-    bool away_from_edges(sf::Vector2i pos) const;
     void swap(sf::Vector2i a, sf::Vector2i b);
 
     void update_particle(sf::Vector2i coordinate);
@@ -118,9 +118,13 @@ private:
     void update_material(Particle& particle, int coordinate_index);
     void update_movement(Particle& particle, sf::Vector2i coordinate, int coordinate_index);
 
-    // update_particle for a cell away from the edges of a grid `width` cells wide: every
-    // neighbour lies at a fixed distance in storage, so the visit checks no bounds.
-    void visit_inside(Particle* cell, std::ptrdiff_t width);
+    // Visits row y's cells away from the edges, left to right, as update_particle would: every
+    // neighbour lies at a fixed distance in storage, so no visit checks bounds.
+    void sweep_inside(int y);
+#if defined(__SSE2__)
+    // One visit of sweep_inside, with the block of cells around it that the sweep keeps.
+    void visit_inside(Particle* cell, std::ptrdiff_t width, SweepBlock& block);
+#endif
     // Exchanges two cells and marks both moved, as swap does; with from equal to to the particle
     // stays, and its cell is left exactly as it was.
     void move_particle(Particle* from, Particle* to);

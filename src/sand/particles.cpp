@@ -73,8 +73,9 @@ void derive_step_materials() {
         }
         for (std::size_t t = 0; t < materials.data.size(); ++t) {
             if (material.density > materials.data[t].density) {
-                for (std::size_t k = 0; k < step.enters.size(); ++k) {
-                    step.enters[k][t] = static_cast<std::uint8_t>(1u << k);
+                const unsigned still = cell_state(static_cast<MaterialID>(t), false);
+                for (std::size_t k = 0; k < step.opens.size(); ++k) {
+                    step.opens[k][still] = static_cast<std::uint8_t>(1u << k);
                 }
             }
         }

@@ -65,6 +65,14 @@ public:
 inline Table<Behavior, BehaviorID> behaviors;
 inline Table<Material, MaterialID> materials;
 
+// What the step asks of a cell, its material and whether it has moved in this step, in five bits:
+// the material in the low four, the flag above them.
+constexpr std::size_t cell_states = 32;
+static_assert(static_cast<std::size_t>(MaterialID::COUNT) <= 16, "a material fits in four bits");
+constexpr unsigned cell_state(MaterialID material, bool moved) {
+    return static_cast<unsigned>(material) | static_cast<unsigned>(moved) << 4;
+}
+
 // What the step reads of the catalogue, worked out once from it by derive_step_tables, so that a
 // visit looks up one small entry instead of testing the catalogue's fields one by one.
 struct StepMaterial {
@@ -72,10 +80,11 @@ struct StepMaterial {
     // threshold, or an infinity where the threshold's new material is the material itself.
     float changes_above = std::numeric_limits<float>::infinity();
     float changes_below = -std::numeric_limits<float>::infinity();
-    // For neighbour k (in move order, the particle's own cell left out) holding material t,
-    // entry [k][t] is bit k when this material is strictly denser than t, and so may enter the
-    // neighbour's cell, and 0 otherwise: the set of open neighbours is these bits or-ed together.
-    std::array<std::array<std::uint8_t, static_cast<std::size_t>(MaterialID::COUNT)>, 8> enters{};
+    // For neighbour k (in move order, the particle's own cell left out) in cell state s (see
+    // cell_state), entry [k][s] is bit k when the neighbour has not moved in this step and this
+    // material is strictly denser than the neighbour's, so that the particle may enter its cell,
+    // and 0 otherwise: the set of open neighbours is these bits or-ed together.
+    std::array<std::array<std::uint8_t, cell_states>, 8> opens{};
     BehaviorID behavior{};
 };
 inline Table<StepMaterial, MaterialID> step_materials;
