@@ -106,6 +106,43 @@ TEST_F(Grid, CountsEveryNonAirCell) {
     EXPECT_EQ(sim.get_particle_count(), 3u);
 }
 
+// The count is kept as the grid changes rather than counted every time it is asked for: after
+// brushes, steps and phase changes, among them a change into air that a changed catalogue makes,
+// it must still be the number of cells that hold anything.
+TEST_F(Grid, KeptCountFollowsBrushesStepsAndPhaseChanges) {
+    const auto counted = [](const ParticleSimulation& s) {
+        std::size_t n = 0;
+        for (const Particle& p : P::cells(s)) {
+            n += p.material != MaterialID::Air;
+        }
+        return n;
+    };
+    const Material ice = materials[MaterialID::Ice];
+    // Ice that melts straight into air, for this test only.
+    materials[MaterialID::Ice].state_change_high_new = MaterialID::Air;
+    derive_step_tables();
+    ParticleSimulation world({40, 20});
+    gen.seed(4);
+    world.brush(9, {100, 60}, MaterialID::Sand);
+    world.brush(7, {200, 60}, MaterialID::Ice);
+    world.brush(5, {300, 100}, MaterialID::Lava);
+    world.brush(5, {150, 150}, MaterialID::Water);
+    ASSERT_EQ(world.get_particle_count(), counted(world));
+    const std::size_t painted = counted(world);
+    for (int step = 0; step < 60; ++step) {
+        world.update();
+        ASSERT_EQ(world.get_particle_count(), counted(world)) << "step " << step;
+        if (step == 30) {
+            world.brush(3, {100, 60}, MaterialID::Air);
+            world.brush(4, {250, 40}, MaterialID::Steam);
+        }
+    }
+    materials[MaterialID::Ice] = ice;
+    derive_step_tables();
+    // Ice melted into air on the lava: the count really went down through phase changes.
+    EXPECT_LT(counted(world), painted);
+}
+
 TEST_F(Grid, CellQueryMapsPixelsByTheNinePixelStride) {
     place(sim, 63, 31, MaterialID::Sand, 123.5f);
     place(sim, 1, 1, MaterialID::Steam, -4.0f);

@@ -232,6 +232,15 @@ constexpr unsigned state_bits = 5;
 constexpr std::uint64_t state_mask = (1u << state_bits) - 1;
 constexpr unsigned own_shift = state_bits * stay_move;
 
+// `field` repeated in the state of every position of the block.
+constexpr std::uint64_t spread(unsigned field) {
+    std::uint64_t states = 0;
+    for (int position = 0; position < block_moves; ++position) {
+        states |= static_cast<std::uint64_t>(field) << (state_bits * position);
+    }
+    return states;
+}
+
 inline unsigned state_at(std::uint64_t states, int position) {
     return static_cast<unsigned>(states >> (state_bits * static_cast<unsigned>(position)) &
                                  state_mask);
@@ -333,15 +342,20 @@ inline __m128 lane_mask(unsigned set) {
 inline float exchanged_temperature(const SweepBlock& block) {
     const __m128 own = _mm_shuffle_ps(block.temps[1], block.temps[1], _MM_SHUFFLE(1, 1, 1, 1));
     const __m128 transfer = _mm_set1_ps(0.1f);
-    // Bit 5p is set where position p holds anything but air.
-    const std::uint64_t s = block.states;
-    const std::uint64_t occupied = (s | s >> 1 | s >> 2 | s >> 3);
+    // Bit 5p + 3 is set where position p holds anything but air: a material of 1 to 8 plus 7 has
+    // bit 3 set, air plus 7 has not, and no field carries into the next.
+    static_assert(static_cast<unsigned>(MaterialID::COUNT) <= 9,
+                  "a material plus 7 stays below 16");
+    constexpr std::uint64_t materials_only = spread(0xfu);
+    constexpr std::uint64_t sevens = spread(7u);
+    constexpr std::uint64_t eights = spread(8u);
+    const std::uint64_t occupied = ((block.states & materials_only) + sevens) & eights;
     __m128 shares[3];
     for (unsigned row = 0; row < 3; ++row) {
-        const unsigned at = state_bits * 3 * row;
-        const unsigned set = static_cast<unsigned>((occupied >> at) & 1u) |
-                             static_cast<unsigned>((occupied >> (at + state_bits - 1)) & 2u) |
-                             static_cast<unsigned>((occupied >> (at + 2 * state_bits - 2)) & 4u);
+        // The row's three bits, 5 apart, gathered into bits 0 to 2 by one multiplication whose
+        // partial products never meet.
+        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + 3)) & 0x421u;
+        const unsigned set = static_cast<unsigned>((bits * 0x444u) >> 10) & 7u;
         const __m128 difference = _mm_sub_ps(block.temps[row], own);
         shares[row] = _mm_and_ps(_mm_mul_ps(difference, transfer), lane_mask(set));
     }
@@ -485,13 +499,16 @@ void ParticleSimulation::swap(sf::Vector2i a, sf::Vector2i b) {
 }
 
 std::size_t ParticleSimulation::get_particle_count() const {
-    std::size_t count = 0;
-    for (const Particle& particle : particle_layers) {
-        if (particle.material != MaterialID::Air) {
-            ++count;
+    if (!particle_count_known) {
+        particle_count = 0;
+        for (const Particle& particle : particle_layers) {
+            if (particle.material != MaterialID::Air) {
+                ++particle_count;
+            }
         }
+        particle_count_known = true;
     }
-    return count;
+    return particle_count;
 }
 
 ParticleInformation ParticleSimulation::get_particle_information(sf::Vector2i position) const {
@@ -659,6 +676,7 @@ void ParticleSimulation::update_material(Particle& particle, int coordinate_inde
     if (new_material == particle.material) {
         return;
     }
+    count_change(particle.material, new_material);
     particle.material = new_material;
     particle.color = random_color(new_material);
     particle_layers[static_cast<std::size_t>(coordinate_index)] = particle;
@@ -716,6 +734,7 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
             const int index = get_index({x, y});
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
+                count_change(cell.material, material);
                 cell.temp = materials[material].paint_temp;
                 cell.material = material;
                 cell.color = random_color(material);

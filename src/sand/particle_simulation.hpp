@@ -107,6 +107,16 @@ private:
     std::uint16_t cell_px;
     std::uint16_t gap;
     std::uint64_t step_count = 0;
+    // How many cells hold anything but air. Every change the grid makes to itself keeps it; a
+    // step changes it only by a phase change to or from air, so no frame has to count every cell.
+    // Only a write from outside (a test's, through the probe) leaves it to be counted again.
+    mutable std::size_t particle_count = 0;
+    mutable bool particle_count_known = false;
+    // A cell's material changes from `before` to `after`.
+    void count_change(MaterialID before, MaterialID after) {
+        particle_count += static_cast<std::size_t>(after != MaterialID::Air);
+        particle_count -= static_cast<std::size_t>(before != MaterialID::Air);
+    }
 
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;

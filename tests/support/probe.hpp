@@ -7,6 +7,8 @@
 class ParticleSimulationProbe {
 public:
     static Particle& cell(ParticleSimulation& sim, int x, int y) {
+        // The write that follows may change what the grid counts.
+        sim.particle_count_known = false;
         return sim.particle_layers[static_cast<std::size_t>(sim.get_index({x, y}))];
     }
     static const std::vector<Particle>& cells(const ParticleSimulation& sim) {
