@@ -133,7 +133,16 @@ public:
         }
     }
 
-    void step(sf::RenderWindow& window) { presenter.step(window, sim, true); }
+    // With the program's drawing, the grid's picture is prepared right after the step, as the
+    // program does it.
+    template <GridDrawing draw>
+    void step(sf::RenderWindow& window) {
+        if constexpr (draw == draw_grid) {
+            presenter.step(window, sim, true, [this] { picture.prepare(sim, false); });
+        } else {
+            presenter.step(window, sim, true);
+        }
+    }
 
     template <GridDrawing draw>
     void compose_and_draw(sf::RenderWindow& window) {
@@ -156,7 +165,7 @@ public:
 
     template <GridDrawing draw>
     void frame(sf::RenderWindow& window) {
-        step(window);
+        step<draw>(window);
         compose_and_draw<draw>(window);
     }
 
@@ -228,7 +237,7 @@ void BM_FrameLargestAgainstDefault(benchmark::State& state) {
         double rest = 0.0;
         for (int f = 0; f < block; ++f) {
             const Clock::time_point t1 = Clock::now();
-            large.step(window);
+            large.step<draw_grid>(window);
             const Clock::time_point t2 = Clock::now();
             large.compose_and_draw<draw_grid>(window);
             const Clock::time_point t3 = Clock::now();

@@ -255,7 +255,8 @@ int main(int argc, char** argv) {
         }
 
         // ---- Update ----
-        presenter.step(window, sim, !paused);
+        // Then the grid's picture for this frame, on the same thread as the step.
+        presenter.step(window, sim, !paused, [&] { grid_picture.prepare(sim, heat_view); });
 
         // ---- Text ----
         general_info.setString(

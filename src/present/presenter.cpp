@@ -23,17 +23,19 @@ bool Presenter::steps_beside_showing(sf::Vector2i size) {
            static_cast<long>(default_world_size.x) * default_world_size.y;
 }
 
-void Presenter::step(sf::Window& window, ParticleSimulation& sim, bool run) {
+void Presenter::take_step(sf::Window& window, ParticleSimulation& sim, bool run, Job then) {
     if (!run || !steps_beside_showing(sim.get_size()) || !stepper_running()) {
         show_held(window);
         if (run) {
             sim.update();
         }
+        then();
         return;
     }
     {
         const std::lock_guard<std::mutex> lock(mutex);
         stepping = &sim;
+        after_step = then;
     }
     handed_over.notify_one();
     show_held(window);
@@ -78,6 +80,7 @@ void Presenter::run_steps() {
         // `stepping` to clear, and touches neither the world nor gen until it has.
         lock.unlock();
         stepping->update();
+        after_step();
         lock.lock();
         stepping = nullptr;
         stepped.notify_one();

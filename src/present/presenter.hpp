@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 // Takes the frame loop's steps and shows the frames it draws. A world no bigger than the default
 // one runs as it always has, everything on the calling thread: step, draw, show. A bigger world's
@@ -25,14 +26,32 @@ public:
     // Whether a world of this size takes its steps beside the showing of its frames.
     static bool steps_beside_showing(sf::Vector2i size);
 
-    // The pass's step, taken when `run` holds. A frame held back from the last pass is shown
-    // before this returns: for a big world while the step runs. The world and gen belong to the
-    // step's thread only while this call lasts.
-    void step(sf::Window& window, ParticleSimulation& sim, bool run);
+    // The pass's step, taken when `run` holds, then `then()`: whatever the coming frame reads
+    // of the world, done on the thread that took the step, where the world's cells are still at
+    // hand (the grid's texels: a core reading them from the other core's cache slowed that
+    // core's next step by a tenth). A frame held back from the last pass is shown before this
+    // returns: for a big world while the step runs. The world and gen belong to the step's thread
+    // only while this call lasts.
+    template <typename Then>
+    void step(sf::Window& window, ParticleSimulation& sim, bool run, Then&& then) {
+        using Callable = std::remove_reference_t<Then>;
+        take_step(window, sim, run, Job{[](void* f) { (*static_cast<Callable*>(f))(); }, &then});
+    }
+    void step(sf::Window& window, ParticleSimulation& sim, bool run) {
+        step(window, sim, run, [] {});
+    }
     // The pass's frame is drawn in the window: it is shown now, or held for the next step.
     void frame_drawn(sf::Window& window, const ParticleSimulation& sim);
 
 private:
+    // Work handed to the step's thread without touching the heap.
+    struct Job {
+        void (*call)(void*);
+        void* callable;
+        void operator()() const { call(callable); }
+    };
+    void take_step(sf::Window& window, ParticleSimulation& sim, bool run, Job then);
+
     // Starts the step's thread the first time it is wanted; false if none can be started.
     bool stepper_running();
     void show_held(sf::Window& window);
@@ -46,5 +65,6 @@ private:
     std::condition_variable handed_over;
     std::condition_variable stepped;
     ParticleSimulation* stepping = nullptr;
+    Job after_step{};
     bool stopping = false;
 };

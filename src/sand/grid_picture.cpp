@@ -74,37 +74,29 @@ void draw_squares(const ParticleSimulation& sim, sf::RenderTarget& target, bool 
 
 }  // namespace
 
-bool GridPicture::fit(const GridGeometry& geometry) {
+void GridPicture::lay_out(const GridGeometry& geometry) {
     const sf::Vector2i size = geometry.size();
-    if (made_for == size) {
-        return true;
+    if (laid_out_for == size) {
+        return;
     }
     const bool touching = geometry.gap() == 0;
     const unsigned columns = static_cast<unsigned>(size.x);
     const unsigned rows = static_cast<unsigned>(size.y);
-    const sf::Vector2u wanted(
-        touching ? columns : columns * static_cast<unsigned>(geometry.pitch()), rows);
-    const unsigned largest = sf::Texture::getMaximumSize();
-    // A world of another size replaces everything; a failure leaves no texture to draw from.
-    made_for.reset();
-    if (wanted.x == 0 || wanted.y == 0 || wanted.x > largest || wanted.y > largest ||
-        !texture.create(wanted.x, wanted.y)) {
-        texels.clear();
-        texels.shrink_to_fit();
-        rectangles.clear();
-        return false;
-    }
+    texture_size =
+        sf::Vector2u(touching ? columns : columns * static_cast<unsigned>(geometry.pitch()), rows);
+    texture_made = false;
     // Gap texels stay transparent from here on; each frame rewrites only the cells.
-    texels.assign(static_cast<std::size_t>(wanted.x) * wanted.y, 0);
+    texels.assign(static_cast<std::size_t>(texture_size.x) * texture_size.y, 0);
     texels.shrink_to_fit();
 
     const sf::Vector2i extent = geometry.extent();
     if (touching) {
         rectangles.resize(6);
-        put_rectangle(&rectangles[0],
-                      {0.0f, 0.0f, static_cast<float>(extent.x), static_cast<float>(extent.y)},
-                      sf::Color::White,
-                      {0.0f, 0.0f, static_cast<float>(wanted.x), static_cast<float>(wanted.y)});
+        put_rectangle(
+            &rectangles[0],
+            {0.0f, 0.0f, static_cast<float>(extent.x), static_cast<float>(extent.y)},
+            sf::Color::White,
+            {0.0f, 0.0f, static_cast<float>(texture_size.x), static_cast<float>(texture_size.y)});
     } else {
         rectangles.resize(static_cast<std::size_t>(size.y) * 6);
         const float right = static_cast<float>(extent.x);
@@ -116,7 +108,19 @@ bool GridPicture::fit(const GridGeometry& geometry) {
                           {0.0f, static_cast<float>(j), right, 1.0f});
         }
     }
-    made_for = size;
+    laid_out_for = size;
+}
+
+bool GridPicture::fit_texture() {
+    if (texture_made) {
+        return true;
+    }
+    const unsigned largest = sf::Texture::getMaximumSize();
+    if (texture_size.x == 0 || texture_size.y == 0 || texture_size.x > largest ||
+        texture_size.y > largest || !texture.create(texture_size.x, texture_size.y)) {
+        return false;
+    }
+    texture_made = true;
     return true;
 }
 
@@ -139,7 +143,7 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_color
     }
     const int pitch = geometry.pitch();
     const int side = geometry.cell_px();
-    const std::size_t line_length = texture.getSize().x;
+    const std::size_t line_length = texture_size.x;
     for (int j = 0; j < size.y; ++j) {
         std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * line_length;
         const Particle* const row = cells + static_cast<std::size_t>(j) * size.x;
@@ -149,13 +153,24 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_color
     }
 }
 
+void GridPicture::prepare(const ParticleSimulation& sim, bool use_temp_coloring) {
+    lay_out(sim.get_geometry());
+    fill_texels(sim, use_temp_coloring);
+    prepared = true;
+    prepared_coloring = use_temp_coloring;
+}
+
 void GridPicture::draw(const ParticleSimulation& sim, sf::RenderTarget& target,
                        bool use_temp_coloring) {
-    if (!fit(sim.get_geometry())) {
+    if (!prepared || prepared_coloring != use_temp_coloring ||
+        laid_out_for != sim.get_geometry().size()) {
+        prepare(sim, use_temp_coloring);
+    }
+    prepared = false;
+    if (!fit_texture()) {
         draw_squares(sim, target, use_temp_coloring);
         return;
     }
-    fill_texels(sim, use_temp_coloring);
     texture.update(reinterpret_cast<const sf::Uint8*>(texels.data()));
     sf::RenderStates states;
     states.texture = &texture;

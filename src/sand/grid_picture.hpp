@@ -21,17 +21,31 @@
 // world it last drew.
 class GridPicture {
 public:
+    // Works out the texels of the world as it is now, for the next draw. It touches neither the
+    // texture nor the window, so it may run on the thread that has just taken a step, while the
+    // world's cells are still close at hand there.
+    void prepare(const ParticleSimulation& sim, bool use_temp_coloring);
+    // Draws the world from the texels prepare made for it, or from texels made now when nothing
+    // was prepared (or for another size or colouring). The world must not have changed since.
     void draw(const ParticleSimulation& sim, sf::RenderTarget& target, bool use_temp_coloring);
 
 private:
-    // Makes the texture and the rectangles for a world of this geometry; false when the texture
-    // cannot be had (a grid too wide for one texture).
-    bool fit(const GridGeometry& geometry);
+    // Lays the texels and the rectangles out for a world of this geometry.
+    void lay_out(const GridGeometry& geometry);
+    // Makes the texture the texels are laid out for; false when it cannot be had (a grid too
+    // wide for one texture).
+    bool fit_texture();
     void fill_texels(const ParticleSimulation& sim, bool use_temp_coloring);
 
-    // The world size the texture was made for; none while there is no texture.
-    std::optional<sf::Vector2i> made_for;
-    sf::Texture texture;
+    // The world size the texels and rectangles are laid out for, and the texture's size.
+    std::optional<sf::Vector2i> laid_out_for;
+    sf::Vector2u texture_size;
     std::vector<std::uint32_t> texels;
     sf::VertexArray rectangles{sf::Triangles};
+    // The texture, once made for texture_size.
+    bool texture_made = false;
+    sf::Texture texture;
+    // Whether the texels hold a prepared picture that no draw has used yet, and its colouring.
+    bool prepared = false;
+    bool prepared_coloring = false;
 };
