@@ -250,10 +250,10 @@ inline MaterialID material_of(unsigned state) {
     return static_cast<MaterialID>(state & 0xfu);
 }
 
-inline float lane(__m128 v, int i) {
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, v);
-    return lanes[i];
+// Every lane of `v` set to its lane `i`.
+template <int i>
+inline __m128 spread_lane(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
 }
 
 // The block around `cell`, read whole from the grid.
@@ -313,12 +313,13 @@ inline __m128i with_temperature(__m128i cell, float temp) {
 // `from`, and marks both moved, as swap does. With from equal to to the particle stays: its cell
 // holds `leaving`, its moved flag clear. Written both ways whether the particle moves or stays:
 // which it does is a coin toss (callgrind, churning 576 by 288: 0.42 fewer mispredicted branches
-// a visit).
-inline void exchange_cells(__m128i leaving, Particle* from, Particle* to) {
+// a visit). Returns what `to` held.
+inline __m128i exchange_cells(__m128i leaving, Particle* from, Particle* to) {
     const bool moves = from != to;
-    const __m128i entered = _mm_insert_epi16(load_cell(to), moves, 6);
-    store_cell(from, entered);
+    const __m128i target = load_cell(to);
+    store_cell(from, _mm_insert_epi16(target, moves, 6));
     store_cell(to, _mm_insert_epi16(leaving, moves, 6));
+    return target;
 }
 
 // For each set of three cells (bit i for lane i), lanes of all ones where the bit is set.
@@ -340,7 +341,7 @@ inline __m128 lane_mask(unsigned set) {
 // difference and share is worked out for a whole row at once, and the shares are then summed one
 // at a time in list order. Returns the visited particle's new temperature.
 inline float exchanged_temperature(const SweepBlock& block) {
-    const __m128 own = _mm_shuffle_ps(block.temps[1], block.temps[1], _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 own = spread_lane<1>(block.temps[1]);
     const __m128 transfer = _mm_set1_ps(0.1f);
     // Bit 5p + 3 is set where position p holds anything but air: a material of 1 to 8 plus 7 has
     // bit 3 set, air plus 7 has not, and no field carries into the next.
@@ -359,8 +360,8 @@ inline float exchanged_temperature(const SweepBlock& block) {
         const __m128 difference = _mm_sub_ps(block.temps[row], own);
         shares[row] = _mm_and_ps(_mm_mul_ps(difference, transfer), lane_mask(set));
     }
-    const auto lane_1 = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)); };
-    const auto lane_2 = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)); };
+    const auto lane_1 = spread_lane<1>;
+    const auto lane_2 = spread_lane<2>;
     __m128 sum = _mm_setzero_ps();
     sum = _mm_add_ss(sum, shares[0]);
     sum = _mm_add_ss(sum, lane_1(shares[0]));
@@ -388,44 +389,36 @@ inline __m128 position_mask(int position, std::size_t row) {
         position_masks[static_cast<std::size_t>(position)][row].data()));
 }
 
-// The visited cell's temperature is now `temp`.
-inline void set_own_temperature(SweepBlock& block, float temp) {
-    const __m128 mask = position_mask(stay_move, 1);
-    block.temps[1] =
-        _mm_or_ps(_mm_andnot_ps(mask, block.temps[1]), _mm_and_ps(mask, _mm_set1_ps(temp)));
+// Sets the temperature at `position` to `temp`, given in every lane.
+inline void set_temperature(SweepBlock& block, int position, __m128 temp) {
+    for (std::size_t row = 0; row < 3; ++row) {
+        const __m128 mask = position_mask(position, row);
+        block.temps[row] = _mm_or_ps(_mm_andnot_ps(mask, block.temps[row]), _mm_and_ps(mask, temp));
+    }
 }
 
-// The visited particle has moved to position `move`, or stayed where `move` is the cell itself:
-// the block changes as move_particle changes the grid.
-inline void move_in_block(SweepBlock& block, int move) {
+// The visited particle, now at `temp` (in every lane), has moved to position `move`, or stayed
+// where `move` is the cell itself; `target` is what the grid held there before. The block
+// changes as exchange_cells changed the grid.
+inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i target) {
     // States: the two positions exchange their materials, and both are marked moved when they
     // differ.
     const unsigned at = state_bits * static_cast<unsigned>(move);
-    const std::uint64_t target = (block.states >> at) & state_mask;
+    const std::uint64_t target_state = (block.states >> at) & state_mask;
     const std::uint64_t own = (block.states >> own_shift) & state_mask;
     const std::uint64_t moved = static_cast<std::uint64_t>(move != stay_move) << 4;
     std::uint64_t states = block.states & ~(state_mask << at) & ~(state_mask << own_shift);
     states |= ((own & 0xfu) | moved) << at;
-    states |= ((target & 0xfu) | moved) << own_shift;
+    states |= ((target_state & 0xfu) | moved) << own_shift;
     block.states = states;
 
-    // Temperatures: the target's is picked out and spread over all lanes; the target takes the
-    // visited particle's and the visited cell the target's.
-    const __m128 own_temp = _mm_shuffle_ps(block.temps[1], block.temps[1], _MM_SHUFFLE(1, 1, 1, 1));
-    __m128 picked = _mm_setzero_ps();
-    for (std::size_t row = 0; row < 3; ++row) {
-        picked = _mm_or_ps(picked, _mm_and_ps(position_mask(move, row), block.temps[row]));
-    }
-    picked = _mm_or_ps(picked, _mm_shuffle_ps(picked, picked, _MM_SHUFFLE(1, 0, 3, 2)));
-    picked = _mm_or_ps(picked, _mm_shuffle_ps(picked, picked, _MM_SHUFFLE(2, 3, 0, 1)));
-    for (std::size_t row = 0; row < 3; ++row) {
-        const __m128 mask = position_mask(move, row);
-        block.temps[row] =
-            _mm_or_ps(_mm_andnot_ps(mask, block.temps[row]), _mm_and_ps(mask, own_temp));
-    }
+    // Temperatures: the visited cell takes the target's, then the target the visited
+    // particle's, which leaves a particle that stays at its own new temperature.
     const __m128 own_mask = position_mask(stay_move, 1);
+    const __m128 target_temp = spread_lane<1>(_mm_castsi128_ps(target));
     block.temps[1] =
-        _mm_or_ps(_mm_andnot_ps(own_mask, block.temps[1]), _mm_and_ps(own_mask, picked));
+        _mm_or_ps(_mm_andnot_ps(own_mask, block.temps[1]), _mm_and_ps(own_mask, target_temp));
+    set_temperature(block, move, temp);
 }
 }  // namespace
 #endif
@@ -605,12 +598,11 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         return;
     }
     // The particle's temperature as the visit began, which the phase change tests.
-    const float start_temp = lane(block.temps[1], 1);
+    const float start_temp = _mm_cvtss_f32(spread_lane<1>(block.temps[1]));
 
     // Heat exchange, as update_temp. The cell as the visit leaves it is built here, and written
     // once at the end.
-    const float temp = exchanged_temperature(block);
-    set_own_temperature(block, temp);
+    float temp = exchanged_temperature(block);
     __m128i leaving = with_temperature(load_cell(cell), temp);
 
     // Phase change, as update_material. One test of the window between the material's
@@ -624,13 +616,16 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         update_material(particle, static_cast<int>(cell - particle_layers.data()));
         // Rare enough to read the cell and the block afresh.
         leaving = load_cell(cell);
+        temp = cell->temp;
         block = read_block(cell, width);
         own = state_at(block.states, stay_move);
     }
+    const __m128 temps = _mm_set1_ps(temp);
 
     // Movement, as update_movement.
     if ((own >> 4) != 0) {
         store_cell(cell, leaving);
+        set_temperature(block, stay_move, temps);
         return;
     }
     const StepMaterial& mover = step_materials[material_of(own)];
@@ -640,8 +635,8 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         open.add(k, state_at(block.states, neighbor_move(k)));
     }
     const int move = draw_move(mover.behavior, open.set());
-    exchange_cells(leaving, cell, cell + storage_step(move, width));
-    move_in_block(block, move);
+    const __m128i target = exchange_cells(leaving, cell, cell + storage_step(move, width));
+    move_in_block(block, move, temps, target);
 }
 #endif
 
