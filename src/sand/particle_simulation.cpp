@@ -165,7 +165,7 @@ inline float clamp_temperature(float temp) {
 class OpenNeighbors {
 public:
     explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
-    void add(int k, unsigned state) { open |= mover.opens[static_cast<std::size_t>(k)][state]; }
+    void add(int k, unsigned state) { open |= (mover.open_pairs[state] & 1u) << k; }
     void add(int k, const Particle& target) { add(k, cell_state(target.material, target.moved)); }
     unsigned set() const { return open; }
 
@@ -335,6 +335,18 @@ alignas(16) const std::array<std::array<std::uint32_t, 4>, 8> lane_masks = [] {
 
 inline __m128 lane_mask(unsigned set) {
     return _mm_load_ps(reinterpret_cast<const float*>(lane_masks[set].data()));
+}
+
+// The set of open neighbours in the block, as OpenNeighbors finds it: the neighbours in pairs,
+// positions 0 and 1, 2 and 3, 5 and 6, 7 and 8, each pair's two states side by side, so that one
+// look-up finds both (callgrind, churning 576 by 288: 12 fewer instructions a visit than one
+// look-up each).
+inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
+    constexpr std::uint64_t pair = cell_states * cell_states - 1;
+    const auto both = [&](unsigned first) {
+        return unsigned{mover.open_pairs[(states >> (state_bits * first)) & pair]};
+    };
+    return both(0) | both(2) << 2 | both(5) << 4 | both(7) << 6;
 }
 
 // Heat exchange over the block, exactly as HeatExchange does it neighbour by neighbour: each
@@ -629,12 +641,7 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         return;
     }
     const StepMaterial& mover = step_materials[material_of(own)];
-    OpenNeighbors open(mover);
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) {
-        open.add(k, state_at(block.states, neighbor_move(k)));
-    }
-    const int move = draw_move(mover.behavior, open.set());
+    const int move = draw_move(mover.behavior, open_in_block(mover, block.states));
     const __m128i target = exchange_cells(leaving, cell, cell + storage_step(move, width));
     move_in_block(block, move, temps, target);
 }

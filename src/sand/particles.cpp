@@ -71,12 +71,16 @@ void derive_step_materials() {
         if (material.state_change_low_new != id) {
             step.changes_below = material.state_change_low_temp;
         }
-        for (std::size_t t = 0; t < materials.data.size(); ++t) {
-            if (material.density > materials.data[t].density) {
-                const unsigned still = cell_state(static_cast<MaterialID>(t), false);
-                for (std::size_t k = 0; k < step.opens.size(); ++k) {
-                    step.opens[k][still] = static_cast<std::uint8_t>(1u << k);
-                }
+        const auto open = [&](std::size_t state) {
+            const std::size_t t = state & 0xfu;
+            const bool moved = (state >> 4) != 0;
+            return !moved && t < materials.data.size() &&
+                   material.density > materials.data[t].density;
+        };
+        for (std::size_t a = 0; a < cell_states; ++a) {
+            for (std::size_t b = 0; b < cell_states; ++b) {
+                step.open_pairs[a + cell_states * b] =
+                    static_cast<std::uint8_t>(unsigned{open(a)} | unsigned{open(b)} << 1);
             }
         }
         step.behavior = material.behavior;

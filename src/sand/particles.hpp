@@ -80,11 +80,12 @@ struct StepMaterial {
     // threshold, or an infinity where the threshold's new material is the material itself.
     float changes_above = std::numeric_limits<float>::infinity();
     float changes_below = -std::numeric_limits<float>::infinity();
-    // For neighbour k (in move order, the particle's own cell left out) in cell state s (see
-    // cell_state), entry [k][s] is bit k when the neighbour has not moved in this step and this
-    // material is strictly denser than the neighbour's, so that the particle may enter its cell,
-    // and 0 otherwise: the set of open neighbours is these bits or-ed together.
-    std::array<std::array<std::uint8_t, cell_states>, 8> opens{};
+    // For two neighbours in cell states a and b (see cell_state), entry [a + 32 b] has bit 0 set
+    // when the first is open to this material and bit 1 when the second is: open when it has not
+    // moved in this step and this material is strictly denser than what it holds, so that the
+    // particle may enter its cell. Neighbours come in pairs whose states lie side by side, so one
+    // look-up serves two of them.
+    std::array<std::uint8_t, cell_states * cell_states> open_pairs{};
     BehaviorID behavior{};
 };
 inline Table<StepMaterial, MaterialID> step_materials;
