@@ -76,76 +76,22 @@ inline std::ptrdiff_t storage_step(int move, std::ptrdiff_t width) {
 }
 
 // Heat exchange's sum over the neighbours, in list order: each gives a tenth of the difference,
-// toward its temperature. Air neither gives nor takes heat: its share becomes +0, which leaves
-// the sum exactly as it was (the sum starts at +0 and so can never be -0). Masked rather than
-// skipped: in a mixed scene whether a neighbour is air is a coin toss the processor cannot
-// predict.
+// toward its temperature. Air neither gives nor takes heat.
 class HeatExchange {
 public:
-    explicit HeatExchange(float temp);
-    void take_from(const Particle& other);
-    float delta() const;
+    explicit HeatExchange(float temp) : temp(temp) {}
+    void take_from(const Particle& other) {
+        if (other.material != MaterialID::Air) {
+            sum = sum + temp_transfer * (other.temp - temp);
+        }
+    }
+    float delta() const { return sum; }
 
 private:
-#if defined(__SSE2__)
-    // Worked on with single-float vector operations, which round exactly as float arithmetic
-    // does: the mask is applied where the share already is, rather than after moving it to an
-    // integer register and back (callgrind, churning 576 by 288: 21 fewer instructions a visit).
-    __m128 temp;
-    __m128 transfer = _mm_set_ss(temp_transfer);
-    __m128 sum = _mm_setzero_ps();
-    static const std::array<float, static_cast<std::size_t>(MaterialID::COUNT)> masks;
-#else
+    static constexpr float temp_transfer = 0.1f;
     float temp;
     float sum = 0.0f;
-#endif
-    static constexpr float temp_transfer = 0.1f;
 };
-
-#if defined(__SSE2__)
-// For each material, a float whose bits are all ones, or all zeros for air.
-const std::array<float, static_cast<std::size_t>(MaterialID::COUNT)> HeatExchange::masks = [] {
-    std::array<float, static_cast<std::size_t>(MaterialID::COUNT)> all_ones{};
-    for (std::size_t m = 0; m < all_ones.size(); ++m) {
-        const std::uint32_t bits = static_cast<MaterialID>(m) == MaterialID::Air ? 0u : ~0u;
-        std::memcpy(&all_ones[m], &bits, sizeof bits);
-    }
-    return all_ones;
-}();
-
-inline HeatExchange::HeatExchange(float temp) : temp(_mm_set_ss(temp)) {}
-
-inline void HeatExchange::take_from(const Particle& other) {
-    const __m128 difference = _mm_sub_ss(_mm_load_ss(&other.temp), temp);
-    const __m128 share = _mm_mul_ss(difference, transfer);
-    const __m128 mask = _mm_load_ss(&masks[static_cast<std::size_t>(other.material)]);
-    sum = _mm_add_ss(sum, _mm_and_ps(share, mask));
-}
-
-inline float HeatExchange::delta() const {
-    return _mm_cvtss_f32(sum);
-}
-#else
-// The value where keep holds and +0 elsewhere, decided without a branch.
-float zero_unless(float value, bool keep) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    bits &= 0u - static_cast<std::uint32_t>(keep);
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-inline HeatExchange::HeatExchange(float temp) : temp(temp) {}
-
-inline void HeatExchange::take_from(const Particle& other) {
-    const float share = temp_transfer * (other.temp - temp);
-    sum = sum + zero_unless(share, other.material != MaterialID::Air);
-}
-
-inline float HeatExchange::delta() const {
-    return sum;
-}
-#endif
 
 inline float clamp_temperature(float temp) {
     if (temp < -273.0f) {
@@ -158,10 +104,7 @@ inline float clamp_temperature(float temp) {
 }
 
 // The set of open neighbours, bit k for neighbour k: a particle enters only a cell it outweighs
-// that has not moved yet in this step. Built up one neighbour at a time without a branch: whether
-// a neighbour is open is a coin toss in a mixed scene. Which cell states a mover may enter comes
-// from its table (callgrind, churning 576 by 288: 33 fewer instructions a visit than comparing
-// densities).
+// that has not moved yet in this step. Which cell states a mover may enter comes from its table.
 class OpenNeighbors {
 public:
     explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
@@ -216,8 +159,9 @@ inline int draw_move(BehaviorID behavior, unsigned open) {
 // back from the grid that would wait for the move's stores to land: each visit would stand in
 // line behind the last one's (visits three cells apart, which share no cell, ran 1.7 times as
 // fast). So what the block's cells hold is read from the grid once, as their column enters the
-// block, and from then on kept here, changed as the visits change the grid. Positions are
-// numbered as moves are: row by row from the row above, 4 the visited cell.
+// block, and from then on kept here, changed as the visits change the grid (churning 576 by 288:
+// 20.4 against 25.5 ns a particle, although a visit takes 290 instructions instead of 189).
+// Positions are numbered as moves are: row by row from the row above, 4 the visited cell.
 struct SweepBlock {
     // The cell state (see cell_state) of each position, five bits each from position 0 up.
     std::uint64_t states;
@@ -339,8 +283,8 @@ inline __m128 lane_mask(unsigned set) {
 
 // The set of open neighbours in the block, as OpenNeighbors finds it: the neighbours in pairs,
 // positions 0 and 1, 2 and 3, 5 and 6, 7 and 8, each pair's two states side by side, so that one
-// look-up finds both (callgrind, churning 576 by 288: 12 fewer instructions a visit than one
-// look-up each).
+// look-up finds both (callgrind, churning 576 by 288: 10 fewer instructions a visit than one
+// look-up each; 8 % less time).
 inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
     constexpr std::uint64_t pair = cell_states * cell_states - 1;
     const auto both = [&](unsigned first) {
@@ -350,13 +294,16 @@ inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
 }
 
 // Heat exchange over the block, exactly as HeatExchange does it neighbour by neighbour: each
-// difference and share is worked out for a whole row at once, and the shares are then summed one
-// at a time in list order. Returns the visited particle's new temperature.
+// difference and share is worked out for a whole row at once, with single-float vector
+// operations that round as float arithmetic does, and air's shares masked to +0, which leaves
+// the sum as it was (the sum starts at +0 and so is never -0). The shares are then summed one at
+// a time in list order. Returns the visited particle's new temperature.
 inline float exchanged_temperature(const SweepBlock& block) {
     const __m128 own = spread_lane<1>(block.temps[1]);
     const __m128 transfer = _mm_set1_ps(0.1f);
     // Bit 5p + 3 is set where position p holds anything but air: a material of 1 to 8 plus 7 has
-    // bit 3 set, air plus 7 has not, and no field carries into the next.
+    // bit 3 set, air plus 7 has not, and no field carries into the next (callgrind, churning 576
+    // by 288: 20 fewer instructions a visit than testing the fields one by one).
     static_assert(static_cast<unsigned>(MaterialID::COUNT) <= 9,
                   "a material plus 7 stays below 16");
     constexpr std::uint64_t materials_only = spread(0xfu);
@@ -411,7 +358,9 @@ inline void set_temperature(SweepBlock& block, int position, __m128 temp) {
 
 // The visited particle, now at `temp` (in every lane), has moved to position `move`, or stayed
 // where `move` is the cell itself; `target` is what the grid held there before. The block
-// changes as exchange_cells changed the grid.
+// changes as exchange_cells changed the grid. The target's temperature is taken from the cell
+// read anyway rather than picked out of the block (callgrind, churning 576 by 288: 14 fewer
+// instructions a visit).
 inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i target) {
     // States: the two positions exchange their materials, and both are marked moved when they
     // differ.
@@ -551,8 +500,9 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
     // Bottom row first, so a particle that falls lands in a row already swept and is not visited
     // again. The order never alternates or shuffles: the only randomness of a step is in gen.
     // The cells on the border are visited apart, so that a visit inside, nearly every visit,
-    // checks no bounds at all (callgrind, churning 576 by 288: 189 instructions a visit, against
-    // 493 when every visit goes the bounds-checked way).
+    // checks no bounds and keeps its neighbours at hand (churning 576 by 288: half the time of
+    // every visit going the bounds-checked way; callgrind: 245 instructions and 0.39 mispredicted
+    // branches a visit, against 505 and 1.63).
     for (int y = size.y - 1; y >= 0; --y) {
         if (y == 0 || y == size.y - 1 || size.x < 3) {
             for (int x = 0; x < size.x; ++x) {
