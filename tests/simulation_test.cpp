@@ -461,11 +461,23 @@ std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps) {
 // its thresholds, on grids whose rows are short and long, over enough steps for phase changes,
 // rising gases and cells visited twice to happen.
 TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
-    for (const sf::Vector2i size :
-         {sf::Vector2i(3, 3), sf::Vector2i(4, 7), sf::Vector2i(64, 32), sf::Vector2i(101, 37)}) {
-        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
-        std::mt19937 scene_rng(static_cast<unsigned>(size.x * 1000 + size.y));
-        std::uniform_int_distribution<int> pick(0, static_cast<int>(MaterialID::COUNT) - 1);
+    struct Case {
+        sf::Vector2i size;
+        // Out of ten cells, how many are air rather than a material drawn from all of them:
+        // sparse worlds have long runs of air.
+        int air_in_ten;
+    };
+    const Case cases[] = {{{3, 3}, 0},    {{4, 7}, 0},    {{64, 32}, 0},
+                          {{101, 37}, 0}, {{101, 37}, 8}, {{64, 32}, 9}};
+    for (const Case& c : cases) {
+        const sf::Vector2i size = c.size;
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << ", air " << c.air_in_ten);
+        std::mt19937 scene_rng(static_cast<unsigned>(size.x * 1000 + size.y + c.air_in_ten));
+        std::uniform_int_distribution<int> any(0, static_cast<int>(MaterialID::COUNT) - 1);
+        std::uniform_int_distribution<int> tenth(0, 9);
+        const auto pick = [&](std::mt19937& rng) {
+            return tenth(rng) < c.air_in_ten ? 0 : any(rng);
+        };
         // Around the thresholds: 0, 1, 100, 699, 700, 1499, 1500 and 1700 degrees.
         const float temps[] = {-20.0f, 0.5f,   3.0f,    98.0f,   101.0f,
                                698.0f, 701.0f, 1498.0f, 1501.0f, 1702.0f};
