@@ -160,6 +160,46 @@ TEST(TemperatureColor, FollowsTheScaleAndClampsBeyondIt) {
     EXPECT_TRUE(same_color(temperature_color(-inf), sf::Color(0, 0, 0)));
 }
 
+// The texels of a row of cells, worked out four at a time, are the colours cell_color gives
+// each cell: at every band's bounds and just beside them, beyond the scale, at the infinities and
+// NaN, for air and for particles, and for rows of every length up to two blocks of four and more.
+TEST(TemperatureColor, TexelsOfARowAreEachCellsColour) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> temps = {-inf,    -1e30f,  -273.0f, -273.5f, -0.0f,   0.0f,    1e-40f,
+                                0.25f,   999.9f,  1000.0f, 1000.1f, 1999.9f, 2000.0f, 2000.1f,
+                                2999.9f, 3000.0f, 3000.1f, 5000.0f, 1e30f,   inf,     nan};
+    for (const TemperatureCase& c : temperature_cases) {
+        temps.push_back(c.temp);
+    }
+    const auto texel = [](sf::Color c) {
+        return static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 |
+               static_cast<std::uint32_t>(c.b) << 16 | static_cast<std::uint32_t>(c.a) << 24;
+    };
+    std::vector<Particle> cells;
+    for (std::size_t k = 0; k < temps.size(); ++k) {
+        Particle p;
+        // Air among them now and then, which keeps its own colour.
+        p.material = k % 5 == 3 ? MaterialID::Air : MaterialID::Sand;
+        p.temp = temps[k];
+        p.color = sf::Color(static_cast<sf::Uint8>(k), 77, 200, static_cast<sf::Uint8>(255 - k));
+        cells.push_back(p);
+    }
+    for (const bool use_temp_coloring : {true, false}) {
+        for (std::size_t first = 0; first < 4; ++first) {
+            for (std::size_t count = 0; first + count <= cells.size(); ++count) {
+                std::vector<std::uint32_t> texels(count, 0);
+                cell_texels(cells.data() + first, count, use_temp_coloring, texels.data());
+                for (std::size_t k = 0; k < count; ++k) {
+                    ASSERT_EQ(texels[k], texel(cell_color(cells[first + k], use_temp_coloring)))
+                        << "cell " << first + k << " at " << cells[first + k].temp
+                        << ", temperature colouring " << use_temp_coloring;
+                }
+            }
+        }
+    }
+}
+
 TEST(TemperatureColor, NeverWrapsAndNeverDarkensAsItHeats) {
     // A wrapped channel would drop from 255 to a small value somewhere above 3000 or jump up
     // below -273; within a band every channel only grows with the temperature.

@@ -21,14 +21,6 @@
 
 namespace {
 
-// A colour as a texel: its four bytes in red, green, blue, alpha order, as the texture takes them.
-std::uint32_t to_texel(sf::Color color) {
-    const sf::Uint8 bytes[4] = {color.r, color.g, color.b, color.a};
-    std::uint32_t texel = 0;
-    std::memcpy(&texel, bytes, sizeof texel);
-    return texel;
-}
-
 // Two triangles covering a rectangle, written to out[0] ... out[5]. With whole-pixel corners they
 // cover exactly the pixels a rectangle shape there would. texture_area gives the texture
 // coordinates of the same corners.
@@ -88,6 +80,8 @@ void GridPicture::lay_out(const GridGeometry& geometry) {
     // Gap texels stay transparent from here on; each frame rewrites only the cells.
     texels.assign(static_cast<std::size_t>(texture_size.x) * texture_size.y, 0);
     texels.shrink_to_fit();
+    row_texels.assign(touching ? 0 : columns, 0);
+    row_texels.shrink_to_fit();
 
     const sf::Vector2i extent = geometry.extent();
     if (touching) {
@@ -128,27 +122,21 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_color
     const GridGeometry& geometry = sim.get_geometry();
     const sf::Vector2i size = geometry.size();
     const Particle* const cells = sim.get_cells().data();
-    const auto texel_of = [use_temp_coloring](const Particle& particle) {
-        // The standard colouring is a particle's own colour, byte for byte; only the temperature
-        // colouring needs the test per cell.
-        return to_texel(use_temp_coloring ? cell_color(particle, true) : particle.color);
-    };
     if (geometry.gap() == 0) {
         // Texels and cells line up one to one.
-        const std::size_t count = static_cast<std::size_t>(size.x) * size.y;
-        for (std::size_t k = 0; k < count; ++k) {
-            texels[k] = texel_of(cells[k]);
-        }
+        cell_texels(cells, static_cast<std::size_t>(size.x) * size.y, use_temp_coloring,
+                    texels.data());
         return;
     }
     const int pitch = geometry.pitch();
     const int side = geometry.cell_px();
     const std::size_t line_length = texture_size.x;
     for (int j = 0; j < size.y; ++j) {
-        std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * line_length;
         const Particle* const row = cells + static_cast<std::size_t>(j) * size.x;
+        cell_texels(row, row_texels.size(), use_temp_coloring, row_texels.data());
+        std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * line_length;
         for (int i = 0; i < size.x; ++i) {
-            std::fill_n(line + i * pitch, side, texel_of(row[i]));
+            std::fill_n(line + i * pitch, side, row_texels[static_cast<std::size_t>(i)]);
         }
     }
 }

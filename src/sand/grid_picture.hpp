@@ -41,6 +41,8 @@ private:
     std::optional<sf::Vector2i> laid_out_for;
     sf::Vector2u texture_size;
     std::vector<std::uint32_t> texels;
+    // One row's texels before each is spread over its cell's width (cells with gaps only).
+    std::vector<std::uint32_t> row_texels;
     sf::VertexArray rectangles{sf::Triangles};
     // The texture, once made for texture_size.
     bool texture_made = false;

@@ -6,7 +6,15 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -57,6 +65,96 @@ sf::Color cell_color(const Particle& particle, bool use_temp_coloring) {
         return temperature_color(particle.temp);
     }
     return particle.color;
+}
+
+namespace {
+
+std::uint32_t to_texel(sf::Color color) {
+    const sf::Uint8 bytes[4] = {color.r, color.g, color.b, color.a};
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, bytes, sizeof texel);
+    return texel;
+}
+
+#if defined(__SSE2__)
+// temperature_color for four temperatures, one per lane, each as its texel: the same bands, the
+// same float arithmetic lane by lane (so the same roundings), the same clamping. The bands are
+// picked with masks instead of branches, which a mixed world's temperatures would mispredict,
+// and the four divisions are one (576 by 288 cells in the temperature colouring: 0.46 against 1.2
+// ms).
+__m128i temperature_texels(__m128 temp) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 thousand = _mm_set1_ps(1000.0f);
+    // Each test includes its bound, and NaN passes none, as in temperature_color.
+    const __m128 cold = _mm_cmple_ps(temp, zero);
+    const __m128 up_to_1000 = _mm_cmple_ps(temp, thousand);
+    const __m128 up_to_2000 = _mm_cmple_ps(temp, _mm_set1_ps(2000.0f));
+    const __m128 band1 = _mm_andnot_ps(cold, up_to_1000);
+    const __m128 band2 = _mm_andnot_ps(up_to_1000, up_to_2000);
+    const auto pick = [](__m128 mask, __m128 yes, __m128 no) {
+        return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+    };
+    // The ratio within each band: (t + 273) / 273, t / 1000, (t - 1000) / 1000, (t - 2000) / 1000.
+    const __m128 below_2000 = pick(up_to_1000, temp, _mm_sub_ps(temp, thousand));
+    const __m128 numerator =
+        pick(cold, _mm_add_ps(temp, _mm_set1_ps(273.0f)),
+             pick(up_to_2000, below_2000, _mm_sub_ps(temp, _mm_set1_ps(2000.0f))));
+    const __m128 denominator = pick(cold, _mm_set1_ps(273.0f), thousand);
+    const __m128 ratio = _mm_div_ps(numerator, denominator);
+    const __m128 scaled = _mm_mul_ps(ratio, full);
+    const __m128 red = pick(cold, _mm_mul_ps(ratio, _mm_set1_ps(75.0f)), pick(band1, scaled, full));
+    const __m128 green = pick(up_to_1000, zero, pick(band2, scaled, full));
+    const __m128 blue = pick(cold, _mm_mul_ps(ratio, _mm_set1_ps(130.0f)),
+                             pick(band1, full, pick(band2, zero, scaled)));
+    // to_channel: 0 unless above 0 (NaN included), 255 from 255 on, truncated between.
+    const auto channel = [&](__m128 value) {
+        const __m128i whole = _mm_cvttps_epi32(value);
+        const __m128i above_zero = _mm_castps_si128(_mm_cmpgt_ps(value, zero));
+        const __m128i at_top = _mm_castps_si128(_mm_cmpge_ps(value, full));
+        const __m128i in_range = _mm_and_si128(above_zero, whole);
+        return _mm_or_si128(_mm_andnot_si128(at_top, in_range),
+                            _mm_and_si128(at_top, _mm_set1_epi32(255)));
+    };
+    return _mm_or_si128(_mm_or_si128(channel(red), _mm_slli_epi32(channel(green), 8)),
+                        _mm_or_si128(_mm_slli_epi32(channel(blue), 16),
+                                     _mm_set1_epi32(static_cast<int>(0xff000000u))));
+}
+#endif
+
+}  // namespace
+
+void cell_texels(const Particle* cells, std::size_t count, bool use_temp_coloring,
+                 std::uint32_t* texels) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(sf::Color) == 4, "a colour is its four bytes, red first");
+    if (use_temp_coloring) {
+        static_assert(sizeof(Particle) == 16 && offsetof(Particle, temp) == 4 &&
+                          offsetof(Particle, color) == 8,
+                      "a cell is four 32-bit lanes: material, temperature, colour, flag");
+        for (; k + 4 <= count; k += 4) {
+            // Four cells, turned so that each vector holds one field of all four.
+            const float* const fields = reinterpret_cast<const float*>(cells + k);
+            __m128 materials = _mm_loadu_ps(fields);
+            __m128 temps = _mm_loadu_ps(fields + 4);
+            __m128 colors = _mm_loadu_ps(fields + 8);
+            __m128 flags = _mm_loadu_ps(fields + 12);
+            _MM_TRANSPOSE4_PS(materials, temps, colors, flags);
+            // The material is the lowest byte of its lane; the bytes after it are padding.
+            const __m128i air =
+                _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(materials), _mm_set1_epi32(0xff)),
+                                _mm_setzero_si128());
+            const __m128i own = _mm_castps_si128(colors);
+            const __m128i hot = temperature_texels(temps);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(texels + k),
+                             _mm_or_si128(_mm_and_si128(air, own), _mm_andnot_si128(air, hot)));
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        texels[k] = to_texel(cell_color(cells[k], use_temp_coloring));
+    }
 }
 
 void ParticleSimulation::draw_sfml(sf::RenderTarget& target, bool use_temp_coloring,

@@ -32,6 +32,10 @@ sf::Color temperature_color(float temp);
 // The colour a particle is drawn in: its own, or in the temperature colouring its temperature's
 // unless it is air.
 sf::Color cell_color(const Particle& particle, bool use_temp_coloring);
+// The colours cell_color gives `count` cells, each as a texel: its red, green, blue and alpha
+// bytes in that order. The temperature colouring is worked out four cells at a time.
+void cell_texels(const Particle* cells, std::size_t count, bool use_temp_coloring,
+                 std::uint32_t* texels);
 
 class GridPicture;
 // The cells around a visit, as a sweep along a row keeps them (see sweep_inside).
