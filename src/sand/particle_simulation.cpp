@@ -501,7 +501,7 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
     // again. The order never alternates or shuffles: the only randomness of a step is in gen.
     // The cells on the border are visited apart, so that a visit inside, nearly every visit,
     // checks no bounds and keeps its neighbours at hand (churning 576 by 288: half the time of
-    // every visit going the bounds-checked way; callgrind: 245 instructions and 0.41 mispredicted
+    // every visit going the bounds-checked way; callgrind: 256 instructions and 0.36 mispredicted
     // branches a visit, against 505 and 1.63).
     for (int y = size.y - 1; y >= 0; --y) {
         if (y == 0 || y == size.y - 1 || size.x < 3) {
