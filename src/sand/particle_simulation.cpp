@@ -104,12 +104,14 @@ inline float clamp_temperature(float temp) {
 }
 
 // The set of open neighbours, bit k for neighbour k: a particle enters only a cell it outweighs
-// that has not moved yet in this step. Which cell states a mover may enter comes from its table.
+// that has not moved yet in this step. Which cell states a mover may enter comes from its table
+// of pairs: bit 0 of an entry speaks for the first of the pair.
 class OpenNeighbors {
 public:
     explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
-    void add(int k, unsigned state) { open |= (mover.open_pairs[state] & 1u) << k; }
-    void add(int k, const Particle& target) { add(k, cell_state(target.material, target.moved)); }
+    void add(int k, const Particle& target) {
+        open |= (mover.open_pairs[cell_state(target.material, target.moved)] & 1u) << k;
+    }
     unsigned set() const { return open; }
 
 private:
