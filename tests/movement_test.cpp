@@ -228,7 +228,8 @@ TEST_F(Movement, MovedCellsNeitherMoveNorAreEntered) {
     EXPECT_EQ(gen, before);
     EXPECT_EQ(P::cell(sim, 1, 0).material, M::Sand);
 
-    // Marked air below is never entered; staying is still drawn.
+    // Marked air below is never entered. Staying is then the only move, which is taken without
+    // a draw.
     P::cell(sim, 1, 0).moved = false;
     for (int x = 0; x < 3; ++x) {
         P::cell(sim, x, 1).moved = true;
@@ -237,6 +238,10 @@ TEST_F(Movement, MovedCellsNeitherMoveNorAreEntered) {
         P::update_movement(sim, grain, {1, 0}, P::get_index(sim, {1, 0}));
         ASSERT_EQ(P::cell(sim, 1, 0).material, M::Sand);
     }
+    EXPECT_EQ(gen, before);
+    // With one cell below unmarked again there is a choice, and it is drawn.
+    P::cell(sim, 0, 1).moved = false;
+    P::update_movement(sim, grain, {1, 0}, P::get_index(sim, {1, 0}));
     EXPECT_NE(gen, before);
 }
 
@@ -266,11 +271,10 @@ TEST_F(Movement, AVacatedCellIsNotEnteredAgainInTheSameSweep) {
 }
 
 // The move a visit takes for every set of open neighbours, checked draw for draw against the rule
-// written out plainly: the weights of the open moves in move order, one draw of
-// uniform_int_distribution over their total from the same engine, and the first move whose
-// running total exceeds it. Open neighbours hold air and closed ones the mover's own material.
-// Both the visit of a cell inside the grid and movement's bounds-checking path are checked,
-// with the catalogue's weights and with weights whose totals pass 127.
+// written out plainly: the open moves with their weights in move order, and one draw of
+// std::discrete_distribution over those weights from the same engine (none when a single move is
+// open). Open neighbours hold air and closed ones the mover's own material. Both the whole visit
+// and movement alone are checked, with the catalogue's weights and with other weights.
 void expect_every_open_set_draws_the_plain_rule() {
     for (const M mover : {M::Sand, M::Water, M::Steam, M::Rock}) {
         const std::vector<std::uint8_t>& weights =
@@ -278,16 +282,18 @@ void expect_every_open_set_draws_the_plain_rule() {
         for (unsigned open = 0; open < 256; ++open) {
             SCOPED_TRACE(testing::Message() << materials[mover].identifier << ", open " << open);
             ParticleSimulation start({3, 3});
-            std::vector<int> running;
-            int total = 0;
+            std::vector<int> open_moves;
+            std::vector<int> open_weights;
             for (int move = 0; move < 9; ++move) {
                 const int k = move < 4 ? move : move - 1;
                 const bool is_open = move == 4 || ((open >> k) & 1u) != 0;
                 if (move != 4) {
                     place(start, move % 3, move / 3, is_open ? M::Air : mover);
                 }
-                total += is_open ? weights[static_cast<std::size_t>(move)] : 0;
-                running.push_back(total);
+                if (is_open && weights[static_cast<std::size_t>(move)] != 0) {
+                    open_moves.push_back(move);
+                    open_weights.push_back(weights[static_cast<std::size_t>(move)]);
+                }
             }
             place(start, 1, 1, mover);
             const sf::Color marked(1, 2, 3);
@@ -295,12 +301,10 @@ void expect_every_open_set_draws_the_plain_rule() {
 
             gen.seed(open * 7 + static_cast<unsigned>(mover));
             Mt19937 reference = gen;
-            std::uniform_int_distribution<int> dist(0, total - 1);
-            const int drawn = dist(reference);
-            int expected = 0;
-            while (running[static_cast<std::size_t>(expected)] <= drawn) {
-                ++expected;
-            }
+            std::discrete_distribution<int> dist(open_weights.begin(), open_weights.end());
+            // With nothing open, not even staying, nothing is drawn and the particle stays.
+            const int expected =
+                open_moves.empty() ? 4 : open_moves[static_cast<std::size_t>(dist(reference))];
             const V target(expected % 3, expected / 3);
 
             const Mt19937 engine = gen;
@@ -322,11 +326,13 @@ void expect_every_open_set_draws_the_plain_rule() {
 
 TEST_F(Movement, EveryOpenSetTakesTheMoveThePlainRuleDraws) {
     expect_every_open_set_draws_the_plain_rule();
+    // Other weights, some of them zero, and a behavior whose staying has no weight.
     for (Behavior& behavior : behaviors.data) {
         for (std::uint8_t& weight : behavior.movement_weights) {
-            weight = static_cast<std::uint8_t>(weight * 3);
+            weight = static_cast<std::uint8_t>(weight * 3 % 37);
         }
     }
+    behaviors[BehaviorID::Gas].movement_weights[4] = 0;
     derive_step_tables();
     expect_every_open_set_draws_the_plain_rule();
     register_material_behaviors();

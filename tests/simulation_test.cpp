@@ -520,13 +520,14 @@ TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
     }
 }
 
-// The exact outcome of seeded runs, recorded from the plain, one-cell-at-a-time form of the step.
+// The exact outcome of seeded runs, recorded from the plain, one-cell-at-a-time form of the step,
+// whose moves are drawn through std::discrete_distribution itself.
 // A faster step must reach the very same grids and leave gen at the very same place.
 TEST_F(Determinism, SeededRunsReachTheRecordedGrids) {
-    EXPECT_EQ(run_mixed_scene({64, 32}, 11, 150), 3393743547715695353ull);
-    EXPECT_EQ(run_mixed_scene({37, 23}, 12, 150), 2255130591897350575ull);
-    EXPECT_EQ(run_mixed_scene({1, 9}, 13, 40), 5409459592761581121ull);
-    EXPECT_EQ(run_mixed_scene({9, 1}, 14, 40), 14857703588484353279ull);
+    EXPECT_EQ(run_mixed_scene({64, 32}, 11, 150), 7608972633939853041ull);
+    EXPECT_EQ(run_mixed_scene({37, 23}, 12, 150), 1042942551501796733ull);
+    EXPECT_EQ(run_mixed_scene({1, 9}, 13, 40), 909134844648048913ull);
+    EXPECT_EQ(run_mixed_scene({9, 1}, 14, 40), 16151473327161926729ull);
 }
 
 }  // namespace

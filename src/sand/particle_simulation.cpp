@@ -1,5 +1,7 @@
 #include "sand/particle_simulation.hpp"
 
+#include "sand/move_draw.hpp"
+
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
@@ -119,38 +121,8 @@ private:
     unsigned open = 0;
 };
 
-// One uniform draw over the weight total; the move taken is the first whose running total
-// exceeds it. These are the odds of a discrete distribution over the open moves in move order.
-// Closed moves add nothing to the running total, so the first move past the draw is always an
-// open one. With nothing open, not even staying, nothing is drawn and the particle stays.
 inline int draw_move(BehaviorID behavior, unsigned open) {
-    const RunningWeights& running = running_weights[behavior][open];
-    if (running.total == 0) {
-        return stay_move;
-    }
-    std::uniform_int_distribution<int> dist(0, running.total - 1);
-    const std::uint64_t drawn = static_cast<std::uint64_t>(dist(gen));
-    if (running.total < 128) {
-        // The move is the number of running totals up to the draw. The ninth is the total and
-        // always lies past it; the other eight are compared all at once, one per byte: with the
-        // top bit set on the draw's byte and clear on the total's, their difference keeps its
-        // top bit exactly when the total is at most the draw, and no byte borrows from the next.
-        // (callgrind, churning 576 by 288: 22 fewer instructions a visit than eight compares.)
-        constexpr std::uint64_t bytes = 0x0101010101010101u;
-        constexpr std::uint64_t top_bits = 0x8080808080808080u;
-        const std::uint64_t reached = ((drawn * bytes | top_bits) - running.packed) & top_bits;
-        return static_cast<int>(((reached >> 7) * bytes) >> 56);
-    }
-    const std::vector<std::uint8_t>& weights = behaviors[behavior].movement_weights;
-    int move = 0;
-    std::uint64_t total = 0;
-    for (int m = 0; m < block_moves - 1; ++m) {
-        const int k = m < stay_move ? m : m - 1;
-        total +=
-            m == stay_move || ((open >> k) & 1u) != 0 ? weights[static_cast<std::size_t>(m)] : 0;
-        move += total <= drawn;
-    }
-    return move;
+    return pick_move(move_draws[behavior][open], gen);
 }
 
 }  // namespace
@@ -508,28 +480,44 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
     for (int y = size.y - 1; y >= 0; --y) {
         if (y == 0 || y == size.y - 1 || size.x < 3) {
             for (int x = 0; x < size.x; ++x) {
-                update_particle({x, y});
+                visit_edge({x, y});
             }
             continue;
         }
-        update_particle({0, y});
+        visit_edge({0, y});
         sweep_inside(y);
-        update_particle({size.x - 1, y});
+        visit_edge({size.x - 1, y});
     }
 }
 
 void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     const int coordinate_index = get_index(coordinate);
+    Particle particle;
+    if (begin_visit(coordinate, coordinate_index, particle)) {
+        update_movement(particle, coordinate, coordinate_index);
+    }
+}
+
+void ParticleSimulation::visit_edge(sf::Vector2i coordinate) {
+    const int coordinate_index = get_index(coordinate);
+    Particle particle;
+    if (begin_visit(coordinate, coordinate_index, particle)) {
+        move_by_table(particle, coordinate, coordinate_index);
+    }
+}
+
+bool ParticleSimulation::begin_visit(sf::Vector2i coordinate, int coordinate_index,
+                                     Particle& particle) {
     if (particle_layers[static_cast<std::size_t>(coordinate_index)].material == MaterialID::Air) {
-        return;
+        return false;
     }
     // The copy keeps the temperature the particle had when the visit began: heat exchange writes
     // only the grid cell, and the phase change tests the thresholds against this older value.
-    Particle particle = particle_layers[static_cast<std::size_t>(coordinate_index)];
+    particle = particle_layers[static_cast<std::size_t>(coordinate_index)];
     const Neighbors surroundings = get_surroundings(coordinate);
     update_temp(particle, coordinate_index, surroundings);
     update_material(particle, coordinate_index);
-    update_movement(particle, coordinate, coordinate_index);
+    return true;
 }
 
 void ParticleSimulation::sweep_inside(int y) {
@@ -567,7 +555,7 @@ void ParticleSimulation::sweep_inside(int y) {
     }
 #else
     for (int x = 1; x < size.x - 1; ++x) {
-        update_particle({x, y});
+        visit_edge({x, y});
     }
 #endif
 }
@@ -655,6 +643,46 @@ void ParticleSimulation::update_material(Particle& particle, int coordinate_inde
 
 void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordinate,
                                          int coordinate_index) {
+    // Move by move, with the library's own distribution: the step's faster visits are held to
+    // this one, cell by cell and word by word of gen.
+    if (particle_layers[static_cast<std::size_t>(coordinate_index)].moved) {
+        return;
+    }
+    const Material& material = materials[particle.material];
+    const std::vector<std::uint8_t>& weights = behaviors[material.behavior].movement_weights;
+    std::vector<int> valid_moves;
+    std::vector<int> valid_weights;
+    for (int i = 0; i < block_moves; ++i) {
+        const int weight = weights[static_cast<std::size_t>(i)];
+        if (weight == 0) {
+            continue;
+        }
+        if (i != stay_move) {
+            const int index = get_index(coordinate + move_step(i));
+            if (index == -1) {
+                continue;
+            }
+            const Particle& target = particle_layers[static_cast<std::size_t>(index)];
+            if (target.moved || !(material.density > materials[target.material].density)) {
+                continue;
+            }
+        }
+        valid_moves.push_back(i);
+        valid_weights.push_back(weight);
+    }
+    if (valid_moves.empty()) {
+        return;
+    }
+    std::discrete_distribution<int> dist(valid_weights.begin(), valid_weights.end());
+    const int choice = dist(gen);
+    const int move_index = valid_moves[static_cast<std::size_t>(choice)];
+    if (move_index != stay_move) {
+        swap(coordinate, coordinate + move_step(move_index));
+    }
+}
+
+void ParticleSimulation::move_by_table(const Particle& particle, sf::Vector2i coordinate,
+                                       int coordinate_index) {
     Particle* const cell = particle_layers.data() + coordinate_index;
     if (cell->moved) {
         return;

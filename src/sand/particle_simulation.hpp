@@ -127,10 +127,20 @@ private:
     Neighbors get_surroundings(sf::Vector2i pos) const;
     void swap(sf::Vector2i a, sf::Vector2i b);
 
+    // One visit, move by move as written, its move drawn through std::discrete_distribution
+    // itself: the reference that the step's own visits are held to. The step does not call it.
     void update_particle(sf::Vector2i coordinate);
     void update_temp(Particle& particle, int coordinate_index, const Neighbors& surroundings);
     void update_material(Particle& particle, int coordinate_index);
     void update_movement(Particle& particle, sf::Vector2i coordinate, int coordinate_index);
+
+    // The step's visit of a cell on the grid's edge: update_particle's, with the move drawn from
+    // the tables of move_draws, which takes the same words from gen without touching the heap.
+    void visit_edge(sf::Vector2i coordinate);
+    // Air test, copy, heat exchange and phase change, as every visit begins. False for air, which
+    // a visit leaves alone.
+    bool begin_visit(sf::Vector2i coordinate, int coordinate_index, Particle& particle);
+    void move_by_table(const Particle& particle, sf::Vector2i coordinate, int coordinate_index);
 
     // Visits row y's cells away from the edges, left to right, as update_particle would: every
     // neighbour lies at a fixed distance in storage, so no visit checks bounds.

@@ -1,5 +1,7 @@
 #include "sand/particles.hpp"
 
+#include "sand/move_draw.hpp"
+
 #include <algorithm>
 
 void register_material_behaviors() {
@@ -10,7 +12,7 @@ void register_material_behaviors() {
     behaviors[BehaviorID::Gas] = Behavior{"gas", {20, 30, 20, 10, 5, 10, 0, 0, 0}};
     behaviors[BehaviorID::Liquid] = Behavior{"liquid", {0, 0, 0, 10, 5, 10, 20, 30, 20}};
 
-    derive_running_weights();
+    derive_move_draws();
 }
 
 void register_materials() {
@@ -56,7 +58,7 @@ void register_materials() {
 
 void derive_step_tables() {
     derive_step_materials();
-    derive_running_weights();
+    derive_move_draws();
 }
 
 void derive_step_materials() {
@@ -84,28 +86,6 @@ void derive_step_materials() {
             }
         }
         step.behavior = material.behavior;
-    }
-}
-
-void derive_running_weights() {
-    for (std::size_t b = 0; b < behaviors.data.size(); ++b) {
-        const std::vector<std::uint8_t>& weights = behaviors.data[b].movement_weights;
-        for (std::size_t open = 0; open < open_sets; ++open) {
-            RunningWeights& totals = running_weights.data[b][open];
-            std::uint64_t packed = 0;
-            unsigned running = 0;
-            for (std::size_t move = 0; move < weights.size(); ++move) {
-                // The bit of a neighbour: moves after the particle's own cell sit one lower.
-                const std::size_t neighbor = move < 4 ? move : move - 1;
-                const bool is_open = move == 4 || ((open >> neighbor) & 1u) != 0;
-                running += is_open ? weights[move] : 0u;
-                if (move < 8) {
-                    packed |= static_cast<std::uint64_t>(running & 0xffu) << (8 * move);
-                }
-            }
-            totals.total = static_cast<std::uint16_t>(running);
-            totals.packed = running < 128 ? packed : 0;
-        }
     }
 }
 

@@ -90,20 +90,6 @@ struct StepMaterial {
 };
 inline Table<StepMaterial, MaterialID> step_materials;
 
-// Neighbour k (in move order, the particle's own cell left out) is open when bit k is set.
-constexpr std::size_t open_sets = 256;
-// For a behavior and a set of open neighbours, the running totals of the open moves' weights in
-// move order, staying always open.
-struct RunningWeights {
-    // The total of all nine.
-    std::uint16_t total = 0;
-    // Byte m holds the running total up to move m, for moves 0 to 7; filled only when the total
-    // is below 128, so that every byte leaves its top bit clear (movement then compares a draw
-    // with all eight at once).
-    std::uint64_t packed = 0;
-};
-inline Table<std::array<RunningWeights, open_sets>, BehaviorID> running_weights;
-
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {
     std::random_device device;
@@ -112,11 +98,10 @@ inline Mt19937 gen = [] {
 
 void register_material_behaviors();
 void register_materials();
-// Work out step_materials from materials, and running_weights from behaviors. Each register
-// function derives what it has just written; whoever changes the catalogue afterwards calls
-// derive_step_tables, which does both.
+// Work out step_materials from materials, and move_draws (sand/move_draw.hpp) from behaviors. Each
+// register function derives what it has just written; whoever changes the catalogue afterwards
+// calls derive_step_tables, which does both.
 void derive_step_materials();
-void derive_running_weights();
 void derive_step_tables();
 
 // One grid cell. Trivially copyable: the grid stores it by value and the update works on copies.

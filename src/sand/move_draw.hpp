@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sand/particles.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Neighbour k (in move order, the particle's own cell left out) is open when bit k is set.
+constexpr std::size_t open_sets = 256;
+// The moves a behavior may take with a set of open neighbours, and how one draw picks among them
+// as a discrete distribution over their weights does. A draw takes two words from gen, the first
+// as the low half of a 64-bit number u, and picks the open move numbered by how many thresholds u
+// reaches: u reaches threshold k exactly when the distribution's k-th cumulative probability lies
+// below the value the two words give (see canonical_from_words), so the pick and the words taken
+// are the distribution's own. A single open move is taken without a draw, as the distribution
+// returns its only outcome without one; with none, the particle stays.
+struct MoveDraw {
+    static constexpr std::size_t thresholds_kept = 8;
+    // How many moves are open, staying among them when its weight is not zero.
+    std::uint8_t count = 0;
+    // The open moves in move order. The entries from the last reachable one on all repeat it, so
+    // that u at its very top, which also reaches unused thresholds, still picks that move.
+    std::array<std::uint8_t, thresholds_kept + 1> moves{};
+    // Non-decreasing; the unused ones are the largest u, which only that top value reaches.
+    std::array<std::uint64_t, thresholds_kept> thresholds{};
+};
+inline Table<std::array<MoveDraw, open_sets>, BehaviorID> move_draws;
+
+// The value in [0, 1) that the standard library's discrete distribution compares with its
+// cumulative probabilities, made from two words of a 32-bit engine exactly as
+// generate_canonical<double, 53> makes it: the first word the low half, the sum rounded to double,
+// and a result that would round up to 1 held just below it.
+double canonical_from_words(std::uint32_t first, std::uint32_t second);
+// The cumulative probabilities that std::discrete_distribution works out for the given weights:
+// each weight over their sum in double, summed in order, the last set to exactly 1.
+std::vector<double> cumulative_probabilities(const std::vector<int>& weights);
+
+// Work out move_draws from behaviors.
+void derive_move_draws();
+
+// The move a particle takes among the open ones of `draw`, taking from `engine` exactly the words
+// that std::discrete_distribution over their weights takes, and picking what it picks: nothing for
+// a single open move, otherwise two words and the move numbered by how many thresholds their
+// 64-bit number reaches. All eight thresholds are compared every time, the unused ones being out
+// of reach: how many moves are open changes from visit to visit, and a loop over them mispredicts.
+// With no open move the particle stays.
+template <typename Engine>
+inline int pick_move(const MoveDraw& draw, Engine& engine) {
+    constexpr int stay = 4;
+    if (draw.count < 2) {
+        return draw.count == 0 ? stay : draw.moves[0];
+    }
+    const std::uint64_t low = engine();
+    const std::uint64_t drawn = low | std::uint64_t{engine()} << 32;
+    unsigned reached = 0;
+    for (const std::uint64_t threshold : draw.thresholds) {
+        reached += drawn >= threshold;
+    }
+    return draw.moves[reached];
+}
