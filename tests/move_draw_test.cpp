@@ -96,15 +96,13 @@ TEST_F(MoveDrawTest, PicksAndWordsTakenEqualTheLibrarysDistribution) {
 }
 
 // A draw right at, just below and just above every threshold, and at both ends of the range,
-// where rounding to double and the guard against reaching 1 decide: word for word the same move.
+// where rounding to double and the guard against reaching 1 decide: the same move. Where there is
+// no choice, whatever number the words would make picks the one move.
 TEST_F(MoveDrawTest, DrawsBesideEveryThresholdPickAsTheLibraryDoes) {
     const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
     for (const BehaviorID behavior : all_behaviors) {
         for (unsigned open = 0; open < open_sets; ++open) {
             const MoveDraw& draw = move_draws[behavior][open];
-            if (draw.count < 2) {
-                continue;
-            }
             std::vector<std::uint64_t> draws = {0, 1, top - 2048, top - 1024, top - 1, top};
             for (const std::uint64_t threshold : draw.thresholds) {
                 if (threshold != top) {
@@ -115,13 +113,11 @@ TEST_F(MoveDrawTest, DrawsBesideEveryThresholdPickAsTheLibraryDoes) {
             for (const std::uint64_t u : draws) {
                 SCOPED_TRACE(testing::Message() << "behavior " << static_cast<int>(behavior)
                                                 << ", open set " << open << ", draw " << u);
-                ScriptedWords fast;
                 ScriptedWords library;
-                fast.push(u);
                 library.push(u);
-                ASSERT_EQ(pick_move(draw, fast), library_move(c, library));
-                EXPECT_EQ(fast.left(), 0u);
-                EXPECT_EQ(library.left(), 0u);
+                ASSERT_EQ(move_for_draw(draw, u), library_move(c, library));
+                // Two words when there is a choice, none otherwise.
+                EXPECT_EQ(library.left(), c.moves.size() < 2 ? 2u : 0u);
             }
         }
     }

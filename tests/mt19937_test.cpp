@@ -92,3 +92,22 @@ TEST(Mt19937, WellFormedStates) {
 }
 
 }  // namespace
+
+// Two words at once are the next two outputs, taken or left as asked, at every place a block can
+// be in, across its end too.
+TEST(Mt19937, TwoWordsAreTheNextTwoOutputsTakenOnlyWhenAsked) {
+    Mt19937 engine(31);
+    for (int position = 0; position < 1300; ++position) {
+        SCOPED_TRACE(position);
+        Mt19937 calls = engine;
+        const std::uint64_t low = calls();
+        const std::uint64_t expected = low | std::uint64_t{calls()} << 32;
+        Mt19937 left = engine;
+        left.two_words_if(false);
+        ASSERT_TRUE(left == engine);
+        Mt19937 taken = engine;
+        ASSERT_EQ(taken.two_words_if(true), expected);
+        ASSERT_TRUE(taken == calls);
+        engine();
+    }
+}

@@ -104,6 +104,8 @@ void derive_move_draws() {
                 }
             }
             if (draw.count < 2) {
+                draw.thresholds.fill(std::numeric_limits<std::uint64_t>::max());
+                draw.moves.fill(draw.count == 0 ? std::uint8_t{4} : draw.moves[0]);
                 continue;
             }
             auto known = by_weights.find(open_weights);

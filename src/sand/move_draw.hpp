@@ -15,13 +15,14 @@ constexpr std::size_t open_sets = 256;
 // reaches: u reaches threshold k exactly when the distribution's k-th cumulative probability lies
 // below the value the two words give (see canonical_from_words), so the pick and the words taken
 // are the distribution's own. A single open move is taken without a draw, as the distribution
-// returns its only outcome without one; with none, the particle stays.
+// returns its only outcome without one; with none, the particle stays. For those no threshold is
+// within reach and every entry of moves is that one move, or staying.
 struct MoveDraw {
     static constexpr std::size_t thresholds_kept = 8;
     // How many moves are open, staying among them when its weight is not zero.
     std::uint8_t count = 0;
     // The open moves in move order. The entries from the last reachable one on all repeat it, so
-    // that u at its very top, which also reaches unused thresholds, still picks that move.
+    // that u at its very top, which also reaches the unused thresholds, still picks that move.
     std::array<std::uint8_t, thresholds_kept + 1> moves{};
     // Non-decreasing; the unused ones are the largest u, which only that top value reaches.
     std::array<std::uint64_t, thresholds_kept> thresholds{};
@@ -40,23 +41,21 @@ std::vector<double> cumulative_probabilities(const std::vector<int>& weights);
 // Work out move_draws from behaviors.
 void derive_move_draws();
 
-// The move a particle takes among the open ones of `draw`, taking from `engine` exactly the words
-// that std::discrete_distribution over their weights takes, and picking what it picks: nothing for
-// a single open move, otherwise two words and the move numbered by how many thresholds their
-// 64-bit number reaches. All eight thresholds are compared every time, the unused ones being out
-// of reach: how many moves are open changes from visit to visit, and a loop over them mispredicts.
-// With no open move the particle stays.
-template <typename Engine>
-inline int pick_move(const MoveDraw& draw, Engine& engine) {
-    constexpr int stay = 4;
-    if (draw.count < 2) {
-        return draw.count == 0 ? stay : draw.moves[0];
-    }
-    const std::uint64_t low = engine();
-    const std::uint64_t drawn = low | std::uint64_t{engine()} << 32;
+// The open move that a draw of `drawn` picks: the one numbered by how many thresholds it reaches.
+// All eight are compared every time, the unused ones being out of reach.
+inline int move_for_draw(const MoveDraw& draw, std::uint64_t drawn) {
     unsigned reached = 0;
     for (const std::uint64_t threshold : draw.thresholds) {
         reached += drawn >= threshold;
     }
     return draw.moves[reached];
+}
+
+// The move a particle takes among the open ones of `draw`, taking from `engine` exactly the words
+// that std::discrete_distribution over their weights takes, and picking what it picks: two words
+// when there is a choice, none otherwise. Whether there is a choice changes from visit to visit
+// like a coin toss, so it decides nothing by a branch: with one open move or none every threshold
+// is out of reach and every entry of moves is that move, or staying.
+inline int pick_move(const MoveDraw& draw, Mt19937& engine) {
+    return move_for_draw(draw, engine.two_words_if(draw.count >= 2));
 }

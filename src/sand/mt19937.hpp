@@ -41,6 +41,24 @@ public:
         return outputs[state.used++];
     }
 
+    // Two words as one number, the first the low half, as two calls would give them; taken only
+    // when `take` is set, and otherwise left for the next draws (the number is then of no use).
+    // Within a block whether they are taken costs no branch: a caller that draws or not by a coin
+    // toss from call to call does not mispredict on it.
+    std::uint64_t two_words_if(bool take) {
+        if (state.used + 2 > state_size) {
+            if (!take) {
+                return 0;
+            }
+            const std::uint64_t low = (*this)();
+            return low | std::uint64_t{(*this)()} << 32;
+        }
+        const std::uint64_t pair = outputs[state.used] | std::uint64_t{outputs[state.used + 1]}
+                                                             << 32;
+        state.used += 2 * static_cast<std::uint32_t>(take);
+        return pair;
+    }
+
     void discard(unsigned long long count) {
         for (; count > 0; --count) {
             (*this)();
