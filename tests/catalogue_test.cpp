@@ -17,16 +17,19 @@ using B = BehaviorID;
 TEST(CatalogueTypes, EnumerationsAreOneByteWithCountSentinels) {
     static_assert(sizeof(MaterialID) == 1 && sizeof(BehaviorID) == 1);
     static_assert(std::is_trivially_copyable_v<Particle>);
-    EXPECT_EQ(static_cast<int>(M::COUNT), 9);
+    EXPECT_EQ(static_cast<int>(M::COUNT), 26);
     EXPECT_EQ(static_cast<int>(B::COUNT), 4);
+    // Numbers are never reused or reordered: files store them.
     EXPECT_EQ(static_cast<int>(M::Steam), 8);
+    EXPECT_EQ(static_cast<int>(M::Wood), 9);
+    EXPECT_EQ(static_cast<int>(M::Drain), 25);
     EXPECT_EQ(static_cast<int>(B::Gas), 3);
 }
 
 TEST(CatalogueTypes, UnregisteredTablesHoldDefaultEntries) {
     Table<Material, MaterialID> fresh_materials;
     Table<Behavior, BehaviorID> fresh_behaviors;
-    EXPECT_EQ(fresh_materials.data.size(), 9u);
+    EXPECT_EQ(fresh_materials.data.size(), 26u);
     EXPECT_EQ(fresh_behaviors.data.size(), 4u);
     for (const Material& m : fresh_materials.data) {
         EXPECT_EQ(m.identifier, "none");

@@ -184,7 +184,8 @@ void expect_same_steps(ParticleSimulation& sim, int steps) {
 
 class ReferenceStep : public CatalogueTest {};
 
-// Mixed worlds of every material, each at a temperature on either side of one of the thresholds,
+// Mixed worlds of every classic material, each at a temperature on either side of one of the
+// thresholds,
 // some sparse enough for long runs of air, on grids with and without an inside.
 TEST_F(ReferenceStep, TheStepIsTheReferenceStepCellByCell) {
     struct Case {
@@ -200,7 +201,7 @@ TEST_F(ReferenceStep, TheStepIsTheReferenceStepCellByCell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y << ", air " << c.air_in_ten);
         std::mt19937 scene_rng(static_cast<unsigned>(c.size.x * 100 + c.size.y + c.air_in_ten));
-        std::uniform_int_distribution<int> any(1, static_cast<int>(M::COUNT) - 1);
+        std::uniform_int_distribution<int> any(1, static_cast<int>(classic_material_count) - 1);
         std::uniform_int_distribution<int> tenth(0, 9);
         std::uniform_int_distribution<std::size_t> pick_temp(0, std::size(temps) - 1);
         ParticleSimulation sim(c.size);

@@ -121,6 +121,24 @@ private:
     unsigned open = 0;
 };
 
+// Whether a chance of `p` comes up: one draw of the library's Bernoulli distribution, and none
+// when the outcome is certain.
+inline bool comes_up(float p) {
+    if (p >= 1.0f) {
+        return true;
+    }
+    if (p <= 0.0f) {
+        return false;
+    }
+    return std::bernoulli_distribution(p)(gen);
+}
+
+// Fire, or something burning: what burns catches from it.
+inline bool aflame(const Particle& particle) {
+    const MaterialTraits& traits = material_traits[particle.material];
+    return traits.flame || (traits.burns && particle.state > 0);
+}
+
 inline int draw_move(BehaviorID behavior, unsigned open) {
     return pick_move(move_draws[behavior][open], gen);
 }
@@ -146,7 +164,7 @@ struct SweepBlock {
 
 namespace {
 
-constexpr unsigned state_bits = 5;
+constexpr unsigned state_bits = 6;
 constexpr std::uint64_t state_mask = (1u << state_bits) - 1;
 constexpr unsigned own_shift = state_bits * stay_move;
 
@@ -165,7 +183,10 @@ inline unsigned state_at(std::uint64_t states, int position) {
 }
 
 inline MaterialID material_of(unsigned state) {
-    return static_cast<MaterialID>(state & 0xfu);
+    return static_cast<MaterialID>(state & 0x1fu);
+}
+inline bool moved_of(unsigned state) {
+    return (state >> 5) != 0;
 }
 
 // Every lane of `v` set to its lane `i`.
@@ -275,21 +296,21 @@ inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
 inline float exchanged_temperature(const SweepBlock& block) {
     const __m128 own = spread_lane<1>(block.temps[1]);
     const __m128 transfer = _mm_set1_ps(0.1f);
-    // Bit 5p + 3 is set where position p holds anything but air: a material of 1 to 8 plus 7 has
-    // bit 3 set, air plus 7 has not, and no field carries into the next (callgrind, churning 576
-    // by 288: 20 fewer instructions a visit than testing the fields one by one).
-    static_assert(static_cast<unsigned>(MaterialID::COUNT) <= 9,
-                  "a material plus 7 stays below 16");
-    constexpr std::uint64_t materials_only = spread(0xfu);
-    constexpr std::uint64_t sevens = spread(7u);
-    constexpr std::uint64_t eights = spread(8u);
-    const std::uint64_t occupied = ((block.states & materials_only) + sevens) & eights;
+    // Bit 6p + 5 is set where position p holds anything but air: a material of 1 to 31 plus 31
+    // has bit 5 set, air plus 31 has not, and no field carries into the next (callgrind, churning
+    // 576 by 288: 20 fewer instructions a visit than testing the fields one by one).
+    static_assert(static_cast<unsigned>(MaterialID::COUNT) <= 32,
+                  "a material plus 31 stays below 64");
+    constexpr std::uint64_t materials_only = spread(0x1fu);
+    constexpr std::uint64_t thirty_ones = spread(31u);
+    constexpr std::uint64_t thirty_twos = spread(32u);
+    const std::uint64_t occupied = ((block.states & materials_only) + thirty_ones) & thirty_twos;
     __m128 shares[3];
     for (unsigned row = 0; row < 3; ++row) {
-        // The row's three bits, 5 apart, gathered into bits 0 to 2 by one multiplication whose
+        // The row's three bits, 6 apart, gathered into bits 0 to 2 by one multiplication whose
         // partial products never meet.
-        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + 3)) & 0x421u;
-        const unsigned set = static_cast<unsigned>((bits * 0x444u) >> 10) & 7u;
+        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + 5)) & 0x1041u;
+        const unsigned set = static_cast<unsigned>((bits * 0x1084u) >> 12) & 7u;
         const __m128 difference = _mm_sub_ps(block.temps[row], own);
         shares[row] = _mm_and_ps(_mm_mul_ps(difference, transfer), lane_mask(set));
     }
@@ -341,10 +362,10 @@ inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i targ
     const unsigned at = state_bits * static_cast<unsigned>(move);
     const std::uint64_t target_state = (block.states >> at) & state_mask;
     const std::uint64_t own = (block.states >> own_shift) & state_mask;
-    const std::uint64_t moved = static_cast<std::uint64_t>(move != stay_move) << 4;
+    const std::uint64_t moved = static_cast<std::uint64_t>(move != stay_move) << 5;
     std::uint64_t states = block.states & ~(state_mask << at) & ~(state_mask << own_shift);
-    states |= ((own & 0xfu) | moved) << at;
-    states |= ((target_state & 0xfu) | moved) << own_shift;
+    states |= ((own & 0x1fu) | moved) << at;
+    states |= ((target_state & 0x1fu) | moved) << own_shift;
     block.states = states;
 
     // Temperatures: the visited cell takes the target's, then the target the visited
@@ -517,6 +538,9 @@ bool ParticleSimulation::begin_visit(sf::Vector2i coordinate, int coordinate_ind
     const Neighbors surroundings = get_surroundings(coordinate);
     update_temp(particle, coordinate_index, surroundings);
     update_material(particle, coordinate_index);
+    if (step_materials[particle.material].active) {
+        update_special(particle, coordinate, coordinate_index, surroundings);
+    }
     return true;
 }
 
@@ -579,11 +603,20 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
     // it are the thresholds looked at one by one (callgrind, churning 576 by 288: 0.44 fewer
     // mispredicted branches a visit).
     const StepMaterial& entry = step_materials[material_of(own)];
-    if ((start_temp > entry.changes_above) | (start_temp < entry.changes_below)) {
+    if ((start_temp > entry.changes_above) | (start_temp < entry.changes_below) | entry.active) {
+        // Rare enough in a world of the classic materials to take the plain way from here on,
+        // and to read the block afresh after it.
         Particle particle = *cell;
         cell->temp = temp;
-        update_material(particle, static_cast<int>(cell - particle_layers.data()));
-        // Rare enough to read the cell and the block afresh.
+        const int index = static_cast<int>(cell - particle_layers.data());
+        update_material(particle, index);
+        if (step_materials[particle.material].active) {
+            const sf::Vector2i coordinate(index % size.x, index / size.x);
+            update_special(particle, coordinate, index, get_surroundings(coordinate));
+            move_by_table(particle, coordinate, index);
+            block = read_block(cell, width);
+            return;
+        }
         leaving = load_cell(cell);
         temp = cell->temp;
         block = read_block(cell, width);
@@ -592,7 +625,7 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
     const __m128 temps = _mm_set1_ps(temp);
 
     // Movement, as update_movement.
-    if ((own >> 4) != 0) {
+    if (moved_of(own)) {
         store_cell(cell, leaving);
         set_temperature(block, stay_move, temps);
         return;
@@ -638,7 +671,140 @@ void ParticleSimulation::update_material(Particle& particle, int coordinate_inde
     count_change(particle.material, new_material);
     particle.material = new_material;
     particle.color = random_color(new_material);
+    particle.state = initial_state(new_material);
     particle_layers[static_cast<std::size_t>(coordinate_index)] = particle;
+}
+
+void ParticleSimulation::become(int index, MaterialID material) {
+    Particle& cell = particle_layers[static_cast<std::size_t>(index)];
+    count_change(cell.material, material);
+    cell.material = material;
+    cell.color = random_color(material);
+    cell.state = initial_state(material);
+    // Fresh air, as the brush leaves it; anything else keeps the heat it had, within the range
+    // heat exchange keeps.
+    cell.temp = material == MaterialID::Air ? 20.0f : clamp_temperature(cell.temp);
+}
+
+void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordinate,
+                                        int coordinate_index, const Neighbors& surroundings) {
+    Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
+    const MaterialID material = cell.material;
+    const MaterialTraits& traits = material_traits[material];
+    const auto neighbor = [&](std::size_t k) -> Particle& {
+        return particle_layers[static_cast<std::size_t>(surroundings.indices[k])];
+    };
+    // The particle itself becomes something else: what that does starts at its next visit.
+    const auto turn_into = [&](MaterialID into) {
+        become(coordinate_index, into);
+        particle = cell;
+    };
+
+    // Reactions: the first row and neighbour that come up, neighbours in list order, rows in
+    // the table's order; one a visit.
+    bool reacted = false;
+    for (std::size_t k = 0; k < surroundings.size() && !reacted; ++k) {
+        for (const std::uint8_t row : reaction_rows[material]) {
+            const Reaction& reaction = reactions[row];
+            Particle& other = neighbor(k);
+            if (!contains(reaction.b, other.material) || !(cell.temp >= reaction.min_temp) ||
+                !(cell.temp <= reaction.max_temp) || !comes_up(reaction.chance)) {
+                continue;
+            }
+            if (reaction.b_becomes != other.material) {
+                become(surroundings.indices[k], reaction.b_becomes);
+            }
+            if (reaction.a_becomes != material) {
+                turn_into(reaction.a_becomes);
+                return;
+            }
+            reacted = true;
+            break;
+        }
+    }
+
+    if (traits.lifetime != 0) {
+        if (cell.state <= 1) {
+            turn_into(traits.ages_into);
+            return;
+        }
+        --cell.state;
+    }
+
+    if (traits.burns) {
+        if (cell.state > 0) {
+            cell.temp = std::max(cell.temp, traits.flame_temp);
+            if (traits.gives_off != MaterialID::Air && comes_up(traits.give_off_chance)) {
+                // Into the first air above it.
+                for (std::size_t k = 0; k < surroundings.size(); ++k) {
+                    if (surroundings[k].y < coordinate.y &&
+                        neighbor(k).material == MaterialID::Air) {
+                        become(surroundings.indices[k], traits.gives_off);
+                        neighbor(k).temp = traits.flame_temp;
+                        break;
+                    }
+                }
+            }
+            if (--cell.state == 0) {
+                turn_into(traits.burns_into);
+                return;
+            }
+        } else if (cell.temp > traits.ignition_temp) {
+            cell.state = traits.burn_steps;
+        } else {
+            bool near_flame = false;
+            for (std::size_t k = 0; k < surroundings.size(); ++k) {
+                near_flame = near_flame || aflame(neighbor(k));
+            }
+            if (near_flame && comes_up(traits.catch_chance)) {
+                cell.state = traits.burn_steps;
+            }
+        }
+    }
+
+    if (traits.sprout_chance > 0.0f) {
+        bool soil = false;
+        bool water = false;
+        for (std::size_t k = 0; k < surroundings.size(); ++k) {
+            soil = soil || contains(traits.soil, neighbor(k).material);
+            water = water || contains(traits.water, neighbor(k).material);
+        }
+        if (soil && water && comes_up(traits.sprout_chance)) {
+            turn_into(traits.sprouts_into);
+            return;
+        }
+    }
+
+    if (traits.clones) {
+        if (cell.state == 0) {
+            for (std::size_t k = 0; k < surroundings.size(); ++k) {
+                const MaterialID touching = neighbor(k).material;
+                if (touching != MaterialID::Air && !material_traits[touching].clones &&
+                    !material_traits[touching].drains) {
+                    cell.state = static_cast<std::uint8_t>(static_cast<unsigned>(touching) + 1);
+                    break;
+                }
+            }
+        } else {
+            const MaterialID cloned = static_cast<MaterialID>(cell.state - 1);
+            for (std::size_t k = 0; k < surroundings.size(); ++k) {
+                if (neighbor(k).material == MaterialID::Air && comes_up(traits.clone_chance)) {
+                    become(surroundings.indices[k], cloned);
+                    neighbor(k).temp = materials[cloned].paint_temp;
+                }
+            }
+        }
+    }
+
+    if (traits.drains) {
+        for (std::size_t k = 0; k < surroundings.size(); ++k) {
+            const MaterialID touching = neighbor(k).material;
+            if (touching != MaterialID::Air && materials[touching].behavior != BehaviorID::Solid) {
+                become(surroundings.indices[k], MaterialID::Air);
+            }
+        }
+    }
+    particle = cell;
 }
 
 void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordinate,
@@ -737,6 +903,7 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
                 cell.temp = materials[material].paint_temp;
                 cell.material = material;
                 cell.color = random_color(material);
+                cell.state = initial_state(material);
             }
         }
     }

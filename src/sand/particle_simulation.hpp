@@ -141,6 +141,13 @@ private:
     // a visit leaves alone.
     bool begin_visit(sf::Vector2i coordinate, int coordinate_index, Particle& particle);
     void move_by_table(const Particle& particle, sf::Vector2i coordinate, int coordinate_index);
+    // What a material does besides moving and changing phase, as its traits and the reaction
+    // table say: react, age, burn, sprout, clone, drain. Runs between the phase change and the
+    // move of every visit to a material that does any of it; never for the classic materials.
+    void update_special(Particle& particle, sf::Vector2i coordinate, int coordinate_index,
+                        const Neighbors& surroundings);
+    // The cell at `index` becomes a new particle of `material`: its own colour and first state.
+    void become(int index, MaterialID material);
 
     // Visits row y's cells away from the edges, left to right, as update_particle would: every
     // neighbour lies at a fixed distance in storage, so no visit checks bounds.

@@ -51,8 +51,61 @@ void register_materials() {
     materials[M::Steam] = Material{
                         B::Gas,    "steam",   0.01f,  0.0f,    M::Steam,       0.0f,    M::Water,
                         sf::Color(200, 200, 200, 255),  5, 20.0f};
+    materials[M::Wood] = Material{
+                        B::Solid,  "wood",    4.0f,   0.0f,    M::Wood,        0.0f,    M::Wood,
+                        sf::Color(150, 95, 45, 255),    10, 20.0f};
+    materials[M::Fire] = Material{
+                        B::Gas,    "fire",    0.003f, 0.0f,    M::Fire,        0.0f,    M::Fire,
+                        sf::Color(255, 90, 0, 255),     35, 900.0f};
+    materials[M::Smoke] = Material{
+                        B::Gas,    "smoke",   0.008f, 0.0f,    M::Smoke,       0.0f,    M::Smoke,
+                        sf::Color(100, 100, 100, 255),  10, 20.0f};
+    materials[M::Ash] = Material{
+                        B::Powder, "ash",     0.08f,  0.0f,    M::Ash,         0.0f,    M::Ash,
+                        sf::Color(185, 180, 170, 255),  8, 20.0f};
+    materials[M::Oil] = Material{
+                        B::Liquid, "oil",     0.05f,  0.0f,    M::Oil,         0.0f,    M::Oil,
+                        sf::Color(150, 110, 20, 255),   8, 20.0f};
+    materials[M::Methane] = Material{
+                        B::Gas,    "methane", 0.005f, 0.0f,    M::Methane,     0.0f,    M::Methane,
+                        sf::Color(170, 220, 140, 255),  8, 20.0f};
+    materials[M::Gunpowder] = Material{
+                        B::Powder, "gunpowder", 1.0f, 0.0f,    M::Gunpowder,   0.0f,    M::Gunpowder,
+                        sf::Color(55, 55, 65, 255),     8, 20.0f};
+    materials[M::Salt] = Material{
+                        B::Powder, "salt",    1.2f,   0.0f,    M::Salt,        0.0f,    M::Salt,
+                        sf::Color(255, 235, 200, 255),  6, 20.0f};
+    materials[M::SaltWater] = Material{
+                        B::Liquid, "salt water", 0.15f, 102.0f, M::Salt,       -21.0f,  M::Ice,
+                        sf::Color(40, 95, 190, 255),    10, 20.0f};
+    materials[M::Acid] = Material{
+                        B::Liquid, "acid",    0.12f,  0.0f,    M::Acid,        0.0f,    M::Acid,
+                        sf::Color(175, 255, 0, 255),    20, 20.0f};
+    materials[M::Dirt] = Material{
+                        B::Powder, "dirt",    1.3f,   0.0f,    M::Dirt,        0.0f,    M::Dirt,
+                        sf::Color(105, 68, 38, 255),    10, 20.0f};
+    materials[M::Mud] = Material{
+                        B::Powder, "mud",     1.4f,   0.0f,    M::Mud,         0.0f,    M::Mud,
+                        sf::Color(70, 45, 30, 255),     8, 20.0f};
+    materials[M::Seed] = Material{
+                        B::Powder, "seed",    0.9f,   0.0f,    M::Seed,        0.0f,    M::Seed,
+                        sf::Color(220, 200, 120, 255),  10, 20.0f};
+    materials[M::Plant] = Material{
+                        B::Solid,  "plant",   4.0f,   0.0f,    M::Plant,       0.0f,    M::Plant,
+                        sf::Color(40, 170, 40, 255),    15, 20.0f};
+    materials[M::Snow] = Material{
+                        B::Powder, "snow",    0.09f,  0.0f,    M::Water,       0.0f,    M::Snow,
+                        sf::Color(230, 242, 255, 255),  5, -10.0f};
+    materials[M::Cloner] = Material{
+                        B::Solid,  "cloner",  4.0f,   0.0f,    M::Cloner,      0.0f,    M::Cloner,
+                        sf::Color(200, 50, 200, 255),   0, 20.0f};
+    materials[M::Drain] = Material{
+                        B::Solid,  "drain",   4.0f,   0.0f,    M::Drain,       0.0f,    M::Drain,
+                        sf::Color(30, 30, 70, 255),     0, 20.0f};
     // clang-format on
 
+    register_material_traits();
+    register_reactions();
     derive_step_materials();
 }
 
@@ -74,8 +127,8 @@ void derive_step_materials() {
             step.changes_below = material.state_change_low_temp;
         }
         const auto open = [&](std::size_t state) {
-            const std::size_t t = state & 0xfu;
-            const bool moved = (state >> 4) != 0;
+            const std::size_t t = state & 0x1fu;
+            const bool moved = (state >> 5) != 0;
             return !moved && t < materials.data.size() &&
                    material.density > materials.data[t].density;
         };
@@ -86,6 +139,13 @@ void derive_step_materials() {
             }
         }
         step.behavior = material.behavior;
+        reaction_rows.data[m].clear();
+        for (std::size_t row = 0; row < reactions.size(); ++row) {
+            if (reactions[row].a == id) {
+                reaction_rows.data[m].push_back(static_cast<std::uint8_t>(row));
+            }
+        }
+        step.active = material_traits.data[m].active() || !reaction_rows.data[m].empty();
     }
 }
 

@@ -23,8 +23,43 @@ enum class MaterialID : std::uint8_t {
     Water,
     Ice,
     Steam,
+    // Numbers from here on were added later: never reused or reordered, as files store them.
+    Wood,
+    Fire,
+    Smoke,
+    Ash,
+    Oil,
+    Methane,
+    Gunpowder,
+    Salt,
+    SaltWater,
+    Acid,
+    Dirt,
+    Mud,
+    Seed,
+    Plant,
+    Snow,
+    Cloner,
+    Drain,
     COUNT
 };
+
+// The first nine materials, the classic ones: a world of them alone steps as it always has.
+constexpr std::size_t classic_material_count = 9;
+
+// A set of materials, one bit each.
+using MaterialSet = std::uint32_t;
+static_assert(static_cast<std::size_t>(MaterialID::COUNT) <= 32, "a material set has 32 bits");
+constexpr MaterialSet material_bit(MaterialID material) {
+    return MaterialSet{1} << static_cast<unsigned>(material);
+}
+template <typename... Ids>
+constexpr MaterialSet materials_of(Ids... ids) {
+    return (material_bit(ids) | ...);
+}
+constexpr bool contains(MaterialSet set, MaterialID material) {
+    return (set & material_bit(material)) != 0;
+}
 
 // How a material moves. COUNT sizes the tables and is never stored.
 enum class BehaviorID : std::uint8_t { Solid, Powder, Liquid, Gas, COUNT };
@@ -52,6 +87,72 @@ struct Material {
     float paint_temp = 20.0f;
 };
 
+// What a particle's state byte means for its material.
+enum class StateUse : std::uint8_t {
+    None,     // always 0
+    Burning,  // steps left to burn, 0 while it is not burning
+    Life,     // steps left to live, from lifetime down to 1
+    Cloned,   // 0 until it has taken a material, then that material's number plus 1
+};
+
+// What a material does besides moving and changing phase. Every column has a default that does
+// nothing, so the classic materials leave it as it is.
+struct MaterialTraits {
+    // The name on the command line and in scene files, and a line on what it does.
+    std::string name;
+    std::string description;
+    StateUse state_use = StateUse::None;
+
+    // Burning: above ignition_temp it catches by itself; touching anything aflame it catches with
+    // catch_chance a step. It then burns for burn_steps steps at flame_temp or hotter, each step
+    // putting gives_off into the air above it with give_off_chance, and ends as burns_into.
+    bool burns = false;
+    float ignition_temp = std::numeric_limits<float>::infinity();
+    float catch_chance = 0.0f;
+    std::uint8_t burn_steps = 0;
+    float flame_temp = 0.0f;
+    MaterialID burns_into = MaterialID::Air;
+    MaterialID gives_off = MaterialID::Air;
+    float give_off_chance = 0.0f;
+    // Always aflame, as fire is: what burns catches from it.
+    bool flame = false;
+
+    // Ageing: a particle lives `lifetime` steps (0: for ever), then becomes ages_into.
+    std::uint8_t lifetime = 0;
+    MaterialID ages_into = MaterialID::Air;
+
+    // The cloner: takes the first material that touches it, then fills the air around it with it,
+    // each air cell with clone_chance a step.
+    bool clones = false;
+    float clone_chance = 0.0f;
+    // The drain: swallows every particle that can move and touches it.
+    bool drains = false;
+    // Growth: touching one of `soil` and one of `water`, it becomes sprouts_into with
+    // sprout_chance a step.
+    MaterialSet soil = 0;
+    MaterialSet water = 0;
+    MaterialID sprouts_into = MaterialID::Air;
+    float sprout_chance = 0.0f;
+
+    // Whether the step has anything of the above to do for it: derived, see derive_step_materials.
+    bool active() const {
+        return burns || flame || lifetime != 0 || clones || drains || sprout_chance > 0.0f;
+    }
+};
+
+// Material a, touching a material of set b, becomes a_becomes and the other b_becomes, with
+// `chance` a step, while a's temperature lies within [min_temp, max_temp]. Only a's visit looks
+// for it, so a material that is only ever a `b` pays nothing for the rows.
+struct Reaction {
+    MaterialID a{};
+    MaterialSet b = 0;
+    MaterialID a_becomes{};
+    MaterialID b_becomes{};
+    float chance = 0.0f;
+    float min_temp = -std::numeric_limits<float>::infinity();
+    float max_temp = std::numeric_limits<float>::infinity();
+};
+
 // A fixed table with one entry per enumerator, indexed by the enumeration itself.
 template <typename T, typename Enum>
 class Table {
@@ -64,13 +165,15 @@ public:
 // The catalogue: written once at start-up by the two register functions, read-only afterwards.
 inline Table<Behavior, BehaviorID> behaviors;
 inline Table<Material, MaterialID> materials;
+inline Table<MaterialTraits, MaterialID> material_traits;
+inline std::vector<Reaction> reactions;
 
-// What the step asks of a cell, its material and whether it has moved in this step, in five bits:
-// the material in the low four, the flag above them.
-constexpr std::size_t cell_states = 32;
-static_assert(static_cast<std::size_t>(MaterialID::COUNT) <= 16, "a material fits in four bits");
+// What the step asks of a cell, its material and whether it has moved in this step, in six bits:
+// the material in the low five, the flag above them.
+constexpr std::size_t cell_states = 64;
+static_assert(static_cast<std::size_t>(MaterialID::COUNT) <= 32, "a material fits in five bits");
 constexpr unsigned cell_state(MaterialID material, bool moved) {
-    return static_cast<unsigned>(material) | static_cast<unsigned>(moved) << 4;
+    return static_cast<unsigned>(material) | static_cast<unsigned>(moved) << 5;
 }
 
 // What the step reads of the catalogue, worked out once from it by derive_step_tables, so that a
@@ -80,15 +183,19 @@ struct StepMaterial {
     // threshold, or an infinity where the threshold's new material is the material itself.
     float changes_above = std::numeric_limits<float>::infinity();
     float changes_below = -std::numeric_limits<float>::infinity();
-    // For two neighbours in cell states a and b (see cell_state), entry [a + 32 b] has bit 0 set
+    // For two neighbours in cell states a and b (see cell_state), entry [a + 64 b] has bit 0 set
     // when the first is open to this material and bit 1 when the second is: open when it has not
     // moved in this step and this material is strictly denser than what it holds, so that the
     // particle may enter its cell. Neighbours come in pairs whose states lie side by side, so one
     // look-up serves two of them.
     std::array<std::uint8_t, cell_states * cell_states> open_pairs{};
     BehaviorID behavior{};
+    // Burns, ages, reacts, grows, clones or drains: its visit takes the way that does all that.
+    bool active = false;
 };
 inline Table<StepMaterial, MaterialID> step_materials;
+// For each material, the rows of `reactions` whose `a` it is, in the table's order.
+inline Table<std::vector<std::uint8_t>, MaterialID> reaction_rows;
 
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {
@@ -97,7 +204,11 @@ inline Mt19937 gen = [] {
 }();
 
 void register_material_behaviors();
+// Fills materials, material_traits and reactions.
 void register_materials();
+// The parts of register_materials that fill material_traits and reactions.
+void register_material_traits();
+void register_reactions();
 // Work out step_materials from materials, and move_draws (sand/move_draw.hpp) from behaviors. Each
 // register function derives what it has just written; whoever changes the catalogue afterwards
 // calls derive_step_tables, which does both.
@@ -107,10 +218,18 @@ void derive_step_tables();
 // One grid cell. Trivially copyable: the grid stores it by value and the update works on copies.
 struct Particle {
     MaterialID material;
+    // What lasts from step to step for some materials; its material's state_use says what.
+    std::uint8_t state = 0;
     float temp;
     sf::Color color = sf::Color(0, 0, 0, 255);
     bool moved = false;
 };
+
+// The state a new particle of `material` starts with: its whole life for what ages, else 0.
+inline std::uint8_t initial_state(MaterialID material) {
+    const MaterialTraits& traits = material_traits[material];
+    return traits.state_use == StateUse::Life ? traits.lifetime : std::uint8_t{0};
+}
 
 // The answer to a question about the cell under a pixel position.
 struct ParticleInformation {
