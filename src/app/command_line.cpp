@@ -17,9 +17,15 @@
 
 namespace {
 
-// The option names in the order of the material enumeration.
-constexpr std::array<const char*, static_cast<std::size_t>(MaterialID::COUNT)> material_names = {
-    "air", "rock", "lava", "sand", "molten-glass", "glass", "water", "ice", "steam"};
+// Every material's name, one after another with a space between.
+std::string all_material_names() {
+    std::string names;
+    for (const char* name : material_names) {
+        names += names.empty() ? "" : " ";
+        names += name;
+    }
+    return names;
+}
 
 // A whole decimal number within [low, high]: digits only, no sign, no spaces, no other base.
 std::optional<unsigned long long> parse_number(const std::string& text, unsigned long long low,
@@ -111,7 +117,7 @@ std::string version_line() {
 }
 
 const char* material_option_name(MaterialID material) {
-    return material_names[static_cast<std::size_t>(material)];
+    return material_name(material);
 }
 
 std::optional<MaterialID> material_from_option_name(const std::string& name) {
@@ -179,12 +185,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
             case Paint: {
                 const auto stroke = parse_paint(value);
                 if (!stroke) {
-                    return usage_error(
-                        "--paint wants MATERIAL:COL,ROW,SIZE with a material of air "
-                        "rock lava sand molten-glass glass water ice steam, a cell "
-                        "within 576 by 288 and a size from " +
-                        std::to_string(min_brush_size) + " to " + std::to_string(max_brush_size) +
-                        ", not '" + value + "'");
+                    return usage_error("--paint wants MATERIAL:COL,ROW,SIZE with a material of " +
+                                       all_material_names() +
+                                       ", a cell within 576 by 288 and a size from " +
+                                       std::to_string(min_brush_size) + " to " +
+                                       std::to_string(max_brush_size) + ", not '" + value + "'");
                 }
                 command.paints.push_back(*stroke);
                 break;

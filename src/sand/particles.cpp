@@ -67,7 +67,7 @@ void register_materials() {
                         B::Liquid, "oil",     0.05f,  0.0f,    M::Oil,         0.0f,    M::Oil,
                         sf::Color(150, 110, 20, 255),   8, 20.0f};
     materials[M::Methane] = Material{
-                        B::Gas,    "methane", 0.005f, 0.0f,    M::Methane,     0.0f,    M::Methane,
+                        B::Gas,    "methane", 0.02f,  0.0f,    M::Methane,     0.0f,    M::Methane,
                         sf::Color(170, 220, 140, 255),  8, 20.0f};
     materials[M::Gunpowder] = Material{
                         B::Powder, "gunpowder", 1.0f, 0.0f,    M::Gunpowder,   0.0f,    M::Gunpowder,
@@ -76,7 +76,7 @@ void register_materials() {
                         B::Powder, "salt",    1.2f,   0.0f,    M::Salt,        0.0f,    M::Salt,
                         sf::Color(255, 235, 200, 255),  6, 20.0f};
     materials[M::SaltWater] = Material{
-                        B::Liquid, "salt water", 0.15f, 102.0f, M::Salt,       -21.0f,  M::Ice,
+                        B::Liquid, "salt water", 0.15f, 0.0f, M::SaltWater,   -21.0f,  M::Ice,
                         sf::Color(40, 95, 190, 255),    10, 20.0f};
     materials[M::Acid] = Material{
                         B::Liquid, "acid",    0.12f,  0.0f,    M::Acid,        0.0f,    M::Acid,

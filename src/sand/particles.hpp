@@ -44,6 +44,16 @@ enum class MaterialID : std::uint8_t {
     COUNT
 };
 
+// Each material's name on the command line and in scene files, in the enumeration's order. Known
+// before anything is registered, since the command line is read first.
+constexpr std::array<const char*, static_cast<std::size_t>(MaterialID::COUNT)> material_names = {
+    "air",  "rock", "lava",  "sand", "molten-glass", "glass",   "water",     "ice",  "steam",
+    "wood", "fire", "smoke", "ash",  "oil",          "methane", "gunpowder", "salt", "salt-water",
+    "acid", "dirt", "mud",   "seed", "plant",        "snow",    "cloner",    "drain"};
+inline const char* material_name(MaterialID material) {
+    return material_names[static_cast<std::size_t>(material)];
+}
+
 // The first nine materials, the classic ones: a world of them alone steps as it always has.
 constexpr std::size_t classic_material_count = 9;
 
@@ -98,8 +108,7 @@ enum class StateUse : std::uint8_t {
 // What a material does besides moving and changing phase. Every column has a default that does
 // nothing, so the classic materials leave it as it is.
 struct MaterialTraits {
-    // The name on the command line and in scene files, and a line on what it does.
-    std::string name;
+    // A line on what it does.
     std::string description;
     StateUse state_use = StateUse::None;
 

@@ -41,12 +41,13 @@ public:
     }
 };
 
-// Puts a particle of the given material and temperature at (x, y), with a plain colour and a clear
-// moved flag, without drawing from gen.
+// Puts a particle of the given material and temperature at (x, y), with a plain colour, its first
+// state and a clear moved flag, without drawing from gen.
 inline void place(ParticleSimulation& sim, int x, int y, MaterialID material, float temp = 20.0f) {
     Particle& p = ParticleSimulationProbe::cell(sim, x, y);
     p.material = material;
     p.temp = temp;
     p.color = materials[material].base_color;
+    p.state = initial_state(material);
     p.moved = false;
 }
