@@ -1,0 +1,14 @@
+#pragma once
+
+struct Session;
+
+// The input half of a pass.
+
+// Drains the window's events: the close button and Escape, resizes, and every binding of the
+// table that an event sets off. Every check sees every event; Escape, read as the key's held
+// state, closes the window and leaves the rest of the queue alone.
+void handle_events(Session& session);
+
+// Paints with the left button and then erases with the right, for as long as each is held, read
+// once a pass; a stroke that reaches the world opens one step of history.
+void paint_held_buttons(Session& session);
