@@ -58,10 +58,10 @@ sf::Event key_event(Key code, std::uint8_t modifiers) {
 }
 
 // The guide's line for whatever the event sets off, or nothing.
-std::vector<std::string> answered_by(const sf::Event& event) {
+std::vector<std::string> answered_by(const sf::Event& event, bool repeated = false) {
     std::vector<std::string> names;
     for (const Binding& binding : bindings()) {
-        if (binding_matches(binding, event)) {
+        if (binding_matches(binding, event, repeated)) {
             names.push_back(binding_name(binding));
         }
     }
@@ -121,6 +121,28 @@ TEST(Bindings, AKeyAnswersItsExactChordUnlessItIsOneOfTheFirstKeys) {
     for (const Case& c : cases) {
         EXPECT_EQ(answered_by(key_event(c.key, c.modifiers)), c.answered)
             << static_cast<int>(c.key) << " with modifiers " << int(c.modifiers);
+    }
+}
+
+// Held down, only Space, F, undo and redo act again at each repeat.
+TEST(Bindings, AHeldKeyActsOnceUnlessItSteps) {
+    const std::pair<Key, std::uint8_t> once[] = {{Key::T, NoModifier},   {Key::H, NoModifier},
+                                                 {Key::Tab, NoModifier}, {Key::F2, NoModifier},
+                                                 {Key::S, Ctrl},         {Key::R, Ctrl}};
+    for (const auto& [code, modifiers] : once) {
+        EXPECT_EQ(answered_by(key_event(code, modifiers), true).size(), 0u)
+            << static_cast<int>(code);
+        EXPECT_EQ(answered_by(key_event(code, modifiers), false).size(), 1u)
+            << static_cast<int>(code);
+    }
+    const std::pair<Key, std::uint8_t> again[] = {{Key::Space, NoModifier},
+                                                  {Key::F, NoModifier},
+                                                  {Key::Z, Ctrl},
+                                                  {Key::Y, Ctrl},
+                                                  {Key::Z, Ctrl | Shift}};
+    for (const auto& [code, modifiers] : again) {
+        EXPECT_EQ(answered_by(key_event(code, modifiers), true).size(), 1u)
+            << static_cast<int>(code);
     }
 }
 

@@ -7,18 +7,33 @@ namespace {
 
 using Key = sf::Keyboard::Key;
 
-// A key of the program's own: it answers exactly its chord.
+// A key of the program's own: it answers exactly its chord, once for each press.
 Binding key(Key code, std::uint8_t modifiers, Action action, const char* description) {
-    return {Trigger::Key, {code, modifiers}, sf::Mouse::Left, action, description, false};
+    return {Trigger::Key, {code, modifiers}, sf::Mouse::Left, action, description, false, false};
 }
 
-// One of the keys the program has always had: it answers whatever modifiers are held with it.
+// Undo and redo go on stepping while their keys are held, as an editor's do: nothing is lost,
+// since every step stays to be redone or undone again.
+Binding stepping_key(Key code, std::uint8_t modifiers, Action action, const char* description) {
+    Binding binding = key(code, modifiers, action, description);
+    binding.repeats = true;
+    return binding;
+}
+
+// One of the keys the program has always had: it answers whatever modifiers are held with it,
+// and acts again at each repeat while held.
 Binding first_key(Key code, Action action, const char* description) {
-    return {Trigger::Key, {code, NoModifier}, sf::Mouse::Left, action, description, true};
+    return {Trigger::Key, {code, NoModifier}, sf::Mouse::Left, action, description, true, true};
+}
+
+// Read as the key's held state by the frame loop, whatever modifiers come with it.
+Binding held_key(Key code, const char* description) {
+    return {
+        Trigger::HeldKey, {code, NoModifier}, sf::Mouse::Left, nullptr, description, true, true};
 }
 
 Binding button(Trigger trigger, sf::Mouse::Button which, Action action, const char* description) {
-    return {trigger, {}, which, action, description, true};
+    return {trigger, {}, which, action, description, true, true};
 }
 
 Binding other(Trigger trigger, Action action, const char* description) {
@@ -83,24 +98,24 @@ const std::vector<Binding>& bindings() {
         first_key(Key::F, step_once, "one step while paused"),
         other(Trigger::Digit, limit_frame_rate, "frame limit of 15 times the digit; 0: none"),
         key(Key::T, NoModifier, toggle_heat_view, "heat view: colour by temperature, or standard"),
-        key(Key::Z, Ctrl, undo, "undo the last stroke or revert"),
-        key(Key::Y, Ctrl, redo, "redo"),
-        key(Key::Z, Ctrl | Shift, redo, ""),
+        stepping_key(Key::Z, Ctrl, undo, "undo the last stroke or revert"),
+        stepping_key(Key::Y, Ctrl, redo, "redo"),
+        stepping_key(Key::Z, Ctrl | Shift, redo, ""),
         key(Key::S, Ctrl, save, "save the scene (a new file if none is open)"),
         key(Key::R, Ctrl, revert, "revert to the scene's file"),
         key(Key::F2, NoModifier, request_screenshot, "screenshot to siltbox-DATE-TIME.png"),
         key(Key::H, NoModifier, toggle_guide, "show or hide this guide"),
-        Binding{
-            Trigger::HeldKey, {Key::Escape, NoModifier}, sf::Mouse::Left, nullptr, "quit", true},
+        held_key(Key::Escape, "quit"),
     };
     return table;
 }
 
-bool binding_matches(const Binding& binding, const sf::Event& event) {
+bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated) {
     switch (binding.trigger) {
         case Trigger::Key:
             return event.type == sf::Event::KeyPressed && event.key.code == binding.chord.key &&
-                   (binding.any_modifiers || chord_of(event.key) == binding.chord);
+                   (binding.any_modifiers || chord_of(event.key) == binding.chord) &&
+                   (binding.repeats || !repeated);
         case Trigger::ButtonPress:
             return event.type == sf::Event::MouseButtonPressed &&
                    event.mouseButton.button == binding.button;

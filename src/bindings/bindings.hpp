@@ -67,13 +67,15 @@ struct Binding {
     // The keys the program has always had answer whatever modifiers are held with them; every
     // other key wants exactly its chord.
     bool any_modifiers;
+    // Whether a key held down acts again at each of its repeats.
+    bool repeats;
 };
 
 // The table, in the guide's order.
 const std::vector<Binding>& bindings();
 
-// Whether `binding` answers `event`.
-bool binding_matches(const Binding& binding, const sf::Event& event);
+// Whether `binding` answers `event`; `repeated` tells a held key's repeats from its press.
+bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated);
 
 // What to press, as the guide names it: "Ctrl+Shift+Z", "Left button", "0 to 9".
 std::string binding_name(const Binding& binding);

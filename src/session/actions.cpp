@@ -99,7 +99,10 @@ void revert(Session& session, const sf::Event&) {
                                           : reverted.error);
         return;
     }
-    session.history.record(session.sim, gen.get_state());
+    // A revert that changes nothing is no step to undo.
+    if (*reverted.world != capture_world(session.sim, gen)) {
+        session.history.record(session.sim, gen.get_state());
+    }
     restore_world(std::move(*reverted.world), session.sim, gen);
     session.status.show("opened " + scene_name(*session.scene));
 }

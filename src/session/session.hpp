@@ -2,6 +2,7 @@
 
 #include "guide/key_guide.hpp"
 #include "history/history.hpp"
+#include "input/input_filter.hpp"
 #include "sand/particle_simulation.hpp"
 #include "status/status_line.hpp"
 #include "ui/sidebar.hpp"
@@ -44,6 +45,8 @@ struct Session {
     int brush_size = 5;
     // The pointer, sampled once at the start of each pass, in picture coordinates.
     sf::Vector2i mouse_pos{0, 0};
+    // Which of the display's input is meant for this window.
+    InputFilter input;
 
     bool paused = false;
     bool heat_view = false;
