@@ -12,6 +12,7 @@ packages=(
     libbenchmark-dev                   # benchmarks
     clang libclang-rt-14-dev           # the fuzzer: libFuzzer and clang's sanitizer runtimes
     xvfb xdotool                       # headless display and end-to-end driving
+    x11-utils                          # xmessage: a second window over the program in tests
     python3 python3-xlib               # end-to-end test harness: pixels and close requests
 )
 

@@ -2,8 +2,6 @@
 
 #include "files/new_files.hpp"
 
-#include <SFML/Window/Keyboard.hpp>
-
 #include <iostream>
 
 namespace {
@@ -19,14 +17,6 @@ std::string without_program(const std::string& message) {
 }
 
 }  // namespace
-
-bool is_save_key(const sf::Event::KeyEvent& key) {
-    return key.control && key.code == sf::Keyboard::S;
-}
-
-bool is_revert_key(const sf::Event::KeyEvent& key) {
-    return key.control && key.code == sf::Keyboard::R;
-}
 
 std::string window_title(const std::optional<std::string>& scene) {
     return scene ? "Siltbox - " + scene_name(*scene) : "Siltbox";

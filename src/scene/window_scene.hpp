@@ -3,18 +3,12 @@
 #include "scene/scene_file.hpp"
 #include "scene/scene_format.hpp"
 
-#include <SFML/Window/Event.hpp>
-
 #include <ctime>
 #include <optional>
 #include <string>
 
-// The window's side of scenes: which keys save and revert, what the title says, and where a
-// world without a scene is saved.
-
-// Ctrl+S and Ctrl+R, by key code; S and R alone stay unbound.
-bool is_save_key(const sf::Event::KeyEvent& key);
-bool is_revert_key(const sf::Event::KeyEvent& key);
+// The window's side of scenes: what the title says, where a world without a scene is saved, and
+// what a save or a revert tells the user.
 
 // "Siltbox - NAME" with a scene open, plain "Siltbox" without.
 std::string window_title(const std::optional<std::string>& scene);
