@@ -226,6 +226,17 @@ TEST_F(SceneFile, NamesTitlesAndMessages) {
               "siltbox: cannot open scene x.silt: the file is empty");
     EXPECT_EQ(save_failure_message("x.silt", "Is a directory"),
               "siltbox: cannot save scene x.silt: Is a directory");
+    // UTF-8 names are decoded for the title; control characters never reach the terminal raw.
+    const sf::String title = window_title(std::string("f/caf\xC3\xA9.silt"));
+    const std::u32string expected = U"Siltbox - caf\u00E9.silt";
+    EXPECT_EQ(title.toUtf32(), std::basic_string<sf::Uint32>(expected.begin(), expected.end()));
+    EXPECT_EQ(window_title(std::string("two\nlines.silt")).toAnsiString(),
+              "Siltbox - two\\nlines.silt");
+    EXPECT_EQ(scene_name("dir\n/bad\033[31mred.silt"), "bad\\033[31mred.silt");
+    EXPECT_EQ(open_failure_message("a\nb.silt", "the file is empty"),
+              "siltbox: cannot open scene a\\nb.silt: the file is empty");
+    EXPECT_EQ(save_failure_message("\033]0;x\a.silt", "Is a directory"),
+              "siltbox: cannot save scene \\033]0;x\\a.silt: Is a directory");
     // 2026-12-16 05:04:09 in whatever zone the test runs in.
     std::tm when{};
     when.tm_year = 126;

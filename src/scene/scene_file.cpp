@@ -1,6 +1,7 @@
 #include "scene/scene_file.hpp"
 
 #include "files/new_files.hpp"
+#include "text/printable.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,6 +43,12 @@ struct Descriptor {
     }
 };
 
+// The last component of a path, byte for byte.
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
@@ -72,16 +79,15 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
 }  // namespace
 
 std::string scene_name(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return printable(base_name(path));
 }
 
 std::string open_failure_message(const std::string& path, const std::string& reason) {
-    return "siltbox: cannot open scene " + path + ": " + reason;
+    return "siltbox: cannot open scene " + printable(path) + ": " + reason;
 }
 
 std::string save_failure_message(const std::string& path, const std::string& reason) {
-    return "siltbox: cannot save scene " + path + ": " + reason;
+    return "siltbox: cannot save scene " + printable(path) + ": " + reason;
 }
 
 bool scene_file_missing(const std::string& path) {
@@ -176,7 +182,7 @@ std::optional<std::string> save_scene_file(const std::string& given,
     // Hidden and beside the target, so the rename stays within one file system and an
     // interrupted save leaves nothing that looks like a scene. The name is cut so that a target
     // whose own name is as long as a name can be still gets a temporary.
-    std::string temporary = folder + "/." + scene_name(path).substr(0, max_kept_name) + ".XXXXXX";
+    std::string temporary = folder + "/." + base_name(path).substr(0, max_kept_name) + ".XXXXXX";
     Descriptor file(::mkstemp(temporary.data()));
     if (file.fd < 0) {
         return reason_of(errno);

@@ -42,9 +42,11 @@ std::optional<std::string> save_scene_file(const std::string& path,
                                            const std::vector<std::uint8_t>& bytes,
                                            SaveMode mode = SaveMode::Replace);
 
-// The last component of a path: what the title and the status line call a scene.
+// The last component of a path: what the title and the status line call a scene, with anything
+// unprintable in it escaped.
 std::string scene_name(const std::string& path);
 
-// The messages for a refused load and a failed save.
+// The messages for a refused load and a failed save, with anything unprintable in the path
+// escaped.
 std::string open_failure_message(const std::string& path, const std::string& reason);
 std::string save_failure_message(const std::string& path, const std::string& reason);

@@ -1,6 +1,7 @@
 #include "scene/window_scene.hpp"
 
 #include "files/new_files.hpp"
+#include "text/printable.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 
@@ -28,8 +29,8 @@ bool is_revert_key(const sf::Event::KeyEvent& key) {
     return key.control && key.code == sf::Keyboard::R;
 }
 
-std::string window_title(const std::optional<std::string>& scene) {
-    return scene ? "Siltbox - " + scene_name(*scene) : "Siltbox";
+sf::String window_title(const std::optional<std::string>& scene) {
+    return drawn_text(scene ? "Siltbox - " + scene_name(*scene) : "Siltbox");
 }
 
 std::string new_scene_path(std::time_t when, int attempt) {

@@ -3,6 +3,7 @@
 #include "scene/scene_file.hpp"
 #include "scene/scene_format.hpp"
 
+#include <SFML/System/String.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <ctime>
@@ -16,8 +17,8 @@
 bool is_save_key(const sf::Event::KeyEvent& key);
 bool is_revert_key(const sf::Event::KeyEvent& key);
 
-// "Siltbox - NAME" with a scene open, plain "Siltbox" without.
-std::string window_title(const std::optional<std::string>& scene);
+// "Siltbox - NAME" with a scene open, plain "Siltbox" without; the name is decoded from UTF-8.
+sf::String window_title(const std::optional<std::string>& scene);
 
 // The file a world without a scene is first saved to, in the working folder: the local time of
 // `when`, and from `attempt` 1 on a number that keeps it clear of a file of the same second.
