@@ -36,8 +36,11 @@ enum class SaveMode {
 };
 
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to the disk and renames
-// it over `path`. Returns the reason on failure, when the earlier file is untouched and the
-// temporary is gone; nothing on success.
+// it over `path`, which keeps its owner and group where the process may give them, and its
+// permissions. Only a regular file is replaced, through a symbolic link to one if need be:
+// anything else (a folder, a device, a pipe, a link to nothing or a loop of links) is refused, and
+// so is a read-only file. Returns the reason on failure, when the earlier file is untouched and
+// the temporary is gone, even when SIGINT or SIGTERM ends the program mid-save; nothing on success.
 std::optional<std::string> save_scene_file(const std::string& path,
                                            const std::vector<std::uint8_t>& bytes,
                                            SaveMode mode = SaveMode::Replace);
