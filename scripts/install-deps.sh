@@ -8,6 +8,8 @@ packages=(
     build-essential cmake pkg-config   # compiler and build
     libsfml-dev                        # window, graphics, system
     zlib1g-dev                         # scene files and undo history: compression, checksums
+    libpng-dev                         # screenshots: PNG encoding with every error reported
+    libx11-dev                         # asking for the X display before the window opens
     libgtest-dev googletest            # unit tests
     libbenchmark-dev                   # benchmarks
     clang libclang-rt-14-dev           # the fuzzer: libFuzzer and clang's sanitizer runtimes

@@ -1,4 +1,5 @@
 #include "app/command_line.hpp"
+#include "app/display_check.hpp"
 #include "app/starting_world.hpp"
 #include "app/windowless.hpp"
 #include "fps/fps.hpp"
@@ -32,11 +33,9 @@ int main(int argc, char** argv) {
     const CommandLine& command = parsed.command;
     switch (command.mode) {
         case RunMode::Help:
-            std::cout << synopsis();
-            return EXIT_SUCCESS;
+            return run_help();
         case RunMode::Version:
-            std::cout << version_line() << '\n';
-            return EXIT_SUCCESS;
+            return run_version();
         case RunMode::Steps:
             return run_steps(command);
         case RunMode::Info:
@@ -63,6 +62,11 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
+    // Without a display the window library would abort: say so and stop before the window, the
+    // world or anything else of the run is made (a bad scene has had its say already).
+    if (!display_ready()) {
+        return EXIT_FAILURE;
+    }
     sf::RenderWindow window(sf::VideoMode(640, 360, 32), window_title(scene), sf::Style::Default);
     window.setFramerateLimit(0);
     // With the window's context current: frames then put nothing of SFML's on the heap.

@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include "controls/controls.hpp"
+#include "text/printable.hpp"
 
 #include <getopt.h>
 
@@ -155,6 +156,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         }
         const std::string name = index >= 0 ? long_options[index].name : "";
         const std::string value = optarg != nullptr ? optarg : "";
+        // What the messages below repeat of it, safe for the terminal.
+        const std::string shown = printable(value);
         switch (code) {
             case Seed:
             case Steps: {
@@ -162,7 +165,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                     parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
                 if (!number) {
                     return usage_error("--" + name +
-                                       " wants a whole number from 0 to 4294967295, not '" + value +
+                                       " wants a whole number from 0 to 4294967295, not '" + shown +
                                        "'");
                 }
                 if (code == Seed) {
@@ -184,7 +187,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                         "rock lava sand molten-glass glass water ice steam, a cell "
                         "within 576 by 288 and a size from " +
                         std::to_string(min_brush_size) + " to " + std::to_string(max_brush_size) +
-                        ", not '" + value + "'");
+                        ", not '" + shown + "'");
                 }
                 command.paints.push_back(*stroke);
                 break;
@@ -214,15 +217,16 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                     return usage_error(
                         "--size wants COLSxROWS with 1 to 576 columns and 1 to 288 "
                         "rows, not '" +
-                        value + "'");
+                        shown + "'");
                 }
                 command.size = *size;
                 break;
             }
             case ':':
-                return usage_error(std::string("option ") + argv[optind - 1] + " needs a value");
+                return usage_error(std::string("option ") + printable(argv[optind - 1]) +
+                                   " needs a value");
             default:
-                return usage_error(std::string("unknown option ") + argv[optind - 1]);
+                return usage_error(std::string("unknown option ") + printable(argv[optind - 1]));
         }
     }
 
@@ -273,7 +277,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     if (command.size && command.scene) {
         std::error_code error;
         if (std::filesystem::exists(*command.scene, error)) {
-            return usage_error("--size is for a new world, and " + *command.scene +
+            return usage_error("--size is for a new world, and " + printable(*command.scene) +
                                " has its own size");
         }
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -467,7 +468,11 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
 // Flattened: every call a step makes is inlined into it, so the compiler sees each visit whole
 // and no visit pays for a call.
 [[gnu::flatten]] void ParticleSimulation::update() {
-    ++step_count;
+    // The count stops at its largest value rather than wrapping to 0: a world that old still
+    // runs, and its count still says it is at least that old.
+    if (step_count != std::numeric_limits<std::uint64_t>::max()) {
+        ++step_count;
+    }
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }

@@ -88,7 +88,8 @@ public:
     // The world as a whole, for saving it and for taking it back.
     sf::Vector2i get_size() const { return size; }
     const std::vector<Particle>& get_cells() const { return particle_layers; }
-    // The steps run since the world was new: every update counts one.
+    // The steps run since the world was new: every update counts one, up to 2^64 - 1, where the
+    // count stays.
     std::uint64_t get_step_count() const { return step_count; }
 
     // Where the cells lie in the picture.

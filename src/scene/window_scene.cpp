@@ -1,6 +1,7 @@
 #include "scene/window_scene.hpp"
 
 #include "files/new_files.hpp"
+#include "text/printable.hpp"
 
 #include <iostream>
 
@@ -18,8 +19,8 @@ std::string without_program(const std::string& message) {
 
 }  // namespace
 
-std::string window_title(const std::optional<std::string>& scene) {
-    return scene ? "Siltbox - " + scene_name(*scene) : "Siltbox";
+sf::String window_title(const std::optional<std::string>& scene) {
+    return drawn_text(scene ? "Siltbox - " + scene_name(*scene) : "Siltbox");
 }
 
 std::string new_scene_path(std::time_t when, int attempt) {

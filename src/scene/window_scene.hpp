@@ -3,6 +3,8 @@
 #include "scene/scene_file.hpp"
 #include "scene/scene_format.hpp"
 
+#include <SFML/System/String.hpp>
+
 #include <ctime>
 #include <optional>
 #include <string>
@@ -10,8 +12,8 @@
 // The window's side of scenes: what the title says, where a world without a scene is saved, and
 // what a save or a revert tells the user.
 
-// "Siltbox - NAME" with a scene open, plain "Siltbox" without.
-std::string window_title(const std::optional<std::string>& scene);
+// "Siltbox - NAME" with a scene open, plain "Siltbox" without; the name is decoded from UTF-8.
+sf::String window_title(const std::optional<std::string>& scene);
 
 // The file a world without a scene is first saved to, in the working folder: the local time of
 // `when`, and from `attempt` 1 on a number that keeps it clear of a file of the same second.
