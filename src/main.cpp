@@ -2,6 +2,7 @@
 #include "app/starting_world.hpp"
 #include "app/windowless.hpp"
 #include "controls/controls.hpp"
+#include "files/new_file_folder.hpp"
 #include "fps/fps.hpp"
 #include "gl/held_context.hpp"
 #include "guide/key_guide.hpp"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     const CommandLine& command = parsed.command;
     switch (command.mode) {
         case RunMode::Help:
-            std::cout << synopsis();
+            std::cout << help_text();
             return EXIT_SUCCESS;
         case RunMode::Version:
             std::cout << version_line() << '\n';
@@ -74,9 +75,9 @@ int main(int argc, char** argv) {
     }
 
     // ---- Start-up ---------------------------------------------------------------------------
-    // A plain run has stopped already without its font; one with arguments stops here, before
-    // any window opens.
-    if (!font_usable(::arial)) {
+    // A plain run has stopped already without its font; one with arguments loads it only now,
+    // and stops here without it, before any window opens.
+    if (!ensure_font_loaded(::arial)) {
         std::cerr << font_error << std::endl;
         return EXIT_FAILURE;
     }
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     sf::Vector2i mouse_pos(0, 0);
 
     sf::Font arial;
-    if (!arial.loadFromFile(font_path)) {
+    if (!load_overlay_font(arial)) {
         std::cerr << font_error << std::endl;
         window.close();
         return EXIT_FAILURE;
@@ -278,7 +279,8 @@ int main(int argc, char** argv) {
             screenshot_requested = false;
             const std::time_t now = std::time(nullptr);
             const ScreenshotResult shot =
-                save_screenshot(capture_window(window), ".", *std::localtime(&now));
+                save_screenshot(capture_window(window), new_file_folder(NewFileKind::Screenshot),
+                                *std::localtime(&now));
             if (shot.saved) {
                 status.show("saved " + shot.file);
             } else {
