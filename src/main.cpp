@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
     }
 
     // ---- Start-up ---------------------------------------------------------------------------
-    // A plain run has stopped already without its font; one with arguments stops here, before
-    // any window opens.
-    if (!font_usable(::arial)) {
+    // A plain run has stopped already without its font; one with arguments loads it only now,
+    // and stops here without it, before any window opens.
+    if (!ensure_font_loaded(::arial)) {
         std::cerr << font_error << std::endl;
         return EXIT_FAILURE;
     }
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     const HeldGlContext held_gl_context;
 
     sf::Font arial;
-    if (!arial.loadFromFile(font_path)) {
+    if (!load_overlay_font(arial)) {
         std::cerr << font_error << std::endl;
         window.close();
         return EXIT_FAILURE;

@@ -107,6 +107,38 @@ const char* synopsis() {
            "       siltbox --help | --version\n";
 }
 
+std::string help_text() {
+    return std::string(synopsis()) +
+           "\n"
+           "A falling-sand toy: paint sand, rock, water, lava, ice and more into a grid and\n"
+           "watch them fall, pile, flow, exchange heat and change phase. With no arguments\n"
+           "it opens the window on a new 64 by 32 world; H in the window shows the keys.\n"
+           "\n"
+           "Options:\n"
+           "  SCENE             a scene file (.silt) to open; if it does not exist yet, the\n"
+           "                    world starts empty and Ctrl+S saves it there\n"
+           "  --seed N          seed the random engine with N (0 to 4294967295) so that a\n"
+           "                    run can be repeated; with a SCENE, after loading it\n"
+           "  --paused          start paused\n"
+           "  --size COLSxROWS  the size of a new world, 1 to 576 columns by 1 to 288 rows\n"
+           "  --steps N         run without a window: load SCENE or start a new world,\n"
+           "                    apply every --paint in order, run N steps and write the\n"
+           "                    world to --out FILE, or back to SCENE\n"
+           "  --paint MATERIAL:COL,ROW,SIZE\n"
+           "                    what the brush of SIZE (1 to 50) does with the pointer on\n"
+           "                    cell (COL, ROW); MATERIAL is one of air, rock, lava, sand,\n"
+           "                    molten-glass, glass, water, ice, steam\n"
+           "  --out FILE        the file --steps writes the world to\n"
+           "  --info SCENE      print the scene's size, its step count and the number of\n"
+           "                    cells of each material\n"
+           "  --help            print this help\n"
+           "  --version         print the version\n"
+           "\n"
+           "Exit status:\n"
+           "  0 on success; 1 when the run fails (the font, a scene that cannot be opened,\n"
+           "  a save that fails); 2 on a usage error.\n";
+}
+
 std::string version_line() {
     return std::string("siltbox ") + SILTBOX_VERSION;
 }

@@ -80,7 +80,7 @@ int run_info(const CommandLine& command) {
 }
 
 int run_help() {
-    std::cout << synopsis();
+    std::cout << help_text();
     return finish_standard_output(EXIT_SUCCESS);
 }
 

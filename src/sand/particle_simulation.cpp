@@ -2,8 +2,6 @@
 
 #include "sand/move_draw.hpp"
 
-#include <SFML/System/Err.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -35,22 +33,17 @@ bool started_with_arguments() {
 
 // Loading this copy during static initialisation is what stops a plain run without a usable font
 // before the catalogue is filled or any window opens. A run with arguments may need no font at
-// all (--help, --steps, --info work from any folder); its window checks the font before it opens.
-sf::Font load_font_or_exit(const char* path) {
+// all (--help, --steps, --info work from any folder), so it leaves the file alone: a FIFO or a
+// slow disk there must not hold it up. Its window loads the font before it opens.
+sf::Font load_font_or_exit() {
     sf::Font font;
-    if (!started_with_arguments()) {
-        if (!font.loadFromFile(path)) {
-            std::cerr << font_error << std::endl;
-            std::exit(EXIT_FAILURE);
-        }
+    if (started_with_arguments()) {
         return font;
     }
-    // Quietly: the library's own line about the font is noise for a run that needs none.
-    std::streambuf* const library_errors = sf::err().rdbuf(nullptr);
-    if (!font.loadFromFile(path)) {
-        font = sf::Font();
+    if (!load_overlay_font(font)) {
+        std::cerr << font_error << std::endl;
+        std::exit(EXIT_FAILURE);
     }
-    sf::err().rdbuf(library_errors);
     return font;
 }
 
@@ -359,7 +352,7 @@ inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i targ
 }  // namespace
 #endif
 
-sf::Font arial = load_font_or_exit(font_path);
+sf::Font arial = load_font_or_exit();
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size)
     : size(size),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fonts/font_lookup.hpp"
 #include "sand/grid_geometry.hpp"
 #include "sand/particles.hpp"
 
@@ -14,17 +15,11 @@
 #include <optional>
 #include <vector>
 
-// The overlay font, relative to the working directory, and what a run without it says.
-constexpr const char* font_path = "fonts/Arial.ttf";
-constexpr const char* font_error = "Failed to open font from file";
-
 // The program-wide copy of the overlay font, loaded before main runs: for a plain run a missing
 // or unusable font file stops the program there, before any window opens. A run with arguments
-// goes on without it (the font is then empty: see font_usable) and only a window needs it.
+// does not touch the font file at all (the font stays empty: see font_usable); its window loads
+// the font before it opens.
 extern sf::Font arial;
-inline bool font_usable(const sf::Font& font) {
-    return !font.getInfo().family.empty();
-}
 
 // The colour the temperature colouring gives a particle that is not air: black at -273 through
 // indigo, blue, magenta, red and yellow to white at 3000, every channel clamped to 0 ... 255.

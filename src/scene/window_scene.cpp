@@ -1,5 +1,6 @@
 #include "scene/window_scene.hpp"
 
+#include "files/new_file_folder.hpp"
 #include "files/new_files.hpp"
 #include "text/printable.hpp"
 
@@ -33,14 +34,18 @@ std::string save_world(std::optional<std::string>& scene, const World& world) {
     const std::vector<std::uint8_t> bytes = encode_scene(world);
     std::string path;
     std::optional<std::string> error;
+    // A new scene outside the working folder is named in full, so that it can be found.
+    bool name_in_full = false;
     if (scene) {
         path = *scene;
         error = save_scene_file(path, bytes, SaveMode::Replace);
     } else {
+        const std::string folder = new_file_folder(NewFileKind::Scene);
+        name_in_full = folder != ".";
         const std::time_t now = std::time(nullptr);
-        path = new_scene_path(now, 0);
+        path = path_in_folder(folder, new_scene_path(now, 0));
         for (int attempt = 1; attempt < new_name_attempts && !scene_file_missing(path); ++attempt) {
-            path = new_scene_path(now, attempt);
+            path = path_in_folder(folder, new_scene_path(now, attempt));
         }
         // A file that takes the name meanwhile is kept, and this save fails.
         error = save_scene_file(path, bytes, SaveMode::KeepExisting);
@@ -51,7 +56,7 @@ std::string save_world(std::optional<std::string>& scene, const World& world) {
         return without_program(message);
     }
     scene = path;
-    return "saved " + scene_name(path);
+    return "saved " + (name_in_full ? path : scene_name(path));
 }
 
 SceneLoad revert_world(const std::optional<std::string>& scene) {

@@ -19,8 +19,10 @@ sf::String window_title(const std::optional<std::string>& scene);
 // `when`, and from `attempt` 1 on a number that keeps it clear of a file of the same second.
 std::string new_scene_path(std::time_t when, int attempt);
 
-// Saves `world` to the open scene, or to a new file in the working folder that then becomes the
-// open scene. Returns the status line's text; a failure also goes to standard error.
+// Saves `world` to the open scene, or to a new file that then becomes the open scene: in the
+// working folder, or where new_file_folder() puts scenes when that is the home folder or cannot
+// be written to (and the status line then names the file in full). Returns the status line's text;
+// a failure also goes to standard error.
 std::string save_world(std::optional<std::string>& scene, const World& world);
 
 // The world in the open scene's file, or the reason it cannot be had (no scene open, or the file

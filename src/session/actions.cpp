@@ -1,5 +1,7 @@
 #include "session/actions.hpp"
 
+#include "files/new_file_folder.hpp"
+
 #include "controls/controls.hpp"
 #include "scene/scene_file.hpp"
 #include "scene/window_scene.hpp"
@@ -122,7 +124,8 @@ void take_requested_screenshot(Session& session) {
     session.screenshot_requested = false;
     const std::time_t now = std::time(nullptr);
     const ScreenshotResult shot =
-        save_screenshot(capture_window(session.window), ".", *std::localtime(&now));
+        save_screenshot(capture_window(session.window), new_file_folder(NewFileKind::Screenshot),
+                        *std::localtime(&now));
     if (shot.saved) {
         session.status.show("saved " + shot.file);
     } else {

@@ -3,6 +3,7 @@ resumption, and every kind of bad scene file. DISPLAY is unset for every run, so
 tried to open a window would fail."""
 
 import os
+import re
 import stat
 import subprocess
 import sys
@@ -48,7 +49,14 @@ class SceneCommandLineTest(unittest.TestCase):
 
     def test_help_version_and_usage_errors(self):
         result = self.run_program("--help")
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, SYNOPSIS, ""))
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        # The synopsis, then what the program is and a line for every option.
+        self.assertTrue(result.stdout.startswith(SYNOPSIS + "\n"), result.stdout)
+        options = result.stdout.split("\nOptions:\n", 1)[1]
+        for option in ("SCENE", "--seed N", "--paused", "--size COLSxROWS", "--steps N",
+                       "--paint MATERIAL:COL,ROW,SIZE", "--out FILE", "--info SCENE", "--help",
+                       "--version"):
+            self.assertRegex(options, rf"(?m)^  {re.escape(option)}( |$)")
         result = self.run_program("--version")
         self.assertEqual((result.returncode, result.stdout, result.stderr),
                          (0, "siltbox 1.0.1\n", ""))
