@@ -19,7 +19,18 @@ from harness import Siltbox, Xvfb, wait_for  # noqa: E402
 
 CPACK_CONFIG = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "build/test/CPackConfig.cmake"
 APP_ID = "org.siltbox.siltbox"
-VERSION = "1.0.0"
+
+def cpack_version(config):
+    """The version the build gives the package, as its CPack configuration says."""
+    with open(config, encoding="utf-8") as f:
+        for line in f:
+            found = re.match(r'set\(CPACK_PACKAGE_VERSION "([^"]+)"\)', line)
+            if found:
+                return found.group(1)
+    raise RuntimeError(f"no CPACK_PACKAGE_VERSION in {config}")
+
+
+VERSION = cpack_version(CPACK_CONFIG)
 
 # Every file the package must hold, under /usr.
 EXPECTED_FILES = [
