@@ -8,11 +8,20 @@ packages=(
     build-essential cmake pkg-config   # compiler and build
     libsfml-dev                        # window, graphics, system
     zlib1g-dev                         # scene files and undo history: compression, checksums
+    libpng-dev                         # screenshots: PNG encoding with every error reported
+    libx11-dev                         # asking for the X display before the window opens
     libgtest-dev googletest            # unit tests
     libbenchmark-dev                   # benchmarks
     clang libclang-rt-14-dev           # the fuzzer: libFuzzer and clang's sanitizer runtimes
     xvfb xdotool                       # headless display and end-to-end driving
+    x11-utils                          # xmessage: a second window over the program in tests
     python3 python3-xlib               # end-to-end test harness: pixels and close requests
+    libglib2.0-dev                     # the XDG pictures and documents folders
+    help2man gzip                      # the manual page, made from --help
+    dpkg-dev file                      # the Debian package: dpkg-shlibdeps, and CPack's ELF check
+    lintian desktop-file-utils appstream libxml2-utils man-db
+                                       # checks of the package, desktop entry, metadata, man page
+    shared-mime-info libglib2.0-bin    # the package test's MIME database and its reader (gio)
 )
 
 missing=()

@@ -118,6 +118,11 @@ TEST(CommandLine, UsageErrors) {
         {"--info", "a.silt", "b.silt"},
         {"--info", "a.silt", "--seed", "3"},
         {"a.silt", "b.silt"},
+        // What the message repeats of an argument reaches the terminal escaped.
+        {"--seed", "1\n2"},
+        {"--bo\033[31mgus"},
+        {"--size", "\033]0;title\a"},
+        {"--steps", "1", "--out", "a", "--paint", "sand\n:1,1,5"},
     };
     for (const std::vector<std::string>& words : cases) {
         std::string joined;
@@ -126,8 +131,10 @@ TEST(CommandLine, UsageErrors) {
         }
         const ParsedCommandLine parsed = parse(words);
         EXPECT_NE(parsed.usage_error, "") << joined;
-        EXPECT_EQ(parsed.usage_error.find('\n'), std::string::npos) << joined;
+        EXPECT_EQ(parsed.usage_error.find_first_of("\n\033\a"), std::string::npos) << joined;
     }
+    EXPECT_EQ(parse({"--seed", "1\n2"}).usage_error,
+              "--seed wants a whole number from 0 to 4294967295, not '1\\n2'");
     std::remove(existing.c_str());
     // A size for a scene that does not exist yet is a new world's size.
     EXPECT_EQ(parse({"--size", "4x4", existing}).usage_error, "");

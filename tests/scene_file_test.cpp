@@ -1,6 +1,7 @@
 // Scene files on disk: a save either replaces the file whole or leaves the earlier one byte for
 // byte, with no temporary left behind; a load refuses what is not a readable scene file.
 #include "scene/scene_file.hpp"
+#include "files/temporary_file.hpp"
 #include "scene/window_scene.hpp"
 #include "support/catalogue.hpp"
 
@@ -8,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +18,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -173,6 +176,159 @@ TEST_F(SceneFile, AReadOnlyFolderRefusesTheSave) {
     EXPECT_EQ(entries(), std::set<std::string>{"kept.silt"});
 }
 
+// Only a regular file is replaced, directly or through a link to one; whatever else stands at
+// the name stays as it was, and no temporary is left beside it.
+TEST_F(SceneFile, ASaveReplacesNothingButARegularFile) {
+    const Bytes earlier = encode_scene(small_world(1));
+    const Bytes later = encode_scene(small_world(2));
+    write_file(path("kept.silt"), earlier);
+    ASSERT_EQ(::mkfifo(path("pipe.silt").c_str(), 0600), 0);
+    fs::create_symlink("nowhere.silt", path("dangling.silt"));
+    fs::create_symlink("loop-b.silt", path("loop-a.silt"));
+    fs::create_symlink("loop-a.silt", path("loop-b.silt"));
+    fs::create_symlink("pipe.silt", path("to-pipe.silt"));
+    // A character device of our own where the process may make one (as root: the null device's
+    // numbers); a link to the real one otherwise, which a careless save would follow.
+    const bool own_device = ::mknod(path("null.silt").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!own_device) {
+        fs::create_symlink("/dev/null", path("null.silt"));
+    }
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"null.silt", "not a regular file"},
+        {"pipe.silt", "not a regular file"},
+        {"to-pipe.silt", "not a regular file"},
+        {"dangling.silt", "a symbolic link to nothing"},
+        {"loop-a.silt", "Too many levels of symbolic links"},
+    };
+    const std::set<std::string> before = entries();
+    for (const Case& c : cases) {
+        EXPECT_EQ(save_scene_file(path(c.name), later), c.reason) << c.name;
+        EXPECT_EQ(entries(), before) << c.name;
+    }
+    EXPECT_TRUE(fs::is_fifo(path("pipe.silt")));
+    EXPECT_TRUE(fs::is_character_file(path("null.silt")));
+    EXPECT_TRUE(fs::is_symlink(path("dangling.silt")));
+    EXPECT_FALSE(fs::exists(path("nowhere.silt")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(read_file(path("kept.silt")), earlier);
+
+    // The window's Ctrl+S says the same, on the status line and standard error.
+    std::optional<std::string> scene = path("pipe.silt");
+    testing::internal::CaptureStderr();
+    const std::string message = save_world(scene, small_world(2));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "siltbox: " + message + "\n");
+    EXPECT_EQ(message, "cannot save scene " + path("pipe.silt") + ": not a regular file");
+}
+
+// A file without write permission is refused, for root as for anyone; a file that is replaced
+// keeps its permissions, its owner and its group.
+TEST_F(SceneFile, AReadOnlySceneIsRefusedAndAReplacedOneKeepsItsOwnerGroupAndMode) {
+    const Bytes earlier = encode_scene(small_world(1));
+    const Bytes later = encode_scene(small_world(2));
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0400), fs::perms(0555)}) {
+        write_file(path("locked.silt"), earlier);
+        fs::permissions(path("locked.silt"), mode);
+        EXPECT_EQ(save_scene_file(path("locked.silt"), later), "the file is read-only");
+        EXPECT_EQ(read_file(path("locked.silt")), earlier);
+        EXPECT_EQ(fs::status(path("locked.silt")).permissions(), mode);
+        EXPECT_EQ(entries(), std::set<std::string>{"locked.silt"});
+        fs::remove(path("locked.silt"));
+    }
+
+    write_file(path("shared.silt"), earlier);
+    fs::permissions(path("shared.silt"), fs::perms(0604));
+    // Root gives the new file to the old one's owner; anyone else keeps what the process may.
+    const bool may_give_away = ::geteuid() == 0;
+    const uid_t owner = may_give_away ? 4321 : ::geteuid();
+    const gid_t group = may_give_away ? 8765 : ::getegid();
+    ASSERT_EQ(::chown(path("shared.silt").c_str(), owner, group), 0);
+    ASSERT_EQ(save_scene_file(path("shared.silt"), later), std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(path("shared.silt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(read_file(path("shared.silt")), later);
+}
+
+// SIGINT or SIGTERM between the write of a save and its rename: the temporary goes, and the
+// program ends by the signal, as the shell expects of it.
+TEST_F(SceneFile, ASignalBetweenWriteAndRenameRemovesTheTemporary) {
+    const Bytes bytes = encode_scene(small_world(1));
+    const std::string pattern = path(".kept.silt.XXXXXX");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                TemporaryFile file(pattern, 0);
+                if (file.error() != 0 || file.write_whole(bytes.data(), bytes.size()) != 0 ||
+                    !fs::exists(file.path())) {
+                    std::_Exit(3);
+                }
+                ::raise(signal);
+                std::_Exit(4);  // not reached: the signal ends the program
+            },
+            testing::KilledBySignal(signal), "");
+        EXPECT_EQ(entries(), std::set<std::string>{});
+    }
+    // A signal the program was told to ignore stays ignored, and the file still goes at the end.
+    EXPECT_EXIT(
+        {
+            std::signal(SIGINT, SIG_IGN);
+            {
+                TemporaryFile file(pattern, 0);
+                file.write_whole(bytes.data(), bytes.size());
+                ::raise(SIGINT);
+            }
+            std::_Exit(7);
+        },
+        testing::ExitedWithCode(7), "");
+    EXPECT_EQ(entries(), std::set<std::string>{});
+    // Once the save is over, the signals act as they did before it.
+    ASSERT_EQ(save_scene_file(path("a.silt"), bytes), std::nullopt);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+}
+
+// The same through a real save of a large file, the signal sent as soon as its temporary shows:
+// the earlier file stays whole and nothing else is left.
+TEST_F(SceneFile, ASaveInterruptedMidwayLeavesTheEarlierFileAlone) {
+    const Bytes earlier = encode_scene(small_world(1));
+    // Large enough that the write is still under way when the signal comes.
+    const Bytes later(64u << 20, 0x5A);
+    const std::string target = path("kept.silt");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        write_file(target, earlier);
+        EXPECT_EXIT(
+            {
+                std::thread watcher([&] {
+                    for (;;) {
+                        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                            if (entry.path().filename().string().rfind(".kept.silt.", 0) == 0) {
+                                ::kill(::getpid(), signal);
+                                return;
+                            }
+                        }
+                    }
+                });
+                watcher.detach();
+                save_scene_file(target, later);
+                // Finished before the signal: give it a moment, so that the result says so.
+                ::sleep(5);
+                std::_Exit(5);
+            },
+            testing::KilledBySignal(signal), "");
+        EXPECT_EQ(entries(), std::set<std::string>{"kept.silt"});
+        EXPECT_EQ(read_file(target), earlier);
+    }
+}
+
 TEST_F(SceneFile, LoadsRefuseWhatIsNoSceneFile) {
     fs::create_directory(path("dir.silt"));
     write_file(path("empty.silt"), {});
@@ -226,6 +382,17 @@ TEST_F(SceneFile, NamesTitlesAndMessages) {
               "siltbox: cannot open scene x.silt: the file is empty");
     EXPECT_EQ(save_failure_message("x.silt", "Is a directory"),
               "siltbox: cannot save scene x.silt: Is a directory");
+    // UTF-8 names are decoded for the title; control characters never reach the terminal raw.
+    const sf::String title = window_title(std::string("f/caf\xC3\xA9.silt"));
+    const std::u32string expected = U"Siltbox - caf\u00E9.silt";
+    EXPECT_EQ(title.toUtf32(), std::basic_string<sf::Uint32>(expected.begin(), expected.end()));
+    EXPECT_EQ(window_title(std::string("two\nlines.silt")).toAnsiString(),
+              "Siltbox - two\\nlines.silt");
+    EXPECT_EQ(scene_name("dir\n/bad\033[31mred.silt"), "bad\\033[31mred.silt");
+    EXPECT_EQ(open_failure_message("a\nb.silt", "the file is empty"),
+              "siltbox: cannot open scene a\\nb.silt: the file is empty");
+    EXPECT_EQ(save_failure_message("\033]0;x\a.silt", "Is a directory"),
+              "siltbox: cannot save scene \\033]0;x\\a.silt: Is a directory");
     // 2026-12-16 05:04:09 in whatever zone the test runs in.
     std::tm when{};
     when.tm_year = 126;

@@ -173,6 +173,28 @@ TEST_F(SceneFormat, ALoadedWorldGoesOnExactly) {
     EXPECT_EQ(resumed.get_step_count(), 200u);
 }
 
+// The count saturates rather than wrapping: a world at the largest count opens, runs and saves
+// with that count, and one a step short of it gets there and stays.
+TEST_F(SceneFormat, TheStepCountStopsAtItsLargestValue) {
+    constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    for (const std::uint64_t count : {largest - 1, largest}) {
+        World world = varied_world();
+        world.step_count = count;
+        DecodedScene decoded = decode_scene(encode_scene(world));
+        ASSERT_TRUE(decoded.world) << decoded.error;
+        ParticleSimulation sim({3, 3});
+        restore_world(std::move(*decoded.world), sim, gen);
+        EXPECT_EQ(sim.get_step_count(), count);
+        sim.update();
+        EXPECT_EQ(sim.get_step_count(), largest);
+        sim.update();
+        EXPECT_EQ(sim.get_step_count(), largest);
+        const DecodedScene saved = decode_scene(encode_scene(capture_world(sim, gen)));
+        ASSERT_TRUE(saved.world) << saved.error;
+        EXPECT_EQ(saved.world->step_count, largest);
+    }
+}
+
 TEST_F(SceneFormat, EveryTruncationIsRefused) {
     const Bytes scene = encode_scene(varied_world({3, 2}));
     for (std::size_t size = 0; size < scene.size(); ++size) {
@@ -245,7 +267,17 @@ TEST_F(SceneFormat, BadHeadersAreRefusedWithTheirReason) {
              std::fill(b.begin() + 28, b.begin() + 2524, 0);
              reseal(b);
          },
-         "all zeros"},
+         "the random engine's state is degenerate: the top bit of its first word and all its "
+         "other words are zero"},
+        // The twist never reads the lower 31 bits of the first word: not all zeros, and still
+        // nothing but zeros once the block is made anew.
+        {"engine with only the unread bits set",
+         [](Bytes& b) {
+             std::fill(b.begin() + 28, b.begin() + 2524, 0);
+             write_u32(b, 28, 0x7FFFFFFFu);
+             reseal(b);
+         },
+         "state is degenerate"},
         {"cell data longer than the file",
          [](Bytes& b) {
              write_u32(b, cell_data_length_offset, read_u32(b, cell_data_length_offset) + 1);
@@ -264,6 +296,36 @@ TEST_F(SceneFormat, BadHeadersAreRefusedWithTheirReason) {
              reseal(b);
          },
          "3 stray bytes follow the cell data"},
+        {"one stray byte",
+         [](Bytes& b) {
+             b.insert(b.end() - 4, 1, 0);
+             reseal(b);
+         },
+         "1 stray byte follows the cell data"},
+        {"one byte", [](Bytes& b) { b.resize(1); },
+         "the file is cut short: 1 byte, and a scene has at least 2533"},
+        // The version is read before the length is judged, as soon as its field is whole.
+        {"newer version in 10 bytes",
+         [](Bytes& b) {
+             write_u16(b, 8, 2);
+             b.resize(10);
+         },
+         "made by a newer Siltbox: format version 2, and this one reads version 1"},
+        {"newer version in 11 bytes",
+         [](Bytes& b) {
+             write_u16(b, 8, 2);
+             b.resize(11);
+         },
+         "made by a newer Siltbox: format version 2, and"},
+        {"newer version in 12 bytes",
+         [](Bytes& b) {
+             write_u16(b, 8, 2);
+             b.resize(12);
+         },
+         "format version 2.0, and"},
+        {"version 1 in 11 bytes", [](Bytes& b) { b.resize(11); },
+         "the file is cut short: 11 bytes"},
+        {"version 1 in 9 bytes", [](Bytes& b) { b.resize(9); }, "the file is cut short: 9 bytes"},
         {"damaged compressed data",
          [](Bytes& b) {
              b[cell_data_offset + 5] ^= 0x55;
@@ -296,8 +358,21 @@ TEST_F(SceneFormat, CellDataOfTheWrongLengthIsRefused) {
     EXPECT_NE(refusal(with_cell_data(scene, shorter)).find("not 315"), std::string::npos);
     Bytes longer = cells;
     longer.push_back(0);
-    EXPECT_NE(refusal(with_cell_data(scene, longer)).find("more than the 315 bytes"),
-              std::string::npos);
+    EXPECT_EQ(refusal(with_cell_data(scene, longer)), "the cell data holds 316 bytes, not 315");
+    longer.resize(400);
+    EXPECT_EQ(refusal(with_cell_data(scene, longer)),
+              "the cell data holds more than the 315 bytes of its world");
+    // A stream cut anywhere is cut short, even inside the Adler-32 checksum that ends it, after
+    // the last byte of the cells has come out.
+    const Bytes whole = with_cell_data(scene, cells);
+    const std::uint32_t whole_length = read_u32(whole, cell_data_length_offset);
+    for (std::uint32_t cut = 1; cut <= 6; ++cut) {
+        Bytes shortened(whole.begin(), whole.begin() + cell_data_offset + whole_length - cut);
+        write_u32(shortened, cell_data_length_offset, whole_length - cut);
+        shortened.resize(shortened.size() + 4);
+        reseal(shortened);
+        EXPECT_EQ(refusal(shortened), "the compressed cell data is cut short") << cut;
+    }
     // The same cells compressed differently are the same world: any zlib stream is accepted.
     uLongf size = compressBound(static_cast<uLong>(cells.size()));
     Bytes packed(size);
@@ -338,6 +413,10 @@ TEST_F(SceneFormat, BadCellsAreRefusedWithTheCell) {
         {M::Water, 5010.0f, ""},
         {M::Lava, 5010.0f, ""},
         {M::Rock, -283.0f, ""},
+        // One step of a float past the bounds: enough digits to tell them from the bounds.
+        {M::Sand, std::nextafter(-278.0f, -300.0f), "a temperature of -278.00003, outside -278 to"},
+        {M::Steam, std::nextafter(5015.0f, 6000.0f),
+         "a temperature of 5015.0005, outside -278 to 5015"},
     };
     for (const Case& c : cases) {
         World world = varied_world();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +111,33 @@ TEST_F(ScreenshotTest, AFailureSaysWhyAndLeavesNothingBehind) {
     const ScreenshotResult nothing = save_screenshot(empty, folder, when);
     EXPECT_FALSE(nothing.saved);
     EXPECT_FALSE(nothing.error.empty());
+    EXPECT_TRUE(files_in(folder).empty());
+}
+
+// A write that runs out of room, as on a full disk: the file size limit makes write() fail the
+// same way for any user. Nothing is claimed and nothing half-written is left.
+TEST_F(ScreenshotTest, AWriteThatRunsOutOfRoomSavesNothing) {
+    sf::Image large;
+    large.create(300, 200);
+    for (unsigned y = 0; y < 200; ++y) {
+        for (unsigned x = 0; x < 300; ++x) {
+            // Noise, so that the PNG stays larger than the limit.
+            const unsigned v = (x * 7919u + y * 104729u) * 2654435761u;
+            large.setPixel(x, y, sf::Color(v >> 24, v >> 16, v >> 8));
+        }
+    }
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ScreenshotResult result = save_screenshot(large, folder, moment(2026, 12, 16, 5, 30, 0));
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.error, "File too large");
     EXPECT_TRUE(files_in(folder).empty());
 }
 

@@ -52,4 +52,26 @@ TEST(StatusLine, ALongMessageStaysWithinThePicture) {
     EXPECT_EQ(status.message().size(), 418u);
 }
 
+TEST(StatusLine, DrawsUtf8NamesAsTheirCharacters) {
+    StatusLine status(arial);
+    status.show("opened caf\xC3\xA9.silt");
+    const std::u32string expected = U"opened caf\u00E9.silt";
+    EXPECT_EQ(status.shown().toUtf32(),
+              std::basic_string<sf::Uint32>(expected.begin(), expected.end()));
+    // Cut in the middle of a long message, a character stays whole.
+    const std::string many = [] {
+        std::string text;
+        for (int k = 0; k < 200; ++k) {
+            text += "\xC3\xA9";
+        }
+        return text;
+    }();
+    status.show("saved " + many + ".silt");
+    const std::basic_string<sf::Uint32> shown = status.shown().toUtf32();
+    EXPECT_NE(shown.find(sf::String("...").toUtf32()), std::string::npos);
+    for (const sf::Uint32 c : shown) {
+        EXPECT_TRUE(c < 0x80 || c == 0xE9) << std::hex << static_cast<unsigned>(c);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include "controls/controls.hpp"
+#include "text/printable.hpp"
 
 #include <getopt.h>
 
@@ -112,6 +113,38 @@ const char* synopsis() {
            "       siltbox --help | --version\n";
 }
 
+std::string help_text() {
+    return std::string(synopsis()) +
+           "\n"
+           "A falling-sand toy: paint sand, rock, water, lava, ice and more into a grid and\n"
+           "watch them fall, pile, flow, exchange heat and change phase. With no arguments\n"
+           "it opens the window on a new 64 by 32 world; H in the window shows the keys.\n"
+           "\n"
+           "Options:\n"
+           "  SCENE             a scene file (.silt) to open; if it does not exist yet, the\n"
+           "                    world starts empty and Ctrl+S saves it there\n"
+           "  --seed N          seed the random engine with N (0 to 4294967295) so that a\n"
+           "                    run can be repeated; with a SCENE, after loading it\n"
+           "  --paused          start paused\n"
+           "  --size COLSxROWS  the size of a new world, 1 to 576 columns by 1 to 288 rows\n"
+           "  --steps N         run without a window: load SCENE or start a new world,\n"
+           "                    apply every --paint in order, run N steps and write the\n"
+           "                    world to --out FILE, or back to SCENE\n"
+           "  --paint MATERIAL:COL,ROW,SIZE\n"
+           "                    what the brush of SIZE (1 to 50) does with the pointer on\n"
+           "                    cell (COL, ROW); MATERIAL is one of air, rock, lava, sand,\n"
+           "                    molten-glass, glass, water, ice, steam\n"
+           "  --out FILE        the file --steps writes the world to\n"
+           "  --info SCENE      print the scene's size, its step count and the number of\n"
+           "                    cells of each material\n"
+           "  --help            print this help\n"
+           "  --version         print the version\n"
+           "\n"
+           "Exit status:\n"
+           "  0 on success; 1 when the run fails (the font, a scene that cannot be opened,\n"
+           "  a save that fails); 2 on a usage error.\n";
+}
+
 std::string version_line() {
     return std::string("siltbox ") + SILTBOX_VERSION;
 }
@@ -161,6 +194,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         }
         const std::string name = index >= 0 ? long_options[index].name : "";
         const std::string value = optarg != nullptr ? optarg : "";
+        // What the messages below repeat of it, safe for the terminal.
+        const std::string shown = printable(value);
         switch (code) {
             case Seed:
             case Steps: {
@@ -168,7 +203,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                     parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
                 if (!number) {
                     return usage_error("--" + name +
-                                       " wants a whole number from 0 to 4294967295, not '" + value +
+                                       " wants a whole number from 0 to 4294967295, not '" + shown +
                                        "'");
                 }
                 if (code == Seed) {
@@ -189,7 +224,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                                        all_material_names() +
                                        ", a cell within 576 by 288 and a size from " +
                                        std::to_string(min_brush_size) + " to " +
-                                       std::to_string(max_brush_size) + ", not '" + value + "'");
+                                       std::to_string(max_brush_size) + ", not '" + shown + "'");
                 }
                 command.paints.push_back(*stroke);
                 break;
@@ -219,15 +254,16 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                     return usage_error(
                         "--size wants COLSxROWS with 1 to 576 columns and 1 to 288 "
                         "rows, not '" +
-                        value + "'");
+                        shown + "'");
                 }
                 command.size = *size;
                 break;
             }
             case ':':
-                return usage_error(std::string("option ") + argv[optind - 1] + " needs a value");
+                return usage_error(std::string("option ") + printable(argv[optind - 1]) +
+                                   " needs a value");
             default:
-                return usage_error(std::string("unknown option ") + argv[optind - 1]);
+                return usage_error(std::string("unknown option ") + printable(argv[optind - 1]));
         }
     }
 
@@ -278,7 +314,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     if (command.size && command.scene) {
         std::error_code error;
         if (std::filesystem::exists(*command.scene, error)) {
-            return usage_error("--size is for a new world, and " + *command.scene +
+            return usage_error("--size is for a new world, and " + printable(*command.scene) +
                                " has its own size");
         }
     }

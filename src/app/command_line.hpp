@@ -26,7 +26,7 @@ enum class RunMode {
     Window,   // the interactive window (no arguments at all is this)
     Steps,    // run a number of steps without a window and save the result
     Info,     // describe a scene
-    Help,     // print the synopsis
+    Help,     // print the help text
     Version,  // print the version
 };
 
@@ -51,8 +51,11 @@ struct ParsedCommandLine {
 // --size exists (a scene has its own size).
 ParsedCommandLine parse_command_line(int argc, const char* const* argv);
 
-// The synopsis that --help prints and that follows a usage error.
+// The synopsis that follows a usage error.
 const char* synopsis();
+// What --help prints: the synopsis, what the program is, every option and the exit statuses.
+// The manual page is made from it.
+std::string help_text();
 // "siltbox " and the version.
 std::string version_line();
 

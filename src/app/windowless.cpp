@@ -1,5 +1,6 @@
 #include "app/windowless.hpp"
 
+#include "app/standard_output.hpp"
 #include "app/starting_world.hpp"
 
 #include "sand/particle_simulation.hpp"
@@ -75,5 +76,15 @@ int run_info(const CommandLine& command) {
     for (std::size_t k = 0; k < counts.size(); ++k) {
         std::cout << material_option_name(static_cast<MaterialID>(k)) << ": " << counts[k] << '\n';
     }
-    return EXIT_SUCCESS;
+    return finish_standard_output(EXIT_SUCCESS);
+}
+
+int run_help() {
+    std::cout << help_text();
+    return finish_standard_output(EXIT_SUCCESS);
+}
+
+int run_version() {
+    std::cout << version_line() << '\n';
+    return finish_standard_output(EXIT_SUCCESS);
 }

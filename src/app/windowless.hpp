@@ -10,3 +10,7 @@ int run_steps(const CommandLine& command);
 
 // --info: the scene's size, step count and number of cells of each material, one per line.
 int run_info(const CommandLine& command);
+
+// --help and --version: the synopsis or the version line on standard output.
+int run_help();
+int run_version();

@@ -1,5 +1,7 @@
 #include "guide/key_guide.hpp"
 
+#include "bindings/bindings.hpp"
+
 #include <SFML/Graphics/RenderStates.hpp>
 
 #include <algorithm>
@@ -23,26 +25,11 @@ constexpr unsigned row_size = 13;
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& KeyGuide::rows() {
-    static const std::vector<std::pair<std::string, std::string>> all = {
-        {"Left button", "paint the selected material into empty cells"},
-        {"Right button", "erase the cells under the brush"},
-        {"Middle button", "pick the material under the pointer (air: eraser)"},
-        {"Palette square", "click to select its material"},
-        {"Mouse wheel", "brush size, 1 to 50"},
-        {"Tab", "all eight materials, or the classic four"},
-        {"Space", "pause and resume"},
-        {"F", "one step while paused"},
-        {"0 to 9", "frame limit of 15 times the digit; 0: none"},
-        {"T", "heat view: colour by temperature, or standard"},
-        {"Ctrl+Z", "undo the last stroke or revert"},
-        {"Ctrl+Y, Ctrl+Shift+Z", "redo"},
-        {"Ctrl+S", "save the scene (a new file if none is open)"},
-        {"Ctrl+R", "revert to the scene's file"},
-        {"F2", "screenshot to siltbox-DATE-TIME.png"},
-        {"H", "show or hide this guide"},
-        {"Escape", "quit"},
-        {"Command line", "seed, size, --steps, --info: no keys, see --help"},
-    };
+    static const std::vector<std::pair<std::string, std::string>> all = [] {
+        std::vector<std::pair<std::string, std::string>> lines = binding_lines();
+        lines.emplace_back("Command line", "seed, size, --steps, --info: no keys, see --help");
+        return lines;
+    }();
     return all;
 }
 

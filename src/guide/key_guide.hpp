@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-// Every key and button with what it does, as a panel over the picture. Laid out once, in
-// picture units, so that it scales and stays on the picture with the rest of it.
+// Every key and button with what it does, from the bindings table, as a panel over the picture.
+// Laid out once, in picture units, so that it scales and stays on the picture with the rest of it.
 class KeyGuide {
 public:
     explicit KeyGuide(const sf::Font& font);

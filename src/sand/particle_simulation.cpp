@@ -2,8 +2,6 @@
 
 #include "sand/move_draw.hpp"
 
-#include <SFML/System/Err.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -34,22 +33,17 @@ bool started_with_arguments() {
 
 // Loading this copy during static initialisation is what stops a plain run without a usable font
 // before the catalogue is filled or any window opens. A run with arguments may need no font at
-// all (--help, --steps, --info work from any folder); its window checks the font before it opens.
-sf::Font load_font_or_exit(const char* path) {
+// all (--help, --steps, --info work from any folder), so it leaves the file alone: a FIFO or a
+// slow disk there must not hold it up. Its window loads the font before it opens.
+sf::Font load_font_or_exit() {
     sf::Font font;
-    if (!started_with_arguments()) {
-        if (!font.loadFromFile(path)) {
-            std::cerr << font_error << std::endl;
-            std::exit(EXIT_FAILURE);
-        }
+    if (started_with_arguments()) {
         return font;
     }
-    // Quietly: the library's own line about the font is noise for a run that needs none.
-    std::streambuf* const library_errors = sf::err().rdbuf(nullptr);
-    if (!font.loadFromFile(path)) {
-        font = sf::Font();
+    if (!load_overlay_font(font)) {
+        std::cerr << font_error << std::endl;
+        std::exit(EXIT_FAILURE);
     }
-    sf::err().rdbuf(library_errors);
     return font;
 }
 
@@ -379,7 +373,7 @@ inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i targ
 }  // namespace
 #endif
 
-sf::Font arial = load_font_or_exit(font_path);
+sf::Font arial = load_font_or_exit();
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size)
     : size(size),
@@ -488,7 +482,11 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
 // Flattened: every call a step makes is inlined into it, so the compiler sees each visit whole
 // and no visit pays for a call.
 [[gnu::flatten]] void ParticleSimulation::update() {
-    ++step_count;
+    // The count stops at its largest value rather than wrapping to 0: a world that old still
+    // runs, and its count still says it is at least that old.
+    if (step_count != std::numeric_limits<std::uint64_t>::max()) {
+        ++step_count;
+    }
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fonts/font_lookup.hpp"
 #include "sand/grid_geometry.hpp"
 #include "sand/particles.hpp"
 
@@ -14,17 +15,11 @@
 #include <optional>
 #include <vector>
 
-// The overlay font, relative to the working directory, and what a run without it says.
-constexpr const char* font_path = "fonts/Arial.ttf";
-constexpr const char* font_error = "Failed to open font from file";
-
 // The program-wide copy of the overlay font, loaded before main runs: for a plain run a missing
 // or unusable font file stops the program there, before any window opens. A run with arguments
-// goes on without it (the font is then empty: see font_usable) and only a window needs it.
+// does not touch the font file at all (the font stays empty: see font_usable); its window loads
+// the font before it opens.
 extern sf::Font arial;
-inline bool font_usable(const sf::Font& font) {
-    return !font.getInfo().family.empty();
-}
 
 // The colour the temperature colouring gives a particle that is not air: black at -273 through
 // indigo, blue, magenta, red and yellow to white at 3000, every channel clamped to 0 ... 255.
@@ -88,7 +83,8 @@ public:
     // The world as a whole, for saving it and for taking it back.
     sf::Vector2i get_size() const { return size; }
     const std::vector<Particle>& get_cells() const { return particle_layers; }
-    // The steps run since the world was new: every update counts one.
+    // The steps run since the world was new: every update counts one, up to 2^64 - 1, where the
+    // count stays.
     std::uint64_t get_step_count() const { return step_count; }
 
     // Where the cells lie in the picture.

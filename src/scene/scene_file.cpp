@@ -1,6 +1,8 @@
 #include "scene/scene_file.hpp"
 
 #include "files/new_files.hpp"
+#include "files/temporary_file.hpp"
+#include "text/printable.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +25,7 @@ std::string reason_of(int error) {
     return std::strerror(error);
 }
 
-// Closes a descriptor when it goes out of scope, unless it has been closed already.
+// Closes a descriptor when it goes out of scope.
 struct Descriptor {
     int fd = -1;
     explicit Descriptor(int fd) : fd(fd) {}
@@ -34,13 +36,13 @@ struct Descriptor {
             ::close(fd);
         }
     }
-    // The result of close() itself: on some file systems a write error shows only here.
-    int close_now() {
-        const int result = ::close(fd);
-        fd = -1;
-        return result;
-    }
 };
+
+// The last component of a path, byte for byte.
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -53,35 +55,29 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = errno;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
+// Whether a scene file is one the user has said must not change. Judged by its permission
+// bits: no write bit at all is read-only for everyone, root included, for whom access() allows
+// every write; and a file the process itself may not write is read-only to it, even where the
+// folder would let a rename replace it.
+bool read_only(const std::string& path, const struct stat& info) {
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return true;
     }
-    return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 }  // namespace
 
 std::string scene_name(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return printable(base_name(path));
 }
 
 std::string open_failure_message(const std::string& path, const std::string& reason) {
-    return "siltbox: cannot open scene " + path + ": " + reason;
+    return "siltbox: cannot open scene " + printable(path) + ": " + reason;
 }
 
 std::string save_failure_message(const std::string& path, const std::string& reason) {
-    return "siltbox: cannot save scene " + path + ": " + reason;
+    return "siltbox: cannot save scene " + printable(path) + ": " + reason;
 }
 
 bool scene_file_missing(const std::string& path) {
@@ -154,64 +150,72 @@ std::optional<std::string> save_scene_file(const std::string& given,
         return std::string("the file name is empty");
     }
     // A scene reached through a symbolic link is saved where the link points, so the link stays
-    // a link rather than being replaced by the new file.
+    // a link rather than being replaced by the new file. A link that leads nowhere is refused:
+    // what it should have named is anyone's guess.
     std::string path = given;
-    std::error_code link_error;
-    if (std::filesystem::is_symlink(path, link_error)) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code link_error;
         const std::filesystem::path target = std::filesystem::canonical(path, link_error);
-        if (!link_error) {
-            path = target.string();
+        if (link_error) {
+            return link_error.value() == ENOENT ? std::string("a symbolic link to nothing")
+                                                : reason_of(link_error.value());
         }
+        path = target.string();
     }
     struct stat target {};
     const bool target_exists = ::stat(path.c_str(), &target) == 0;
+    if (!target_exists && errno != ENOENT) {
+        return reason_of(errno);
+    }
     if (target_exists && S_ISDIR(target.st_mode)) {
         return reason_of(EISDIR);
     }
+    // A device, a pipe or a socket is nothing a scene may replace, and nothing the reader would
+    // open.
+    if (target_exists && !S_ISREG(target.st_mode)) {
+        return std::string("not a regular file");
+    }
     if (target_exists && mode == SaveMode::KeepExisting) {
         return reason_of(EEXIST);
+    }
+    if (target_exists && read_only(path, target)) {
+        return std::string("the file is read-only");
     }
 
     const std::string folder = folder_of(path);
     // Hidden and beside the target, so the rename stays within one file system and an
     // interrupted save leaves nothing that looks like a scene. The name is cut so that a target
     // whose own name is as long as a name can be still gets a temporary.
-    std::string temporary = folder + "/." + scene_name(path).substr(0, max_kept_name) + ".XXXXXX";
-    Descriptor file(::mkstemp(temporary.data()));
-    if (file.fd < 0) {
-        return reason_of(errno);
+    TemporaryFile file(folder + "/." + base_name(path).substr(0, max_kept_name) + ".XXXXXX", 0);
+    if (file.error() != 0) {
+        return reason_of(file.error());
     }
-    const auto fail = [&](int error) -> std::optional<std::string> {
-        if (file.fd >= 0) {
-            file.close_now();
+    // mkstemp makes the file the process's own and readable by its owner alone; a scene gets the
+    // owner, group and permissions of the file it replaces, as far as the process may give them,
+    // or what any new file would. The owner goes first: changing it can clear set-id bits.
+    if (target_exists) {
+        if (::fchown(file.descriptor(), target.st_uid, target.st_gid) != 0) {
+            // Not allowed to give the file away; the group may still be one of the process's.
+            (void)::fchown(file.descriptor(), static_cast<uid_t>(-1), target.st_gid);
         }
-        ::unlink(temporary.c_str());
-        return reason_of(error);
-    };
-    // mkstemp makes the file readable by its owner alone; a scene gets what the file it
-    // replaces had, or what any new file would.
+    }
     const mode_t permissions =
         target_exists ? static_cast<mode_t>(target.st_mode & 07777) : new_file_mode();
-    if (::fchmod(file.fd, permissions) != 0) {
-        return fail(errno);
+    if (::fchmod(file.descriptor(), permissions) != 0) {
+        return reason_of(errno);
     }
-    int error = 0;
-    if (!write_all(file.fd, bytes.data(), bytes.size(), error)) {
-        return fail(error);
-    }
-    if (::fsync(file.fd) != 0) {
-        return fail(errno);
-    }
-    if (file.close_now() != 0) {
-        return fail(errno);
+    if (const int error = file.write_whole(bytes.data(), bytes.size())) {
+        return reason_of(error);
     }
     const int renamed =
         mode == SaveMode::KeepExisting
-            ? ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
-            : ::rename(temporary.c_str(), path.c_str());
+            ? ::renameat2(AT_FDCWD, file.path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
+            : ::rename(file.path().c_str(), path.c_str());
     if (renamed != 0) {
-        return fail(errno);
+        return reason_of(errno);
     }
+    file.put_in_place();
     // The rename itself is durable only once the folder is on the disk as well. The scene is in
     // place by now, so a folder that cannot be synced is not worth failing the save over.
     Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -36,15 +36,20 @@ enum class SaveMode {
 };
 
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to the disk and renames
-// it over `path`. Returns the reason on failure, when the earlier file is untouched and the
-// temporary is gone; nothing on success.
+// it over `path`, which keeps its owner and group where the process may give them, and its
+// permissions. Only a regular file is replaced, through a symbolic link to one if need be:
+// anything else (a folder, a device, a pipe, a link to nothing or a loop of links) is refused, and
+// so is a read-only file. Returns the reason on failure, when the earlier file is untouched and
+// the temporary is gone, even when SIGINT or SIGTERM ends the program mid-save; nothing on success.
 std::optional<std::string> save_scene_file(const std::string& path,
                                            const std::vector<std::uint8_t>& bytes,
                                            SaveMode mode = SaveMode::Replace);
 
-// The last component of a path: what the title and the status line call a scene.
+// The last component of a path: what the title and the status line call a scene, with anything
+// unprintable in it escaped.
 std::string scene_name(const std::string& path);
 
-// The messages for a refused load and a failed save.
+// The messages for a refused load and a failed save, with anything unprintable in the path
+// escaped.
 std::string open_failure_message(const std::string& path, const std::string& reason);
 std::string save_failure_message(const std::string& path, const std::string& reason);

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iomanip>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -98,17 +101,38 @@ std::string cell_name(const World& world, std::size_t index) {
            ")";
 }
 
+// The fewest digits that give back exactly `value`: a temperature a hair outside its range
+// never prints as the bound itself.
 std::string number_text(float value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
+    std::string shortest;
+    for (int digits = 6; digits <= std::numeric_limits<float>::max_digits10; ++digits) {
+        std::ostringstream text;
+        text << std::setprecision(digits) << value;
+        shortest = text.str();
+        if (std::strtof(shortest.c_str(), nullptr) == value) {
+            break;
+        }
+    }
+    return shortest;
+}
+
+// "1 byte", "2 bytes".
+std::string bytes_text(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// "1 stray byte follows", "3 stray bytes follow".
+std::string stray_text(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " stray byte follows" : " stray bytes follow");
 }
 
 // Inflates exactly `expected` bytes from a zlib stream that must end with its last byte, or says
-// why not. The output buffer is the only allocation, and its size comes from the checked header.
+// why not. The output buffer is the only allocation, and its size comes from the checked header:
+// one byte more than expected, so that a stream that holds too much shows it by filling that byte
+// rather than being mistaken for one cut short.
 std::string inflate_exactly(const std::uint8_t* data, std::size_t size,
                             std::vector<std::uint8_t>& out, std::size_t expected) {
-    out.assign(expected, 0);
+    out.assign(expected + 1, 0);
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         return "the decompressor could not start";
@@ -116,19 +140,20 @@ std::string inflate_exactly(const std::uint8_t* data, std::size_t size,
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = static_cast<uInt>(size);
     stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(expected);
+    stream.avail_out = static_cast<uInt>(out.size());
     const int status = inflate(&stream, Z_FINISH);
-    const std::size_t produced = expected - stream.avail_out;
+    const std::size_t produced = out.size() - stream.avail_out;
     const std::size_t left_in = stream.avail_in;
     const std::string message = stream.msg != nullptr ? stream.msg : "";
     inflateEnd(&stream);
+    out.resize(expected);
     if (status == Z_STREAM_END) {
         if (produced != expected) {
-            return "the cell data holds " + std::to_string(produced) + " bytes, not " +
+            return "the cell data holds " + bytes_text(produced) + ", not " +
                    std::to_string(expected);
         }
         if (left_in != 0) {
-            return std::to_string(left_in) + " stray bytes follow the compressed cell data";
+            return stray_text(left_in) + " the compressed cell data";
         }
         return "";
     }
@@ -136,10 +161,11 @@ std::string inflate_exactly(const std::uint8_t* data, std::size_t size,
         return "the compressed cell data is damaged" +
                (message.empty() ? std::string() : " (" + message + ")");
     }
-    if (stream.avail_out == 0) {
-        return "the cell data holds more than the " + std::to_string(expected) +
-               " bytes of its world";
+    if (produced > expected) {
+        return "the cell data holds more than the " + bytes_text(expected) + " of its world";
     }
+    // Every byte of the input read and the stream not finished: cut inside its data or inside
+    // the checksum that closes it.
     return "the compressed cell data is cut short";
 }
 
@@ -201,16 +227,20 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         return refuse("not a Siltbox scene (its first bytes are not a scene's signature)");
     }
     const auto cut_short = [&] {
-        return refuse("the file is cut short: " + std::to_string(size) +
-                      " bytes, and a scene has at least " + std::to_string(smallest_scene));
+        return refuse("the file is cut short: " + bytes_text(size) + ", and a scene has at least " +
+                      std::to_string(smallest_scene));
     };
-    if (size < magic.size() + 4) {
+    // The version comes first, as soon as its field is there: a file of a version this program
+    // does not read is refused for that, however short.
+    if (size < magic.size() + 2) {
         return cut_short();
     }
     const std::uint16_t major = get_u16(data + 8);
-    const std::uint16_t minor = get_u16(data + 10);
+    const std::optional<std::uint16_t> minor =
+        size >= magic.size() + 4 ? std::optional<std::uint16_t>(get_u16(data + 10)) : std::nullopt;
     if (major != major_version) {
-        const std::string found = std::to_string(major) + "." + std::to_string(minor);
+        const std::string found =
+            std::to_string(major) + (minor ? "." + std::to_string(*minor) : std::string());
         if (major > major_version) {
             return refuse("made by a newer Siltbox: format version " + found +
                           ", and this one reads version " + std::to_string(major_version));
@@ -244,19 +274,21 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
                       " is beyond its " + std::to_string(Mt19937::state_size) + " words");
     }
     if (!world.random_state.well_formed()) {
-        return refuse("the random engine's state is all zeros and could never run");
+        return refuse(
+            "the random engine's state is degenerate: the top bit of its first word and all its "
+            "other words are zero, so that it would give nothing but zeros");
     }
 
     const std::size_t packed_size = get_u32(data + cell_data_length_offset);
     const std::size_t room = checked - cell_data_offset;
     if (packed_size == 0 || packed_size > room) {
         return refuse("the cell data's length " + std::to_string(packed_size) +
-                      " does not fit the file's " + std::to_string(room) + " bytes for it");
+                      " does not fit the file's " + bytes_text(room) + " for it");
     }
     // Later minor versions may add data after the cells that this version skips; version 1.0
     // has none.
-    if (minor == 0 && packed_size != room) {
-        return refuse(std::to_string(room - packed_size) + " stray bytes follow the cell data");
+    if (*minor == 0 && packed_size != room) {
+        return refuse(stray_text(room - packed_size) + " the cell data");
     }
 
     const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);

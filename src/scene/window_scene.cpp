@@ -1,8 +1,8 @@
 #include "scene/window_scene.hpp"
 
+#include "files/new_file_folder.hpp"
 #include "files/new_files.hpp"
-
-#include <SFML/Window/Keyboard.hpp>
+#include "text/printable.hpp"
 
 #include <iostream>
 
@@ -20,16 +20,8 @@ std::string without_program(const std::string& message) {
 
 }  // namespace
 
-bool is_save_key(const sf::Event::KeyEvent& key) {
-    return key.control && key.code == sf::Keyboard::S;
-}
-
-bool is_revert_key(const sf::Event::KeyEvent& key) {
-    return key.control && key.code == sf::Keyboard::R;
-}
-
-std::string window_title(const std::optional<std::string>& scene) {
-    return scene ? "Siltbox - " + scene_name(*scene) : "Siltbox";
+sf::String window_title(const std::optional<std::string>& scene) {
+    return drawn_text(scene ? "Siltbox - " + scene_name(*scene) : "Siltbox");
 }
 
 std::string new_scene_path(std::time_t when, int attempt) {
@@ -42,14 +34,18 @@ std::string save_world(std::optional<std::string>& scene, const World& world) {
     const std::vector<std::uint8_t> bytes = encode_scene(world);
     std::string path;
     std::optional<std::string> error;
+    // A new scene outside the working folder is named in full, so that it can be found.
+    bool name_in_full = false;
     if (scene) {
         path = *scene;
         error = save_scene_file(path, bytes, SaveMode::Replace);
     } else {
+        const std::string folder = new_file_folder(NewFileKind::Scene);
+        name_in_full = folder != ".";
         const std::time_t now = std::time(nullptr);
-        path = new_scene_path(now, 0);
+        path = path_in_folder(folder, new_scene_path(now, 0));
         for (int attempt = 1; attempt < new_name_attempts && !scene_file_missing(path); ++attempt) {
-            path = new_scene_path(now, attempt);
+            path = path_in_folder(folder, new_scene_path(now, attempt));
         }
         // A file that takes the name meanwhile is kept, and this save fails.
         error = save_scene_file(path, bytes, SaveMode::KeepExisting);
@@ -60,7 +56,7 @@ std::string save_world(std::optional<std::string>& scene, const World& world) {
         return without_program(message);
     }
     scene = path;
-    return "saved " + scene_name(path);
+    return "saved " + (name_in_full ? path : scene_name(path));
 }
 
 SceneLoad revert_world(const std::optional<std::string>& scene) {

@@ -3,28 +3,26 @@
 #include "scene/scene_file.hpp"
 #include "scene/scene_format.hpp"
 
-#include <SFML/Window/Event.hpp>
+#include <SFML/System/String.hpp>
 
 #include <ctime>
 #include <optional>
 #include <string>
 
-// The window's side of scenes: which keys save and revert, what the title says, and where a
-// world without a scene is saved.
+// The window's side of scenes: what the title says, where a world without a scene is saved, and
+// what a save or a revert tells the user.
 
-// Ctrl+S and Ctrl+R, by key code; S and R alone stay unbound.
-bool is_save_key(const sf::Event::KeyEvent& key);
-bool is_revert_key(const sf::Event::KeyEvent& key);
-
-// "Siltbox - NAME" with a scene open, plain "Siltbox" without.
-std::string window_title(const std::optional<std::string>& scene);
+// "Siltbox - NAME" with a scene open, plain "Siltbox" without; the name is decoded from UTF-8.
+sf::String window_title(const std::optional<std::string>& scene);
 
 // The file a world without a scene is first saved to, in the working folder: the local time of
 // `when`, and from `attempt` 1 on a number that keeps it clear of a file of the same second.
 std::string new_scene_path(std::time_t when, int attempt);
 
-// Saves `world` to the open scene, or to a new file in the working folder that then becomes the
-// open scene. Returns the status line's text; a failure also goes to standard error.
+// Saves `world` to the open scene, or to a new file that then becomes the open scene: in the
+// working folder, or where new_file_folder() puts scenes when that is the home folder or cannot
+// be written to (and the status line then names the file in full). Returns the status line's text;
+// a failure also goes to standard error.
 std::string save_world(std::optional<std::string>& scene, const World& world);
 
 // The world in the open scene's file, or the reason it cannot be had (no scene open, or the file

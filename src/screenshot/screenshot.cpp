@@ -1,19 +1,18 @@
 #include "screenshot/screenshot.hpp"
 
 #include "files/new_files.hpp"
+#include "files/temporary_file.hpp"
 
 #include <SFML/Graphics/Texture.hpp>
-#include <SFML/System/Err.hpp>
 
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -24,6 +23,35 @@ constexpr int most_attempts = 10000;
 
 std::string reason(int error_number, const char* otherwise) {
     return error_number != 0 ? std::strerror(error_number) : otherwise;
+}
+
+// The picture as the bytes of a PNG file, or why it cannot be one. Encoded in memory, so that
+// writing it to the disk is one checked write like any other file's.
+std::vector<std::uint8_t> encode_png(const sf::Image& image, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image.getSize().x;
+    png.height = image.getSize().y;
+    png.format = PNG_FORMAT_RGBA;
+    if (png.width == 0 || png.height == 0) {
+        error = "the picture is empty";
+        return {};
+    }
+    const std::uint8_t* pixels = image.getPixelsPtr();
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(png, size, 0, pixels, 0, nullptr)) {
+        error = std::string("the PNG could not be made (") + png.message + ")";
+        png_image_free(&png);
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, pixels, 0, nullptr)) {
+        error = std::string("the PNG could not be made (") + png.message + ")";
+        png_image_free(&png);
+        return {};
+    }
+    bytes.resize(size);
+    return bytes;
 }
 
 }  // namespace
@@ -44,59 +72,66 @@ ScreenshotResult save_screenshot(const sf::Image& image, const std::string& fold
     ScreenshotResult result;
     const std::string prefix = folder.empty() || folder == "." ? "" : folder + "/";
 
-    // The picture is written whole under a private name first and then linked under its own
-    // name, which fails rather than replaces when that name is taken: no half-written file and
-    // no lost file, even when two programs save in the same second.
-    std::string temporary = prefix + ".siltbox-screenshot-XXXXXX.png";
-    std::vector<char> pattern(temporary.begin(), temporary.end());
-    pattern.push_back('\0');
-    errno = 0;
-    const int descriptor = mkstemps(pattern.data(), 4);
-    if (descriptor < 0) {
-        result.error = reason(errno, "cannot create a file there");
+    std::string error;
+    const std::vector<std::uint8_t> bytes = encode_png(image, error);
+    if (bytes.empty()) {
+        result.error = error;
+        return result;
+    }
+
+    // The picture is written whole under a private name first, flushed to the disk, and then
+    // linked under its own name, which fails rather than replaces when that name is taken: no
+    // half-written file and no lost file, even when two programs save in the same second. Any
+    // failure on the way, a full disk above all, removes the private file again.
+    TemporaryFile file(prefix + ".siltbox-screenshot-XXXXXX.png", 4);
+    if (file.error() != 0) {
+        result.error = reason(file.error(), "cannot create a file there");
         return result;
     }
     // A private name, but the permissions of any file the user makes.
-    fchmod(descriptor, new_file_mode());
-    close(descriptor);
-    temporary = pattern.data();
-
-    // SFML says only that it failed, on its own error stream; the reason is in errno.
-    std::ostringstream sfml_message;
-    std::streambuf* const sfml_stream = sf::err().rdbuf(sfml_message.rdbuf());
-    errno = 0;
-    const bool written = image.saveToFile(temporary);
-    const int write_error = errno;
-    sf::err().rdbuf(sfml_stream);
-    if (!written) {
-        std::remove(temporary.c_str());
+    if (::fchmod(file.descriptor(), new_file_mode()) != 0) {
+        result.error = reason(errno, "the file's permissions could not be set");
+        return result;
+    }
+    if (const int write_error = file.write_whole(bytes.data(), bytes.size())) {
         result.error = reason(write_error, "the PNG could not be written");
         return result;
     }
+    const std::string temporary = file.path();
+    // The new name is on the disk once the folder is.
+    const auto sync_folder = [&] {
+        const int folder_fd =
+            ::open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder_fd >= 0) {
+            ::fsync(folder_fd);
+            ::close(folder_fd);
+        }
+    };
 
     for (int attempt = 1; attempt <= most_attempts; ++attempt) {
         const std::string name = prefix + screenshot_name(when, attempt);
-        if (link(temporary.c_str(), name.c_str()) == 0) {
-            std::remove(temporary.c_str());
+        // The private name goes when `file` does.
+        if (::link(temporary.c_str(), name.c_str()) == 0) {
+            sync_folder();
             result.saved = true;
             result.file = name;
             return result;
         }
         // A file system without hard links still offers a rename that refuses to replace.
         if ((errno == EPERM || errno == EOPNOTSUPP) &&
-            renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) ==
+                0) {
+            file.put_in_place();
+            sync_folder();
             result.saved = true;
             result.file = name;
             return result;
         }
         if (errno != EEXIST) {
-            const int link_error = errno;
-            std::remove(temporary.c_str());
-            result.error = reason(link_error, "the file could not be named");
+            result.error = reason(errno, "the file could not be named");
             return result;
         }
     }
-    std::remove(temporary.c_str());
     result.error = "every name for this second is taken";
     return result;
 }

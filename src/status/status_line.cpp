@@ -1,5 +1,7 @@
 #include "status/status_line.hpp"
 
+#include "text/printable.hpp"
+
 #include <SFML/Graphics/RenderStates.hpp>
 
 namespace {
@@ -20,11 +22,14 @@ StatusLine::StatusLine(const sf::Font& font) : text("", font, character_size) {
 void StatusLine::show(const std::string& message) {
     current = message;
     const float room = picture_width - 4.0f * margin;
-    text.setString(message);
+    // Decoded whole first, so that a cut never falls inside a character.
+    const sf::String whole = drawn_text(message);
+    text.setString(whole);
     // Too wide: keep ever fewer characters at each end, joined by "...", until the line fits.
-    for (std::size_t kept = message.size() / 2; text.getLocalBounds().width > room && kept > 0;
-         --kept) {
-        text.setString(message.substr(0, kept) + "..." + message.substr(message.size() - kept));
+    const std::size_t length = whole.getSize();
+    for (std::size_t kept = length / 2; text.getLocalBounds().width > room && kept > 0; --kept) {
+        text.setString(whole.substring(0, kept) + sf::String("...") +
+                       whole.substring(length - kept));
     }
     const sf::FloatRect bounds = text.getGlobalBounds();
     backing.setSize({bounds.left + bounds.width + margin - backing.getPosition().x, line_height});

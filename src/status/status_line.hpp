@@ -21,11 +21,14 @@ public:
 
     explicit StatusLine(const sf::Font& font);
 
-    // Shows `message` from now on, replacing any earlier one. A message wider than the picture is
-    // cut in the middle, so that both its start (what happened) and its end (a file's name) stay.
+    // Shows `message`, UTF-8, from now on, replacing any earlier one. A message wider than the
+    // picture is cut in the middle, so that both its start (what happened) and its end (a file's
+    // name) stay.
     void show(const std::string& message);
 
     const std::string& message() const { return current; }
+    // What is drawn: the message decoded, and cut if it had to be.
+    const sf::String& shown() const { return text.getString(); }
     bool visible() const { return !current.empty() && clock.getElapsedTime() < shown_time(); }
 
     // Draws the message and its dark backing while it is visible; nothing otherwise.

@@ -56,10 +56,13 @@ class Xvfb:
 class Siltbox:
     """One run of the program, started from the repository root."""
 
-    def __init__(self, binary, xvfb, cwd, args=(), title="Siltbox"):
+    def __init__(self, binary, xvfb, cwd, args=(), title="Siltbox", pattern=None):
         self.xvfb = xvfb
-        # xdotool takes a POSIX extended expression, where only these characters are special.
-        self.title_pattern = "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$"
+        # xdotool takes a POSIX extended expression, where only these characters are special. It
+        # matches the title's Latin-1 fallback (WM_NAME), so a title beyond ASCII wants its own
+        # `pattern`.
+        self.title_pattern = pattern or (
+            "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$")
         self.stderr = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([binary, *args], cwd=cwd, env=xvfb.env,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)

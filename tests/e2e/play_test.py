@@ -4,6 +4,7 @@ picker, the heat view, undo and redo, screenshots and the key guide."""
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -304,6 +305,70 @@ class ScreenshotTest(unittest.TestCase):
         # A second picture in the same second gets a name of its own; none is replaced.
         app.xdotool("key", "F2", "F2")
         wait_for("three pictures", lambda: len(self.pictures()) == 3)
+
+
+# Mounts a small tmpfs over the folder in a mount namespace of the program's own, fills it, and
+# starts the program there: the disk is full from the program's first frame, for any user that
+# may make a user namespace, and the mount goes when the program does.
+FULL_DISK = """
+mount -t tmpfs -o size=256k siltbox-full "$1" && cd "$1" && ln -s "$2" fonts || exit 97
+head -c 1048576 /dev/zero > filler 2>/dev/null
+exec "$3" --paused
+"""
+
+
+class FullDiskScreenshotTest(unittest.TestCase):
+    """F2 with no room left on the disk: no picture is claimed and nothing is left behind."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="siltbox-full-")
+        probe = subprocess.run(["unshare", "--mount", "--map-root-user", "mount", "-t", "tmpfs",
+                                "-o", "size=64k", "probe", self.folder], capture_output=True)
+        if probe.returncode != 0:
+            shutil.rmtree(self.folder)
+            self.skipTest(f"no tmpfs of our own: {probe.stderr.decode(errors='replace')}")
+        self.xvfb = Xvfb()
+        self.app = Siltbox("unshare", self.xvfb, self.folder,
+                           ["--mount", "--map-root-user", "sh", "-c", FULL_DISK, "sh", self.folder,
+                            os.path.join(ROOT, "fonts"), BINARY])
+
+    def tearDown(self):
+        self.app.close()
+        self.xvfb.close()
+        shutil.rmtree(self.folder)
+
+    def disk(self, name=""):
+        """A path on the full disk, as the program sees it: its working folder."""
+        return os.path.join(f"/proc/{self.app.proc.pid}/cwd", name)
+
+    def errors(self):
+        return [line for line in self.app.error_output().splitlines()
+                if line.startswith("siltbox:")]
+
+    def test_f2_on_a_full_disk_says_so_and_leaves_nothing(self):
+        app = self.app
+        shot = app.screenshot
+        self.assertEqual(sorted(os.listdir(self.disk())), ["filler", "fonts"])
+        self.assertEqual(os.statvfs(self.disk()).f_bavail, 0)
+        app.move_pointer(620, 340)
+        wait_for("no cell text", lambda: not has_text(shot(), 450, 290, 520, 340))
+
+        app.xdotool("key", "F2")
+        wait_for("the failure on standard error", self.errors)
+        self.assertEqual(self.errors(),
+                         ["siltbox: cannot save screenshot: No space left on device"])
+        wait_for("the status line saying so", lambda: has_text(shot(), 8, 4, 300, 22))
+        self.assertEqual(sorted(os.listdir(self.disk())), ["filler", "fonts"])
+
+        # With room again the same key saves a whole picture, and says nothing more on stderr.
+        os.remove(self.disk("filler"))
+        app.xdotool("key", "F2")
+        names = wait_for("the PNG", lambda: [name for name in os.listdir(self.disk())
+                                            if name.endswith(".png")])
+        self.assertRegex(names[0], r"^siltbox-\d{8}-\d{6}(-\d+)?\.png$")
+        self.assertEqual(sorted(os.listdir(self.disk())), sorted(["fonts", names[0]]))
+        self.assertEqual(read_png(self.disk(names[0])).size, app.size())
+        self.assertEqual(len(self.errors()), 1)
 
 
 if __name__ == "__main__":

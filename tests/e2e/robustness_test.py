@@ -17,6 +17,11 @@ ROCK = 1
 BLOCK = block(range(9, 14), range(9, 14))
 # "paused", the first line of the general text, in the 640 by 360 window.
 PAUSED_BOX = (15, 270, 70, 284)
+MODE_LINE_BOX = (15, 304, 215, 320)
+# The status line over the top of the picture, and a pixel on the key guide's grey frame.
+STATUS_BOX = (8, 4, 300, 22)
+GUIDE_FRAME = (16, 100)
+GUIDE_GREY = (160, 160, 160)
 
 # Pointer positions relative to the window, from just past each edge to the far ends of X's
 # 16-bit coordinates. X keeps the pointer on the screen, so these are reached by moving the
@@ -46,6 +51,13 @@ class RobustnessTest(ProgramTestCase):
 
     def wait_paused(self, paused):
         wait_for("paused" if paused else "running", lambda: self.paused() == paused)
+
+    def mode_line(self):
+        """The pixels of the general text's third line: "display mode: standard" or the heat
+        view's "... temperature"."""
+        left, top, right, bottom = MODE_LINE_BOX
+        box = self.app.contents(left, top, right - left, bottom - top)
+        return [box(x, y) for y in range(top, bottom) for x in range(left, right)]
 
     def wait_outline(self, half):
         """The red frame of a brush at picture (100, 100), 2 + 2 * half cells wide."""
@@ -104,12 +116,22 @@ class RobustnessTest(ProgramTestCase):
         if keys.count("space") % 2:
             keys[-1] = "space"
         keys.append("0")
+        mode_line = self.mode_line()
         app.xdotool("key", "--delay", "0", *keys)
         # T switches the heat view and H the key guide; either, left on, would hide the colours
-        # and the frame checked below, so an odd number of them is made even again.
-        restore = [key for key in "th" if keys.count(key) % 2]
-        if restore:
-            app.xdotool("key", "--delay", "0", *restore)
+        # and the frame checked below, so each is switched back if the flood left it on. Their
+        # count does not tell: a key sent again within the same millisecond reaches the program
+        # as a held key's repeat, which T and H do not act on. Once Ctrl+Z says there is nothing
+        # to undo, over the guide too, every key before it has been handled.
+        app.xdotool("key", "ctrl+z")
+        wait_for("the status line", lambda: has_text(self.shot(), *STATUS_BOX))
+        if self.shot()(*GUIDE_FRAME) == GUIDE_GREY:
+            app.xdotool("key", "h")
+            wait_for("the guide gone", lambda: self.shot()(*GUIDE_FRAME) != GUIDE_GREY)
+        if self.mode_line() != mode_line:
+            app.xdotool("key", "t")
+            wait_for("the standard colours", lambda: self.mode_line() == mode_line)
+        wait_for("the status line gone", lambda: not has_text(self.shot(), *STATUS_BOX))
         # The wheel has not been touched yet: once one step up shows, every key has been handled.
         app.xdotool("click", "4")
         self.wait_outline(3)

@@ -3,12 +3,15 @@ resumption, and every kind of bad scene file. DISPLAY is unset for every run, so
 tried to open a window would fail."""
 
 import os
+import re
+import stat
+import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import ROOT, run_without_display  # noqa: E402
+from harness import BINARY, ROOT, run_without_display  # noqa: E402
 from scene_files import bad_scenes, put  # noqa: E402
 
 SYNOPSIS = (
@@ -46,7 +49,14 @@ class SceneCommandLineTest(unittest.TestCase):
 
     def test_help_version_and_usage_errors(self):
         result = self.run_program("--help")
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, SYNOPSIS, ""))
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        # The synopsis, then what the program is and a line for every option.
+        self.assertTrue(result.stdout.startswith(SYNOPSIS + "\n"), result.stdout)
+        options = result.stdout.split("\nOptions:\n", 1)[1]
+        for option in ("SCENE", "--seed N", "--paused", "--size COLSxROWS", "--steps N",
+                       "--paint MATERIAL:COL,ROW,SIZE", "--out FILE", "--info SCENE", "--help",
+                       "--version"):
+            self.assertRegex(options, rf"(?m)^  {re.escape(option)}( |$)")
         result = self.run_program("--version")
         self.assertEqual((result.returncode, result.stdout, result.stderr),
                          (0, "siltbox 1.0.1\n", ""))
@@ -160,6 +170,72 @@ class SceneCommandLineTest(unittest.TestCase):
                 self.assertEqual(self.read("kept.silt"), kept)
                 self.assertEqual(self.entries(), ["folder.silt", "fonts", "kept.silt", "plain"])
                 self.assertEqual(os.listdir(self.path("folder.silt")), [])
+
+    def test_output_that_cannot_be_written_fails(self):
+        self.assertEqual(self.run_program("--steps", "1", "--out", "a.silt").returncode, 0)
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        for args in (["--help"], ["--version"], ["--info", "a.silt"]):
+            with self.subTest(args=args), open("/dev/full", "w") as full:
+                result = subprocess.run([BINARY, *args], cwd=self.dir, env=env, stdout=full,
+                                        stderr=subprocess.PIPE, text=True, timeout=60)
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, "siltbox: cannot write to standard output: "
+                                     "No space left on device\n"))
+
+    def test_a_window_without_a_display_says_so_and_starts_nothing(self):
+        for args in ([], ["--paused"], ["--size", "8x8", "new.silt"]):
+            with self.subTest(args=args):
+                result = self.run_program(*args)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (1, "", "siltbox: cannot open a window: no display "
+                                         "(DISPLAY is not set)\n"))
+        self.assertEqual(self.entries(), ["fonts"])
+
+    def test_names_reach_the_terminal_escaped(self):
+        for name, shown in (("bad\033[31mred.silt", "bad\\033[31mred.silt"),
+                            ("two\nlines.silt", "two\\nlines.silt"),
+                            ("caf\u00e9.silt", "caf\u00e9.silt")):
+            with self.subTest(shown):
+                result = self.run_program("--info", name)
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, f"siltbox: cannot open scene {shown}: "
+                                     "No such file or directory\n"))
+
+    def test_saves_replace_only_regular_files(self):
+        self.assertEqual(self.run_program("--steps", "1", "--out", "kept.silt").returncode, 0)
+        kept = self.read("kept.silt")
+        os.mkfifo(self.path("pipe.silt"))
+        os.symlink("nowhere.silt", self.path("dangling.silt"))
+        os.symlink("loop-b.silt", self.path("loop-a.silt"))
+        os.symlink("loop-a.silt", self.path("loop-b.silt"))
+        os.symlink("kept.silt", self.path("link.silt"))
+        try:
+            os.mknod(self.path("null.silt"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        except PermissionError:
+            os.symlink("/dev/null", self.path("null.silt"))
+        locked = self.path("locked.silt")
+        with open(locked, "wb") as f:
+            f.write(kept)
+        os.chmod(locked, 0o444)
+        before = self.entries()
+        for out, reason in (("null.silt", "not a regular file"),
+                            ("pipe.silt", "not a regular file"),
+                            ("dangling.silt", "a symbolic link to nothing"),
+                            ("loop-a.silt", "Too many levels of symbolic links"),
+                            ("locked.silt", "the file is read-only")):
+            with self.subTest(out):
+                result = self.run_program("--steps", "2", "--out", out, "kept.silt")
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, f"siltbox: cannot save scene {out}: {reason}\n"))
+                self.assertEqual(self.entries(), before)
+        self.assertTrue(stat.S_ISFIFO(os.stat(self.path("pipe.silt")).st_mode))
+        self.assertTrue(stat.S_ISCHR(os.stat(self.path("null.silt")).st_mode))
+        self.assertEqual(self.read("locked.silt"), kept)
+        # A link to a regular file is followed, and stays a link.
+        result = self.run_program("--steps", "2", "--out", "link.silt", "kept.silt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.islink(self.path("link.silt")))
+        self.assertNotEqual(self.read("kept.silt"), kept)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@ and steps, Ctrl+R brings a file's world back exactly and leaves the world alone 
 bad, and the title names the open scene."""
 
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -174,6 +175,23 @@ class SceneWindowTest(unittest.TestCase):
         app.wait_frames()
         self.assertEqual(self.grid_colors(), before)
         self.assertEqual(len(self.errors()), 1)
+
+    def test_a_utf8_name_is_decoded_for_the_title(self):
+        # A scene that does not exist yet: the window opens on a new world under its name.
+        name = "caf\u00e9 \u6c99.silt"
+        # The only window on this display.
+        self.app = app = Siltbox(BINARY, self.xvfb, self.dir, ["--paused", name],
+                                 pattern="^Siltbox")
+        out = subprocess.run(["xdotool", "getwindowname", str(app.wid)], env=self.xvfb.env,
+                             capture_output=True, check=True)
+        self.assertEqual(out.stdout.decode("utf-8"), f"Siltbox - {name}\n")
+        # Saved under its name, byte for byte, the title stays.
+        app.xdotool("key", "ctrl+s")
+        wait_for("the scene saved", lambda: os.path.exists(self.path(name)))
+        self.assertEqual(self.errors(), [])
+        out = subprocess.run(["xdotool", "getwindowname", str(app.wid)], env=self.xvfb.env,
+                             capture_output=True, check=True)
+        self.assertEqual(out.stdout.decode("utf-8"), f"Siltbox - {name}\n")
 
     def test_scenes_of_every_size_open_in_the_window(self):
         # The limits and a lopsided size: each file keeps its size, and the window draws it on

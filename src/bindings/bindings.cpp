@@ -1,0 +1,169 @@
+#include "bindings/bindings.hpp"
+
+#include "controls/controls.hpp"
+#include "session/actions.hpp"
+
+namespace {
+
+using Key = sf::Keyboard::Key;
+
+// A key of the program's own: it answers exactly its chord, once for each press.
+Binding key(Key code, std::uint8_t modifiers, Action action, const char* description) {
+    return {Trigger::Key, {code, modifiers}, sf::Mouse::Left, action, description, false, false};
+}
+
+// Undo and redo go on stepping while their keys are held, as an editor's do: nothing is lost,
+// since every step stays to be redone or undone again.
+Binding stepping_key(Key code, std::uint8_t modifiers, Action action, const char* description) {
+    Binding binding = key(code, modifiers, action, description);
+    binding.repeats = true;
+    return binding;
+}
+
+// One of the keys the program has always had: it answers whatever modifiers are held with it,
+// and acts again at each repeat while held.
+Binding first_key(Key code, Action action, const char* description) {
+    return {Trigger::Key, {code, NoModifier}, sf::Mouse::Left, action, description, true, true};
+}
+
+// Read as the key's held state by the frame loop, whatever modifiers come with it.
+Binding held_key(Key code, const char* description) {
+    return {
+        Trigger::HeldKey, {code, NoModifier}, sf::Mouse::Left, nullptr, description, true, true};
+}
+
+Binding button(Trigger trigger, sf::Mouse::Button which, Action action, const char* description) {
+    return {trigger, {}, which, action, description, true, true};
+}
+
+Binding other(Trigger trigger, Action action, const char* description) {
+    return button(trigger, sf::Mouse::Left, action, description);
+}
+
+// The keys with names of their own; letters, digits and function keys are named by rule.
+struct NamedKey {
+    Key key;
+    const char* name;
+};
+constexpr NamedKey named_keys[] = {
+    {Key::Space, "Space"},
+    {Key::Tab, "Tab"},
+    {Key::Escape, "Escape"},
+};
+
+std::string key_name(Key code) {
+    if (code >= Key::A && code <= Key::Z) {
+        return std::string(1, static_cast<char>('A' + (code - Key::A)));
+    }
+    if (code >= Key::Num0 && code <= Key::Num9) {
+        return std::string(1, static_cast<char>('0' + (code - Key::Num0)));
+    }
+    if (code >= Key::F1 && code <= Key::F15) {
+        return "F" + std::to_string(1 + (code - Key::F1));
+    }
+    for (const NamedKey& named : named_keys) {
+        if (named.key == code) {
+            return named.name;
+        }
+    }
+    return "key " + std::to_string(static_cast<int>(code));
+}
+
+std::string button_name(sf::Mouse::Button which) {
+    // In the order of sf::Mouse::Button.
+    static const char* const names[] = {"Left button", "Right button", "Middle button"};
+    const int index = static_cast<int>(which);
+    return index < 3 ? names[index] : "Button " + std::to_string(index + 1);
+}
+
+}  // namespace
+
+KeyChord chord_of(const sf::Event::KeyEvent& key) {
+    const std::uint8_t modifiers = (key.control ? Ctrl : 0) | (key.shift ? Shift : 0) |
+                                   (key.alt ? Alt : 0) | (key.system ? Super : 0);
+    return {key.code, modifiers};
+}
+
+const std::vector<Binding>& bindings() {
+    static const std::vector<Binding> table = {
+        button(Trigger::HeldButton, sf::Mouse::Left, nullptr,
+               "paint the selected material into empty cells"),
+        button(Trigger::HeldButton, sf::Mouse::Right, nullptr, "erase the cells under the brush"),
+        button(Trigger::ButtonPress, sf::Mouse::Middle, pick_material,
+               "pick the material under the pointer (air: eraser)"),
+        other(Trigger::PaletteClick, select_square, "click to select its material"),
+        other(Trigger::Wheel, resize_brush, "brush size, 1 to 50"),
+        key(Key::Tab, NoModifier, toggle_palette, "all eight materials, or the classic four"),
+        first_key(Key::Space, toggle_pause, "pause and resume"),
+        first_key(Key::F, step_once, "one step while paused"),
+        other(Trigger::Digit, limit_frame_rate, "frame limit of 15 times the digit; 0: none"),
+        key(Key::T, NoModifier, toggle_heat_view, "heat view: colour by temperature, or standard"),
+        stepping_key(Key::Z, Ctrl, undo, "undo the last stroke or revert"),
+        stepping_key(Key::Y, Ctrl, redo, "redo"),
+        stepping_key(Key::Z, Ctrl | Shift, redo, ""),
+        key(Key::S, Ctrl, save, "save the scene (a new file if none is open)"),
+        key(Key::R, Ctrl, revert, "revert to the scene's file"),
+        key(Key::F2, NoModifier, request_screenshot, "screenshot to siltbox-DATE-TIME.png"),
+        key(Key::H, NoModifier, toggle_guide, "show or hide this guide"),
+        held_key(Key::Escape, "quit"),
+    };
+    return table;
+}
+
+bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated) {
+    switch (binding.trigger) {
+        case Trigger::Key:
+            return event.type == sf::Event::KeyPressed && event.key.code == binding.chord.key &&
+                   (binding.any_modifiers || chord_of(event.key) == binding.chord) &&
+                   (binding.repeats || !repeated);
+        case Trigger::ButtonPress:
+            return event.type == sf::Event::MouseButtonPressed &&
+                   event.mouseButton.button == binding.button;
+        case Trigger::PaletteClick:
+            return event.type == sf::Event::MouseButtonPressed;
+        case Trigger::Wheel:
+            return event.type == sf::Event::MouseWheelScrolled &&
+                   event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel;
+        case Trigger::Digit:
+            return event.type == sf::Event::TextEntered &&
+                   frame_limit_for_character(event.text.unicode) >= 0;
+        case Trigger::HeldButton:
+        case Trigger::HeldKey:
+            return false;
+    }
+    return false;
+}
+
+std::string binding_name(const Binding& binding) {
+    switch (binding.trigger) {
+        case Trigger::Key:
+        case Trigger::HeldKey: {
+            const std::uint8_t held = binding.chord.modifiers;
+            return std::string(held & Ctrl ? "Ctrl+" : "") + (held & Shift ? "Shift+" : "") +
+                   (held & Alt ? "Alt+" : "") + (held & Super ? "Super+" : "") +
+                   key_name(binding.chord.key);
+        }
+        case Trigger::ButtonPress:
+        case Trigger::HeldButton:
+            return button_name(binding.button);
+        case Trigger::PaletteClick:
+            return "Palette square";
+        case Trigger::Wheel:
+            return "Mouse wheel";
+        case Trigger::Digit:
+            return "0 to 9";
+    }
+    return "";
+}
+
+std::vector<std::pair<std::string, std::string>> binding_lines() {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const Binding& binding : bindings()) {
+        if (*binding.description == '\0' && !lines.empty()) {
+            lines.back().first += ", " + binding_name(binding);
+        } else {
+            lines.emplace_back(binding_name(binding), binding.description);
+        }
+    }
+    return lines;
+}

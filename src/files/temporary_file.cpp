@@ -1,0 +1,137 @@
+#include "files/temporary_file.hpp"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// What the signal handler removes. Plain storage and a flag, the only kind of state a handler
+// may read; the TemporaryFile that is alive owns them.
+char pending_path[PATH_MAX];
+volatile sig_atomic_t pending = 0;
+
+extern "C" void remove_pending_and_end(int signal) {
+    if (pending) {
+        ::unlink(pending_path);
+    }
+    // SA_RESETHAND has put the default action back and SA_NODEFER left the signal unblocked, so
+    // this ends the program exactly as the signal would have.
+    ::raise(signal);
+}
+
+// Installs the handler for `signal` unless the program ignores it (or something else handles
+// it); says whether it did.
+bool handle(int signal, struct sigaction& old) {
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL ||
+        (old.sa_flags & SA_SIGINFO) != 0) {
+        return false;
+    }
+    struct sigaction action {};
+    action.sa_handler = remove_pending_and_end;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    return ::sigaction(signal, &action, nullptr) == 0;
+}
+
+// Holds off SIGINT and SIGTERM for the life of the scope: the file and its registration come
+// into being together.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous;
+};
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(std::string pattern, int suffix_length) {
+    if (pattern.size() >= sizeof pending_path) {
+        made_error = ENAMETOOLONG;
+        return;
+    }
+    const SignalsHeld held;
+    fd = ::mkstemps(pattern.data(), suffix_length);
+    if (fd < 0) {
+        made_error = errno;
+        return;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    name = pattern;
+    if (pending) {
+        return;  // another is already looked after; this one is removed by its own end alone
+    }
+    std::memcpy(pending_path, name.c_str(), name.size() + 1);
+    pending = 1;
+    armed = true;
+    handles_interrupt = handle(SIGINT, old_interrupt);
+    handles_terminate = handle(SIGTERM, old_terminate);
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!name.empty()) {
+        // Removed before the handlers go, so that no moment is left without either.
+        ::unlink(name.c_str());
+    }
+    disarm();
+}
+
+int TemporaryFile::write_whole(const std::uint8_t* data, std::size_t size) {
+    if (fd < 0) {
+        return made_error != 0 ? made_error : EBADF;
+    }
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    if (::fsync(fd) != 0) {
+        return errno;
+    }
+    // On some file systems a write error shows only here.
+    const int closed = ::close(fd);
+    fd = -1;
+    return closed == 0 ? 0 : errno;
+}
+
+void TemporaryFile::put_in_place() {
+    name.clear();
+    disarm();
+}
+
+void TemporaryFile::disarm() {
+    if (!armed) {
+        return;
+    }
+    if (handles_interrupt) {
+        ::sigaction(SIGINT, &old_interrupt, nullptr);
+    }
+    if (handles_terminate) {
+        ::sigaction(SIGTERM, &old_terminate, nullptr);
+    }
+    pending = 0;
+    armed = false;
+}

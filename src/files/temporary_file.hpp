@@ -1,0 +1,50 @@
+#pragma once
+
+#include <signal.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A file written whole under a hidden name beside where it is to go, and given its own name only
+// then: the way scenes and screenshots reach the disk.
+//
+// While one exists, SIGINT and SIGTERM first remove it and then end the program as they would
+// have without it (the shell sees the signal's usual status), so that an interrupted save leaves
+// no temporary behind. Signals the program was told to ignore stay ignored. One exists at a time:
+// the program saves one file at a time, on the frame loop's thread.
+class TemporaryFile {
+public:
+    // Makes the file from a mkstemps() pattern, "XXXXXX" followed by `suffix_length` characters.
+    // error() says whether that worked.
+    TemporaryFile(std::string pattern, int suffix_length);
+    // Removes the file, unless it has been put in place.
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // 0 once the file is made; otherwise the errno of the failure.
+    int error() const { return made_error; }
+    const std::string& path() const { return name; }
+    // Open for writing until write_whole() or the end; -1 after.
+    int descriptor() const { return fd; }
+
+    // Writes every byte, flushes them to the disk and closes the file. 0, or the errno of the
+    // first failure: a full disk shows in write(), fsync() or close().
+    int write_whole(const std::uint8_t* data, std::size_t size);
+
+    // The file has been renamed to its own name: nothing is left to remove.
+    void put_in_place();
+
+private:
+    void disarm();
+
+    std::string name;
+    int fd = -1;
+    int made_error = 0;
+    bool armed = false;
+    struct sigaction old_interrupt {};
+    struct sigaction old_terminate {};
+    bool handles_interrupt = false;
+    bool handles_terminate = false;
+};

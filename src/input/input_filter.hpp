@@ -1,0 +1,74 @@
+#pragma once
+
+#include <SFML/System/Vector2.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+
+// Keeps the window to the input meant for it. The live keyboard and mouse state that the frame
+// loop reads belongs to the whole display: Escape held in another program, or a button held over
+// a window lying on top of this one, reads the same as here. So this follows, from the window's
+// own events, whether it has the focus and the pointer, which keys went down here (to tell a held
+// key's repeats from its presses), and the button presses that came and went between two passes.
+// It knows nothing of the window itself, so each rule can be tried with events made up in a test.
+class InputFilter {
+public:
+    // A press of the left or right button the painting step has not yet seen held, where it was
+    // pressed, in picture coordinates.
+    struct Press {
+        sf::Mouse::Button button = sf::Mouse::Left;
+        sf::Vector2i position;
+        bool released = false;
+    };
+    // More quick presses than this between two passes are dropped.
+    static constexpr std::size_t max_presses = 8;
+    struct Presses {
+        std::array<Press, max_presses> presses;
+        std::size_t count = 0;
+        const Press* begin() const { return presses.data(); }
+        const Press* end() const { return presses.data() + count; }
+    };
+
+    // The state the window starts in, as far as it can be asked: whether it has the focus, the
+    // pointer lies inside it, and Escape is down.
+    InputFilter(bool focused, bool pointer_inside, bool escape_down);
+
+    // Takes note of an event before anything acts on it; `position` is where a button event
+    // happened, in picture coordinates.
+    void observe(const sf::Event& event, sf::Vector2i position);
+
+    // Whether the key press observed last repeats a key held down since it was pressed here.
+    bool repeated() const { return last_press_repeated; }
+
+    // Whether Escape, down as `escape_down` says, quits: only while the window has the focus, and
+    // not for an Escape that went down elsewhere and is still held when the focus comes back.
+    bool escape_quits(bool escape_down);
+
+    // Whether the held buttons may paint: the window has the focus and the pointer is over it.
+    bool may_paint() const { return focused && pointer_inside; }
+
+    // After the painting step has read the buttons (`left_held`, `right_held`, already gated by
+    // may_paint): the presses it missed, oldest first, each to be painted once where it was
+    // pressed. A press the step saw held is not among them; nor is any while painting may not.
+    Presses take_missed(bool left_held, bool right_held);
+
+private:
+    static int slot(sf::Mouse::Button button) { return button == sf::Mouse::Left ? 0 : 1; }
+
+    bool focused;
+    bool pointer_inside;
+    // Escape was down when the focus came here, and has not been seen up since.
+    bool escape_from_elsewhere;
+    bool focus_just_gained = false;
+
+    std::bitset<sf::Keyboard::KeyCount> keys_down;
+    bool last_press_repeated = false;
+
+    // Per button (left, right): the painting step saw it held, and no release came since.
+    std::array<bool, 2> seen_held{};
+    Presses pending;
+};

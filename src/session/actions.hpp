@@ -1,0 +1,31 @@
+#pragma once
+
+#include <SFML/Window/Event.hpp>
+
+struct Session;
+
+// What the keys and buttons of the bindings table do, one function each. Each takes the event
+// that set it off, for what it carries (a wheel's delta, a typed character).
+
+// The palette bar selects the square under the pointer, whichever button was pressed.
+void select_square(Session& session, const sf::Event& event);
+// The picker: selects what the cell under the pointer holds (an empty cell selects the eraser).
+void pick_material(Session& session, const sf::Event& event);
+void resize_brush(Session& session, const sf::Event& event);
+void toggle_palette(Session& session, const sf::Event& event);
+void toggle_pause(Session& session, const sf::Event& event);
+// One step at once, while paused only.
+void step_once(Session& session, const sf::Event& event);
+void limit_frame_rate(Session& session, const sf::Event& event);
+void toggle_heat_view(Session& session, const sf::Event& event);
+void undo(Session& session, const sf::Event& event);
+void redo(Session& session, const sf::Event& event);
+void save(Session& session, const sf::Event& event);
+// The one place a file replaces the running world; undo takes it back.
+void revert(Session& session, const sf::Event& event);
+void request_screenshot(Session& session, const sf::Event& event);
+void toggle_guide(Session& session, const sf::Event& event);
+
+// The second half of F2: takes the screenshot asked for, once the frame is drawn and before it is
+// shown.
+void take_requested_screenshot(Session& session);

@@ -1,0 +1,88 @@
+#include "session/input.hpp"
+
+#include "bindings/bindings.hpp"
+#include "session/session.hpp"
+#include "viewport/viewport.hpp"
+
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+namespace {
+
+bool escape_held() {
+    return sf::Keyboard::isKeyPressed(sf::Keyboard::Escape);
+}
+
+// Where a button event happened, in picture coordinates; the filter keeps it for a quick press.
+sf::Vector2i button_position(const Session& session, const sf::Event& event) {
+    if (event.type != sf::Event::MouseButtonPressed) {
+        return {0, 0};
+    }
+    return map_pointer_to_picture(session.window, {event.mouseButton.x, event.mouseButton.y});
+}
+
+// A press that came and went between two passes: one dab of the brush where it was pressed, a
+// step of history of its own unless a stroke is open.
+void paint_press(Session& session, const InputFilter::Press& press) {
+    ParticleSimulation& sim = session.sim;
+    if (!session.stroke_open && sim.brush_reaches(session.brush_size, press.position)) {
+        session.history.record(sim, gen.get_state());
+    }
+    const MaterialID material =
+        press.button == sf::Mouse::Left ? session.sidebar.get_selected_of_index() : MaterialID::Air;
+    sim.brush(session.brush_size, press.position, material);
+}
+
+}  // namespace
+
+void handle_events(Session& session) {
+    sf::Event event;
+    InputFilter& input = session.input;
+    while (session.window.pollEvent(event)) {
+        input.observe(event, button_position(session, event));
+        if (event.type == sf::Event::Closed || input.escape_quits(escape_held())) {
+            session.window.close();
+        }
+        if (event.type == sf::Event::Resized) {
+            edit_viewport(session.window, session.view,
+                          {Session::picture_width, Session::picture_height});
+        }
+        for (const Binding& binding : bindings()) {
+            if (binding_matches(binding, event, input.repeated())) {
+                binding.action(session, event);
+            }
+        }
+        // The window is already closed by then; leave the rest of the queue alone.
+        if (event.type == sf::Event::KeyPressed && input.escape_quits(escape_held())) {
+            break;
+        }
+    }
+}
+
+void paint_held_buttons(Session& session) {
+    // The buttons' state is the whole display's: it counts only with the focus and the pointer
+    // here. A stroke lasts from press to release even where the pointer strays off the window.
+    const bool left_down = sf::Mouse::isButtonPressed(sf::Mouse::Left);
+    const bool right_down = sf::Mouse::isButtonPressed(sf::Mouse::Right);
+    const bool may_paint = session.input.may_paint();
+    const bool left_held = may_paint && left_down;
+    const bool right_held = may_paint && right_down;
+    ParticleSimulation& sim = session.sim;
+    if (!left_down && !right_down) {
+        session.stroke_open = false;
+    } else if (may_paint && !session.stroke_open &&
+               sim.brush_reaches(session.brush_size, session.mouse_pos)) {
+        session.history.record(sim, gen.get_state());
+        session.stroke_open = true;
+    }
+    if (left_held) {
+        sim.brush(session.brush_size, session.mouse_pos, session.sidebar.get_selected_of_index());
+    }
+    if (right_held) {
+        sim.brush(session.brush_size, session.mouse_pos, MaterialID::Air);
+    }
+    for (const InputFilter::Press& press : session.input.take_missed(left_held, right_held)) {
+        paint_press(session, press);
+    }
+}

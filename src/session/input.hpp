@@ -1,0 +1,16 @@
+#pragma once
+
+struct Session;
+
+// The input half of a pass.
+
+// Drains the window's events: the close button and Escape, resizes, and every binding of the
+// table that an event sets off. Every check sees every event; Escape, read as the key's held
+// state while the window has the focus, closes the window and leaves the rest of the queue alone.
+void handle_events(Session& session);
+
+// Paints with the left button and then erases with the right, for as long as each is held over
+// the focused window, read once a pass; a stroke that reaches the world opens one step of
+// history. Then paints once for each press too quick for that: pressed and released between two
+// passes.
+void paint_held_buttons(Session& session);

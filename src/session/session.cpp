@@ -1,0 +1,39 @@
+#include "session/session.hpp"
+
+#include "scene/scene_file.hpp"
+#include "ui/palette.hpp"
+#include "viewport/viewport.hpp"
+
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include <utility>
+
+namespace {
+
+bool pointer_inside(const sf::Window& window) {
+    const sf::Vector2i pointer = sf::Mouse::getPosition(window);
+    const sf::Vector2u size = window.getSize();
+    return pointer.x >= 0 && pointer.y >= 0 && static_cast<unsigned>(pointer.x) < size.x &&
+           static_cast<unsigned>(pointer.y) < size.y;
+}
+
+}  // namespace
+
+Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulation world,
+                 std::optional<std::string> scene, bool scene_loaded, bool paused)
+    : window(window),
+      view(window.getDefaultView()),
+      sim(std::move(world)),
+      scene(std::move(scene)),
+      status(font),
+      key_guide(font),
+      sidebar(make_palette()),
+      input(window.hasFocus(), pointer_inside(window),
+            sf::Keyboard::isKeyPressed(sf::Keyboard::Escape)),
+      paused(paused) {
+    edit_viewport(window, view, {picture_width, picture_height});
+    if (this->scene) {
+        status.show((scene_loaded ? "opened " : "new scene ") + scene_name(*this->scene));
+    }
+}

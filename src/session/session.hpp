@@ -1,0 +1,57 @@
+#pragma once
+
+#include "guide/key_guide.hpp"
+#include "history/history.hpp"
+#include "input/input_filter.hpp"
+#include "sand/particle_simulation.hpp"
+#include "status/status_line.hpp"
+#include "ui/sidebar.hpp"
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <optional>
+#include <string>
+
+// Everything the user's actions work on: the window and its view, the world and the scene it came
+// from, history, the status line, the view flags, the brush and the selection. One session lives
+// as long as the window.
+struct Session {
+    // The window's picture is `picture_size` units, letterboxed into the window.
+    static constexpr float picture_width = 640.0f;
+    static constexpr float picture_height = 360.0f;
+
+    // Sets up the view, the palette and the guide; with a scene, says whether it was opened or
+    // starts new.
+    Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulation world,
+            std::optional<std::string> scene, bool scene_loaded, bool paused);
+
+    sf::RenderWindow& window;
+    sf::View view;
+
+    ParticleSimulation sim;
+    std::optional<std::string> scene;
+    History history;
+    // True from the first brush that reaches a cell, with the left or right button down, until
+    // both buttons are up: one stroke, one step of history.
+    bool stroke_open = false;
+
+    StatusLine status;
+    KeyGuide key_guide;
+    // The palette bar, which holds the selected material.
+    Sidebar sidebar;
+    int brush_size = 5;
+    // The pointer, sampled once at the start of each pass, in picture coordinates.
+    sf::Vector2i mouse_pos{0, 0};
+    // Which of the display's input is meant for this window.
+    InputFilter input;
+
+    bool paused = false;
+    bool heat_view = false;
+    // The frame-rate limit handed to the window; 0 for none.
+    int playback_speed = 0;
+    // F2 asks; the shot is taken once the frame is drawn, so that it holds what the window shows.
+    bool screenshot_requested = false;
+};

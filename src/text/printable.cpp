@@ -1,0 +1,113 @@
+#include "text/printable.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence of a character from U+00A0 on that starts at
+// `at`, or 0 when the bytes there are not one (a stray or overlong byte, a surrogate, a C1
+// control, a sequence cut short).
+std::size_t printable_sequence(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[at + k]); };
+    const auto continuation = [&](std::size_t k) {
+        return at + k < text.size() && (byte(k) & 0xC0) == 0x80;
+    };
+    const std::uint8_t lead = byte(0);
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;  // the range of the second byte
+    std::uint8_t high = 0xBF;
+    if (lead == 0xC2) {
+        length = 2;
+        low = 0xA0;  // U+0080 to U+009F are the C1 controls
+    } else if (lead >= 0xC3 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // not overlong
+        high = lead == 0xED ? 0x9F : 0xBF;  // not a surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;   // not overlong
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // not past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (!continuation(1) || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if (!continuation(k)) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+void append_octal(std::string& out, std::uint8_t byte) {
+    out += '\\';
+    out += static_cast<char>('0' + (byte >> 6));
+    out += static_cast<char>('0' + ((byte >> 3) & 7));
+    out += static_cast<char>('0' + (byte & 7));
+}
+
+}  // namespace
+
+std::string printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        const std::uint8_t byte = static_cast<std::uint8_t>(c);
+        if (byte >= 0x80) {
+            const std::size_t length = printable_sequence(text, at);
+            if (length == 0) {
+                append_octal(out, byte);
+                ++at;
+            } else {
+                out.append(text, at, length);
+                at += length;
+            }
+            continue;
+        }
+        ++at;
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\a':
+                out += "\\a";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\v':
+                out += "\\v";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            default:
+                break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            append_octal(out, byte);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+sf::String drawn_text(const std::string& utf8) {
+    return sf::String::fromUtf8(utf8.begin(), utf8.end());
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <SFML/System/String.hpp>
+
+#include <string>
+
+// Names that come from outside (file names, arguments) as the terminal and the window show them.
+// File names on this system are UTF-8 bytes, and any byte but '/' and NUL may be in one.
+
+// `text` with everything that would act on a terminal rather than show escaped, as `ls -b` and
+// git do: \a \b \t \n \v \f \r by letter, every other control character (C0, DEL, C1) and every
+// byte that is not part of well-formed UTF-8 as a three-digit octal escape (\033), and the
+// backslash itself doubled so that an escape is never ambiguous. Printable characters, non-ASCII
+// ones included, stay as they are.
+std::string printable(const std::string& text);
+
+// UTF-8 text as the window draws it: each character decoded, "é" one character rather than two
+// bytes read as Latin-1.
+sf::String drawn_text(const std::string& utf8);

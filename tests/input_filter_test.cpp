@@ -1,0 +1,203 @@
+#include "input/input_filter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Key = sf::Keyboard::Key;
+using Button = sf::Mouse::Button;
+
+sf::Event of_type(sf::Event::EventType type) {
+    sf::Event event{};
+    event.type = type;
+    return event;
+}
+
+sf::Event key(sf::Event::EventType type, Key code) {
+    sf::Event event = of_type(type);
+    event.key.code = code;
+    return event;
+}
+
+sf::Event button(sf::Event::EventType type, Button which) {
+    sf::Event event = of_type(type);
+    event.mouseButton.button = which;
+    return event;
+}
+
+// A window with the focus and the pointer, Escape up.
+struct Window {
+    InputFilter filter{true, true, false};
+
+    void see(const sf::Event& event, sf::Vector2i at = {0, 0}) { filter.observe(event, at); }
+    void press(Button which, sf::Vector2i at) {
+        see(button(sf::Event::MouseButtonPressed, which), at);
+    }
+    void release(Button which) { see(button(sf::Event::MouseButtonReleased, which)); }
+    // The painting step: what it missed, as (button, x, y).
+    std::vector<std::vector<int>> step(bool left_held, bool right_held) {
+        std::vector<std::vector<int>> missed;
+        for (const InputFilter::Press& press : filter.take_missed(left_held, right_held)) {
+            missed.push_back({static_cast<int>(press.button), press.position.x, press.position.y});
+        }
+        return missed;
+    }
+};
+
+using Missed = std::vector<std::vector<int>>;
+
+TEST(InputFilter, AKeyHeldDownRepeatsUntilReleasedOrTheFocusMoves) {
+    Window window;
+    window.see(key(sf::Event::KeyPressed, Key::T));
+    EXPECT_FALSE(window.filter.repeated());
+    window.see(key(sf::Event::KeyPressed, Key::T));
+    EXPECT_TRUE(window.filter.repeated());
+    // Another key in between is its own press; T goes on repeating.
+    window.see(key(sf::Event::KeyPressed, Key::H));
+    EXPECT_FALSE(window.filter.repeated());
+    window.see(key(sf::Event::KeyPressed, Key::T));
+    EXPECT_TRUE(window.filter.repeated());
+    window.see(key(sf::Event::KeyReleased, Key::T));
+    window.see(key(sf::Event::KeyPressed, Key::T));
+    EXPECT_FALSE(window.filter.repeated());
+    // Released while the focus was elsewhere: the next press here is a press.
+    window.see(of_type(sf::Event::LostFocus));
+    window.see(of_type(sf::Event::GainedFocus));
+    window.see(key(sf::Event::KeyPressed, Key::T));
+    EXPECT_FALSE(window.filter.repeated());
+    // Keys SFML cannot name never count as held.
+    window.see(key(sf::Event::KeyPressed, Key::Unknown));
+    window.see(key(sf::Event::KeyPressed, Key::Unknown));
+    EXPECT_FALSE(window.filter.repeated());
+}
+
+TEST(InputFilter, EscapeQuitsOnlyWithTheFocusAndOnlyWhenPressedHere) {
+    Window window;
+    EXPECT_FALSE(window.filter.escape_quits(false));
+    EXPECT_TRUE(window.filter.escape_quits(true));
+
+    window.see(of_type(sf::Event::LostFocus));
+    EXPECT_FALSE(window.filter.escape_quits(true)) << "Escape in another program";
+    // The focus comes back while that Escape is still down: still not meant for this window.
+    window.see(of_type(sf::Event::GainedFocus));
+    EXPECT_FALSE(window.filter.escape_quits(true));
+    window.see(of_type(sf::Event::MouseMoved));
+    EXPECT_FALSE(window.filter.escape_quits(true));
+    // Once seen up, the next Escape is this window's.
+    EXPECT_FALSE(window.filter.escape_quits(false));
+    EXPECT_TRUE(window.filter.escape_quits(true));
+
+    // Held since elsewhere, Escape repeats here once the focus comes: no quitting on that. Its
+    // release here counts as seen up, even if no check saw it before it went down again.
+    window.see(of_type(sf::Event::LostFocus));
+    window.see(of_type(sf::Event::GainedFocus));
+    EXPECT_FALSE(window.filter.escape_quits(true));
+    window.see(key(sf::Event::KeyPressed, Key::Escape));
+    EXPECT_FALSE(window.filter.escape_quits(true));
+    window.see(key(sf::Event::KeyReleased, Key::Escape));
+    window.see(key(sf::Event::KeyPressed, Key::Escape));
+    EXPECT_TRUE(window.filter.escape_quits(true));
+
+    // Down when the window opened: not this window's either.
+    InputFilter opened_with_escape_down(true, true, true);
+    EXPECT_FALSE(opened_with_escape_down.escape_quits(true));
+    InputFilter unfocused(false, true, false);
+    EXPECT_FALSE(unfocused.escape_quits(true));
+}
+
+TEST(InputFilter, PaintingWantsTheFocusAndThePointer) {
+    Window window;
+    EXPECT_TRUE(window.filter.may_paint());
+    window.see(of_type(sf::Event::MouseLeft));
+    EXPECT_FALSE(window.filter.may_paint());
+    window.see(of_type(sf::Event::MouseEntered));
+    EXPECT_TRUE(window.filter.may_paint());
+    window.see(of_type(sf::Event::LostFocus));
+    EXPECT_FALSE(window.filter.may_paint());
+    window.see(of_type(sf::Event::GainedFocus));
+    EXPECT_TRUE(window.filter.may_paint());
+}
+
+// Each case: the events between two painting steps, and what the second step sees held.
+TEST(InputFilter, APressThePaintingStepDidNotSeeHeldIsPaintedOnceWhereItWas) {
+    const int left = sf::Mouse::Left;
+    const int right = sf::Mouse::Right;
+    {
+        SCOPED_TRACE("a click between two steps");
+        Window window;
+        window.press(Button::Left, {40, 50});
+        window.release(Button::Left);
+        EXPECT_EQ(window.step(false, false), (Missed{{left, 40, 50}}));
+        EXPECT_EQ(window.step(false, false), Missed{}) << "once only";
+    }
+    {
+        SCOPED_TRACE("a press still held: painted as always, by the held state");
+        Window window;
+        window.press(Button::Left, {40, 50});
+        EXPECT_EQ(window.step(true, false), Missed{});
+        window.release(Button::Left);
+        EXPECT_EQ(window.step(false, false), Missed{});
+    }
+    {
+        SCOPED_TRACE("released before the step, its release event not yet come");
+        Window window;
+        window.press(Button::Right, {7, 8});
+        EXPECT_EQ(window.step(false, false), (Missed{{right, 7, 8}}));
+        window.release(Button::Right);
+        EXPECT_EQ(window.step(false, false), Missed{});
+    }
+    {
+        SCOPED_TRACE("seen held before its press event came");
+        Window window;
+        EXPECT_EQ(window.step(true, false), Missed{});
+        window.press(Button::Left, {1, 1});
+        window.release(Button::Left);
+        EXPECT_EQ(window.step(false, false), Missed{});
+    }
+    {
+        SCOPED_TRACE("held, released, then two quick clicks and a press still held");
+        Window window;
+        window.press(Button::Left, {1, 1});
+        EXPECT_EQ(window.step(true, false), Missed{});
+        window.release(Button::Left);
+        window.press(Button::Left, {2, 2});
+        window.release(Button::Left);
+        window.press(Button::Right, {3, 3});
+        window.release(Button::Right);
+        window.press(Button::Left, {4, 4});
+        EXPECT_EQ(window.step(true, false), (Missed{{left, 2, 2}, {right, 3, 3}}));
+    }
+    {
+        SCOPED_TRACE("the middle button is no brush");
+        Window window;
+        window.press(Button::Middle, {1, 1});
+        window.release(Button::Middle);
+        EXPECT_EQ(window.step(false, false), Missed{});
+    }
+    {
+        SCOPED_TRACE("pressed with the pointer elsewhere, or without the focus");
+        Window window;
+        window.see(of_type(sf::Event::MouseLeft));
+        window.press(Button::Left, {1, 1});
+        window.release(Button::Left);
+        window.see(of_type(sf::Event::MouseEntered));
+        EXPECT_EQ(window.step(false, false), Missed{});
+        window.see(of_type(sf::Event::LostFocus));
+        window.press(Button::Left, {1, 1});
+        window.release(Button::Left);
+        EXPECT_EQ(window.step(false, false), Missed{});
+    }
+    {
+        SCOPED_TRACE("more than it keeps");
+        Window window;
+        for (int i = 0; i < 20; ++i) {
+            window.press(Button::Left, {i, i});
+            window.release(Button::Left);
+        }
+        EXPECT_EQ(window.step(false, false).size(), InputFilter::max_presses);
+    }
+}
+
+}  // namespace
