@@ -30,8 +30,9 @@ STROKES = [
 # The window's background and the header of every scene, as docs/scene-format.md gives them.
 BACKGROUND = (0, 0, 0, 255)
 SIGNATURE = b"\x89SILT\r\n\x1a"
-CELL_DATA_LENGTH_OFFSET = 2524
-CELL_DATA_OFFSET = 2528
+# Where the engine's state ends: version 1 puts the cell data's length there, version 2 first a
+# table of material names.
+AFTER_ENGINE = 2524
 
 
 def scene_colours(program):
@@ -47,14 +48,25 @@ def scene_colours(program):
             data = f.read()
     if not data.startswith(SIGNATURE):
         raise SystemExit("make-icons: the program wrote no scene")
+    (major,) = struct.unpack_from("<H", data, 8)
     columns, rows = struct.unpack_from("<HH", data, 12)
-    (length,) = struct.unpack_from("<I", data, CELL_DATA_LENGTH_OFFSET)
-    cells = zlib.decompress(data[CELL_DATA_OFFSET:CELL_DATA_OFFSET + length])
+    at = AFTER_ENGINE
+    names = ["air"]
+    if major >= 2:
+        names = []
+        entries = data[at]
+        at += 1
+        for _ in range(entries):
+            length = data[at]
+            names.append(data[at + 1:at + 1 + length].decode("ascii"))
+            at += 1 + length
+    (length,) = struct.unpack_from("<I", data, at)
+    cells = zlib.decompress(data[at + 4:at + 4 + length])
     count = columns * rows
     materials = cells[:count]
     colours = cells[5 * count:9 * count]
     return columns, rows, [
-        None if materials[i] == 0 else tuple(colours[4 * i:4 * i + 3]) + (255,)
+        None if names[materials[i]] == "air" else tuple(colours[4 * i:4 * i + 3]) + (255,)
         for i in range(count)]
 
 

@@ -21,8 +21,18 @@ namespace {
 using M = MaterialID;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t cell_data_length_offset = 2524;
-constexpr std::size_t cell_data_offset = 2528;
+// Where the cell data's length and the cell data lie in a file this program writes: after the
+// engine's state and the table of every material's name.
+std::size_t material_table_size() {
+    std::size_t size = 1;
+    for (const char* name : material_names) {
+        size += 1 + std::string(name).size();
+    }
+    return size;
+}
+const std::size_t cell_data_length_offset = 2524 + material_table_size();
+const std::size_t cell_data_offset = cell_data_length_offset + 4;
+constexpr std::size_t bytes_per_cell = 10;
 
 class SceneFormat : public CatalogueTest {};
 
@@ -37,6 +47,7 @@ World varied_world(sf::Vector2i size = {7, 5}) {
     for (std::size_t k = 0; k < world.cells.size(); ++k) {
         Particle& p = world.cells[k];
         p.material = static_cast<M>(k % static_cast<std::size_t>(M::COUNT));
+        p.state = initial_state(p.material);
         p.temp = temps[k % std::size(temps)];
         p.color =
             sf::Color(static_cast<sf::Uint8>(k * 37), static_cast<sf::Uint8>(k * 11),
@@ -93,7 +104,7 @@ Bytes uncompressed_cells(const Bytes& scene) {
     const std::uint32_t packed = read_u32(scene, cell_data_length_offset);
     const std::size_t cells = static_cast<std::size_t>(scene[12] | scene[13] << 8) *
                               static_cast<std::size_t>(scene[14] | scene[15] << 8);
-    Bytes out(cells * 9);
+    Bytes out(cells * bytes_per_cell);
     uLongf size = static_cast<uLongf>(out.size());
     EXPECT_EQ(uncompress(out.data(), &size, scene.data() + cell_data_offset, packed), Z_OK);
     return out;
@@ -146,6 +157,12 @@ TEST_F(SceneFormat, ALoadedWorldGoesOnExactly) {
         sim.brush_at_cell(7, {10, 2}, M::Water);
         sim.brush_at_cell(5, {50, 28}, M::Lava);
         sim.brush_at_cell(3, {50, 20}, M::Ice);
+        // And what keeps a state from step to step: fire ageing, wood burning, a cloner's
+        // material.
+        sim.brush_at_cell(5, {20, 29}, M::Wood);
+        sim.brush_at_cell(1, {20, 26}, M::Fire);
+        sim.brush_at_cell(1, {40, 10}, M::Cloner);
+        sim.brush_at_cell(1, {40, 9}, M::Salt);
     };
     ParticleSimulation straight({64, 32});
     start(straight);
@@ -233,10 +250,10 @@ TEST_F(SceneFormat, BadHeadersAreRefusedWithTheirReason) {
          "not a Siltbox scene"},
         {"newer version",
          [](Bytes& b) {
-             write_u16(b, 8, 2);
+             write_u16(b, 8, 3);
              reseal(b);
          },
-         "made by a newer Siltbox: format version 2.0, and this one reads version 1"},
+         "made by a newer Siltbox: format version 3.0, and this one reads version 2"},
         {"version 0",
          [](Bytes& b) {
              write_u16(b, 8, 0);
@@ -307,22 +324,22 @@ TEST_F(SceneFormat, BadHeadersAreRefusedWithTheirReason) {
         // The version is read before the length is judged, as soon as its field is whole.
         {"newer version in 10 bytes",
          [](Bytes& b) {
-             write_u16(b, 8, 2);
+             write_u16(b, 8, 3);
              b.resize(10);
          },
-         "made by a newer Siltbox: format version 2, and this one reads version 1"},
+         "made by a newer Siltbox: format version 3, and this one reads version 2"},
         {"newer version in 11 bytes",
          [](Bytes& b) {
-             write_u16(b, 8, 2);
+             write_u16(b, 8, 3);
              b.resize(11);
          },
-         "made by a newer Siltbox: format version 2, and"},
+         "made by a newer Siltbox: format version 3, and"},
         {"newer version in 12 bytes",
          [](Bytes& b) {
-             write_u16(b, 8, 2);
+             write_u16(b, 8, 3);
              b.resize(12);
          },
-         "format version 2.0, and"},
+         "format version 3.0, and"},
         {"version 1 in 11 bytes", [](Bytes& b) { b.resize(11); },
          "the file is cut short: 11 bytes"},
         {"version 1 in 9 bytes", [](Bytes& b) { b.resize(9); }, "the file is cut short: 9 bytes"},
@@ -355,13 +372,13 @@ TEST_F(SceneFormat, CellDataOfTheWrongLengthIsRefused) {
     const Bytes scene = encode_scene(varied_world());
     Bytes cells = uncompressed_cells(scene);
     Bytes shorter(cells.begin(), cells.end() - 1);
-    EXPECT_NE(refusal(with_cell_data(scene, shorter)).find("not 315"), std::string::npos);
+    EXPECT_NE(refusal(with_cell_data(scene, shorter)).find("not 350"), std::string::npos);
     Bytes longer = cells;
     longer.push_back(0);
-    EXPECT_EQ(refusal(with_cell_data(scene, longer)), "the cell data holds 316 bytes, not 315");
+    EXPECT_EQ(refusal(with_cell_data(scene, longer)), "the cell data holds 351 bytes, not 350");
     longer.resize(400);
     EXPECT_EQ(refusal(with_cell_data(scene, longer)),
-              "the cell data holds more than the 315 bytes of its world");
+              "the cell data holds more than the 350 bytes of its world");
     // A stream cut anywhere is cut short, even inside the Adler-32 checksum that ends it, after
     // the last byte of the cells has come out.
     const Bytes whole = with_cell_data(scene, cells);
@@ -397,7 +414,7 @@ TEST_F(SceneFormat, BadCellsAreRefusedWithTheCell) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {static_cast<M>(9), 20.0f, "cell (3, 1) holds material 9, and the last one is 8"},
+        {static_cast<M>(26), 20.0f, "cell (3, 1) holds material 26, and the last one is 25"},
         {static_cast<M>(255), 20.0f, "holds material 255"},
         {M::Water, nan, "cell (3, 1) has a temperature that is not a finite number"},
         {M::Water, inf, "not a finite number"},
@@ -422,6 +439,7 @@ TEST_F(SceneFormat, BadCellsAreRefusedWithTheCell) {
         World world = varied_world();
         Particle& cell = world.cells[1 * 7 + 3];
         cell.material = c.material;
+        cell.state = 0;
         cell.temp = c.temp;
         const DecodedScene decoded = decode_scene(encode_scene(world));
         if (std::string(c.reason).empty()) {
@@ -512,6 +530,118 @@ TEST_F(SceneFormat, SteppingAGoodWorldKeepsItSavable) {
                 << (hot ? "hot" : "cold") << " step " << step << ": " << decoded.error;
         }
     }
+}
+
+// What a cell's state may be follows from its material, and a cloner's names a material of the
+// file's own table; a file naming a material this program does not know is refused with its name.
+TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
+    struct Case {
+        MaterialID material;
+        std::uint8_t state;
+        const char* reason;  // empty when the cell is good
+    };
+    const auto cloned = [](M m) { return static_cast<std::uint8_t>(static_cast<unsigned>(m) + 1); };
+    const Case cases[] = {
+        {M::Fire, material_traits[M::Fire].lifetime, ""},
+        {M::Fire, 1, ""},
+        {M::Fire, 0, "cell (3, 1) has a state of 0, which no step gives fire"},
+        {M::Fire, static_cast<std::uint8_t>(material_traits[M::Fire].lifetime + 1), "fire"},
+        {M::Wood, 0, ""},
+        {M::Wood, material_traits[M::Wood].burn_steps, ""},
+        {M::Wood, static_cast<std::uint8_t>(material_traits[M::Wood].burn_steps + 1), "wood"},
+        {M::Sand, 1, "which no step gives sand"},
+        {M::Cloner, 0, ""},
+        {M::Cloner, cloned(M::Sand), ""},
+        {M::Cloner, cloned(M::Drain), "which no step gives cloner"},
+        {M::Cloner, cloned(M::Cloner), "which no step gives cloner"},
+        {M::Cloner, cloned(M::Air), "which no step gives cloner"},
+        {M::Cloner, 27, "which no step gives cloner"},
+    };
+    for (const Case& c : cases) {
+        World world = varied_world();
+        Particle& cell = world.cells[1 * 7 + 3];
+        cell.material = c.material;
+        cell.state = c.state;
+        cell.temp = 20.0f;
+        const DecodedScene decoded = decode_scene(encode_scene(world));
+        if (std::string(c.reason).empty()) {
+            ASSERT_TRUE(decoded.world) << decoded.error;
+            EXPECT_EQ(decoded.world->cells[1 * 7 + 3].state, c.state);
+        } else {
+            EXPECT_FALSE(decoded.world) << material_name(c.material) << " " << int{c.state};
+            EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << decoded.error;
+        }
+    }
+
+    // The table maps the file's numbers, a cloner's material among them: a file whose table lists
+    // sand and water the other way round holds the same world.
+    World world = varied_world();
+    world.cells[0].material = M::Cloner;
+    world.cells[0].state = cloned(M::Water);
+    world.cells[1].material = M::Sand;
+    world.cells[1].state = 0;
+    Bytes scene = encode_scene(world);
+    const std::size_t table = 2524 + 1;
+    const auto entry = [&](M m) {
+        std::size_t at = table;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
+            at += 1 + scene[at];
+        }
+        return at;
+    };
+    // "sand" and "rock" have the same length: swap the two names, and every number of each.
+    std::copy_n("rock", 4, scene.begin() + static_cast<std::ptrdiff_t>(entry(M::Sand)) + 1);
+    Bytes cells = uncompressed_cells(scene);
+    const std::size_t count = world.cells.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (cells[k] == static_cast<std::uint8_t>(M::Sand)) {
+            cells[k] = static_cast<std::uint8_t>(M::Rock);
+        } else if (cells[k] == static_cast<std::uint8_t>(M::Rock)) {
+            cells[k] = static_cast<std::uint8_t>(M::Sand);
+        }
+    }
+    std::copy_n("sand", 4, scene.begin() + static_cast<std::ptrdiff_t>(entry(M::Rock)) + 1);
+    const DecodedScene swapped = decode_scene(with_cell_data(scene, cells));
+    ASSERT_TRUE(swapped.world) << swapped.error;
+    EXPECT_EQ(*swapped.world, world);
+
+    // A name this program does not know.
+    Bytes unknown = encode_scene(world);
+    std::copy_n("wxyz", 4, unknown.begin() + static_cast<std::ptrdiff_t>(entry(M::Sand)) + 1);
+    reseal(unknown);
+    EXPECT_EQ(refusal(unknown), "it holds a material this Siltbox does not know: 'wxyz'");
+}
+
+// Files of version 1.0, written before the table of names and the state plane, open as they did.
+TEST_F(SceneFormat, VersionOneFilesStillOpen) {
+    World world = varied_world();
+    for (std::size_t k = 0; k < world.cells.size(); ++k) {
+        world.cells[k].material = static_cast<M>(k % classic_material_count);
+        world.cells[k].state = 0;
+    }
+    // The 1.0 layout: no table, nine bytes a cell.
+    const Bytes current = encode_scene(world);
+    const auto version_one = [&current](const Bytes& cells) {
+        Bytes old(current.begin(), current.begin() + 2524 + 4);
+        write_u16(old, 8, 1);
+        uLongf size = compressBound(static_cast<uLong>(cells.size()));
+        Bytes packed(size);
+        compress2(packed.data(), &size, cells.data(), static_cast<uLong>(cells.size()), 6);
+        write_u32(old, 2524, static_cast<std::uint32_t>(size));
+        old.insert(old.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
+        old.resize(old.size() + 4);
+        reseal(old);
+        return old;
+    };
+    Bytes cells = uncompressed_cells(current);
+    cells.resize(world.cells.size() * 9);
+    const DecodedScene decoded = decode_scene(version_one(cells));
+    ASSERT_TRUE(decoded.world) << decoded.error;
+    EXPECT_EQ(*decoded.world, world);
+    // In 1.0 the numbers were the nine of that time: 9 was never a material.
+    cells[3] = 9;
+    EXPECT_NE(refusal(version_one(cells)).find("holds material 9, and the last one is 8"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -18,6 +18,24 @@
 
 namespace {
 
+// Every material's name, comma after comma, in lines of the help's option descriptions.
+std::string material_list_lines() {
+    const std::string indent(20, ' ');
+    constexpr std::size_t width = 80;
+    std::string lines;
+    std::string line = indent;
+    for (std::size_t k = 0; k < material_names.size(); ++k) {
+        const std::string item =
+            std::string(material_names[k]) + (k + 1 < material_names.size() ? "," : "");
+        if (line.size() > indent.size() && line.size() + 1 + item.size() > width) {
+            lines += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + item;
+    }
+    return lines + line + "\n";
+}
+
 // Every material's name, one after another with a space between.
 std::string all_material_names() {
     std::string names;
@@ -132,8 +150,8 @@ std::string help_text() {
            "                    world to --out FILE, or back to SCENE\n"
            "  --paint MATERIAL:COL,ROW,SIZE\n"
            "                    what the brush of SIZE (1 to 50) does with the pointer on\n"
-           "                    cell (COL, ROW); MATERIAL is one of air, rock, lava, sand,\n"
-           "                    molten-glass, glass, water, ice, steam\n"
+           "                    cell (COL, ROW); MATERIAL is one of\n" +
+           material_list_lines() +
            "  --out FILE        the file --steps writes the world to\n"
            "  --info SCENE      print the scene's size, its step count and the number of\n"
            "                    cells of each material\n"
@@ -154,12 +172,7 @@ const char* material_option_name(MaterialID material) {
 }
 
 std::optional<MaterialID> material_from_option_name(const std::string& name) {
-    for (std::size_t k = 0; k < material_names.size(); ++k) {
-        if (name == material_names[k]) {
-            return static_cast<MaterialID>(k);
-        }
-    }
-    return std::nullopt;
+    return material_from_name(name);
 }
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {

@@ -8,9 +8,10 @@
 
 namespace {
 
-// Bytes per cell in the unpacked planes: the material, the temperature's four bytes and the
-// colour's four channels. The moved flag is not kept: a restored world starts a step anyway.
-constexpr std::size_t plane_count = 9;
+// Bytes per cell in the unpacked planes: the material, the temperature's four bytes, the
+// colour's four channels and the state. The moved flag is not kept: a restored world starts a
+// step anyway.
+constexpr std::size_t plane_count = 10;
 
 }  // namespace
 
@@ -37,6 +38,7 @@ History::Snapshot History::pack(const ParticleSimulation& world, const Mt19937::
         planes[6 * count + i] = cell.color.g;
         planes[7 * count + i] = cell.color.b;
         planes[8 * count + i] = cell.color.a;
+        planes[9 * count + i] = cell.state;
     }
 
     Snapshot snapshot;
@@ -79,6 +81,7 @@ World History::unpack(const Snapshot& snapshot) {
         std::memcpy(&cell.temp, temp, sizeof temp);
         cell.color = sf::Color(planes[5 * count + i], planes[6 * count + i], planes[7 * count + i],
                                planes[8 * count + i]);
+        cell.state = planes[9 * count + i];
         cell.moved = false;
     }
     return world;

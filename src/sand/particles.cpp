@@ -161,3 +161,12 @@ sf::Color random_color(MaterialID material) {
     const sf::Uint8 b = vary(entry.base_color.b);
     return sf::Color(r, g, b, entry.base_color.a);
 }
+
+std::optional<MaterialID> material_from_name(const std::string& name) {
+    for (std::size_t k = 0; k < material_names.size(); ++k) {
+        if (name == material_names[k]) {
+            return static_cast<MaterialID>(k);
+        }
+    }
+    return std::nullopt;
+}

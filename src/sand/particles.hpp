@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ constexpr std::array<const char*, static_cast<std::size_t>(MaterialID::COUNT)> m
 inline const char* material_name(MaterialID material) {
     return material_names[static_cast<std::size_t>(material)];
 }
+// The material of a name, or nothing for a name no material has.
+std::optional<MaterialID> material_from_name(const std::string& name);
 
 // The first nine materials, the classic ones: a world of them alone steps as it always has.
 constexpr std::size_t classic_material_count = 9;

@@ -10,8 +10,8 @@ bool World::operator==(const World& other) const {
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const Particle& a = cells[k];
         const Particle& b = other.cells[k];
-        if (a.material != b.material || float_bits(a.temp) != float_bits(b.temp) ||
-            a.color != b.color) {
+        if (a.material != b.material || a.state != b.state ||
+            float_bits(a.temp) != float_bits(b.temp) || a.color != b.color) {
             return false;
         }
     }

@@ -1,6 +1,10 @@
 #include "scene/scene_format.hpp"
 
+#include "text/printable.hpp"
+
 #include <zlib.h>
+
+#include <algorithm>
 
 #include <array>
 #include <cmath>
@@ -15,36 +19,74 @@ namespace {
 // See docs/scene-format.md. A high first byte catches 7-bit transfers, CR LF catches line-end
 // conversion in either direction, and 0x1A stops a DOS `type` before the binary part.
 constexpr std::array<std::uint8_t, 8> magic = {0x89, 'S', 'I', 'L', 'T', 0x0D, 0x0A, 0x1A};
-constexpr std::uint16_t major_version = 1;
+// Version 2 added the table of material names and the state plane; this program writes 2.0 and
+// reads 1.0 as well.
+constexpr std::uint16_t major_version = 2;
 constexpr std::uint16_t minor_version = 0;
+constexpr std::uint16_t first_major_version = 1;
 
 constexpr std::size_t engine_words_offset = 28;
-constexpr std::size_t cell_data_length_offset =
-    engine_words_offset + 4 * Mt19937::state_size;                     // 2524
-constexpr std::size_t cell_data_offset = cell_data_length_offset + 4;  // 2528
+constexpr std::size_t after_engine = engine_words_offset + 4 * Mt19937::state_size;  // 2524
 constexpr std::size_t checksum_size = 4;
-constexpr std::size_t smallest_scene = cell_data_offset + 1 + checksum_size;  // 2533
+// Version 1: the cell data's length right after the engine. The smallest file of either version
+// is a 1.0 one.
+constexpr std::size_t smallest_scene = after_engine + 4 + 1 + checksum_size;  // 2533
 
-// Material, temperature bits and red, green, blue, alpha: nine bytes a cell, laid out as three
-// planes so that alike bytes sit together for the compressor.
-constexpr std::size_t bytes_per_cell = 9;
+// Material, temperature bits and red, green, blue, alpha, laid out as planes so that alike bytes
+// sit together for the compressor; version 2 adds the state.
+constexpr std::size_t bytes_per_cell_1 = 9;
+constexpr std::size_t bytes_per_cell_2 = 10;
+// The longest name a material table holds.
+constexpr std::size_t longest_material_name = 32;
 // Fixed, so that the same world always compresses to the same bytes.
 constexpr int compression_level = 6;
 
-// Every material's temperature range, in the enumeration's order. docs/scene-format.md has the
-// same table and the reasoning; a test derives it again from the catalogue.
-constexpr std::array<TemperatureRange, static_cast<std::size_t>(MaterialID::COUNT)>
-    temperature_ranges{{
-        {-278.0f, 5005.0f},  // air
-        {-283.0f, 5005.0f},  // rock: lava at -278 cools into rock 5 lower
-        {-278.0f, 5010.0f},  // lava: rock at 5005 melts into lava 5 higher
-        {-278.0f, 5005.0f},  // sand
-        {-278.0f, 5010.0f},  // molten glass: from sand or glass at 5005
-        {-283.0f, 5005.0f},  // glass: from molten glass at -278
-        {-283.0f, 5010.0f},  // water: from steam at -278, from ice at 5005
-        {-288.0f, 5005.0f},  // ice: from water at -283
-        {-278.0f, 5015.0f},  // steam: from water at 5010
-    }};
+constexpr std::size_t material_count = static_cast<std::size_t>(MaterialID::COUNT);
+
+// Every material's temperature range, worked out from the catalogue: heat exchange keeps
+// -273 to 5000 and a phase change pushes 5 past its threshold from the temperature before that
+// step's exchange, so any material may hold -278 to 5005; a material reached by a phase change
+// may also start from the far end of the previous material's range, 5 further.
+std::array<TemperatureRange, material_count> derive_temperature_ranges() {
+    std::array<TemperatureRange, material_count> ranges;
+    ranges.fill({-278.0f, 5005.0f});
+    // A chain of changes is at most as long as there are materials.
+    for (std::size_t round = 0; round < material_count; ++round) {
+        for (std::size_t m = 0; m < material_count; ++m) {
+            const Material& entry = materials.data[m];
+            const MaterialID id = static_cast<MaterialID>(m);
+            if (entry.state_change_high_new != id) {
+                TemperatureRange& to =
+                    ranges[static_cast<std::size_t>(entry.state_change_high_new)];
+                to.highest = std::max(to.highest, ranges[m].highest + 5.0f);
+            }
+            if (entry.state_change_low_new != id) {
+                TemperatureRange& to = ranges[static_cast<std::size_t>(entry.state_change_low_new)];
+                to.lowest = std::min(to.lowest, ranges[m].lowest - 5.0f);
+            }
+        }
+    }
+    return ranges;
+}
+
+// Whether a cell's state is one a step can leave with its material: `cloned` is what a cloner's
+// state names, already mapped to this program's numbers.
+bool state_possible(MaterialID material, std::uint8_t state, std::optional<MaterialID> cloned) {
+    const MaterialTraits& traits = material_traits[material];
+    switch (traits.state_use) {
+        case StateUse::None:
+            return state == 0;
+        case StateUse::Burning:
+            return state <= traits.burn_steps;
+        case StateUse::Life:
+            return state >= 1 && state <= traits.lifetime;
+        case StateUse::Cloned:
+            return state == 0 ||
+                   (cloned && *cloned != MaterialID::Air && !material_traits[*cloned].clones &&
+                    !material_traits[*cloned].drains);
+    }
+    return false;
+}
 
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -172,15 +214,16 @@ std::string inflate_exactly(const std::uint8_t* data, std::size_t size,
 }  // namespace
 
 TemperatureRange allowed_temperatures(MaterialID material) {
-    return temperature_ranges[static_cast<std::size_t>(material)];
+    return derive_temperature_ranges()[static_cast<std::size_t>(material)];
 }
 
 std::vector<std::uint8_t> encode_scene(const World& world) {
     const std::size_t count = world.cells.size();
-    std::vector<std::uint8_t> cells(count * bytes_per_cell);
+    std::vector<std::uint8_t> cells(count * bytes_per_cell_2);
     std::uint8_t* materials_plane = cells.data();
     std::uint8_t* temps_plane = materials_plane + count;
     std::uint8_t* colours_plane = temps_plane + 4 * count;
+    std::uint8_t* states_plane = colours_plane + 4 * count;
     for (std::size_t k = 0; k < count; ++k) {
         const Particle& particle = world.cells[k];
         materials_plane[k] = static_cast<std::uint8_t>(particle.material);
@@ -193,6 +236,8 @@ std::vector<std::uint8_t> encode_scene(const World& world) {
         colours_plane[4 * k + 1] = particle.color.g;
         colours_plane[4 * k + 2] = particle.color.b;
         colours_plane[4 * k + 3] = particle.color.a;
+        // A cloner's state names a material by its number, which the table maps like the rest.
+        states_plane[k] = particle.state;
     }
     uLongf packed_size = compressBound(static_cast<uLong>(cells.size()));
     std::vector<std::uint8_t> packed(packed_size);
@@ -202,7 +247,7 @@ std::vector<std::uint8_t> encode_scene(const World& world) {
     packed.resize(packed_size);
 
     std::vector<std::uint8_t> out(magic.begin(), magic.end());
-    out.reserve(cell_data_offset + packed.size() + checksum_size);
+    out.reserve(after_engine + 512 + packed.size() + checksum_size);
     put_u16(out, major_version);
     put_u16(out, minor_version);
     put_u16(out, static_cast<std::uint16_t>(world.size.x));
@@ -211,6 +256,13 @@ std::vector<std::uint8_t> encode_scene(const World& world) {
     put_u32(out, world.random_state.used);
     for (const std::uint32_t word : world.random_state.words) {
         put_u32(out, word);
+    }
+    // The material table: the number a cell holds is its entry in this list of names.
+    out.push_back(static_cast<std::uint8_t>(material_count));
+    for (const char* name : material_names) {
+        const std::size_t length = std::strlen(name);
+        out.push_back(static_cast<std::uint8_t>(length));
+        out.insert(out.end(), name, name + length);
     }
     put_u32(out, static_cast<std::uint32_t>(packed.size()));
     out.insert(out.end(), packed.begin(), packed.end());
@@ -238,7 +290,7 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     const std::uint16_t major = get_u16(data + 8);
     const std::optional<std::uint16_t> minor =
         size >= magic.size() + 4 ? std::optional<std::uint16_t>(get_u16(data + 10)) : std::nullopt;
-    if (major != major_version) {
+    if (major < first_major_version || major > major_version) {
         const std::string found =
             std::to_string(major) + (minor ? "." + std::to_string(*minor) : std::string());
         if (major > major_version) {
@@ -279,43 +331,86 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
             "other words are zero, so that it would give nothing but zeros");
     }
 
+    // Which material each number in the cells means: for version 1 the nine of that time, in
+    // the enumeration's order; from version 2 on a table of names.
+    std::vector<MaterialID> table;
+    std::size_t cell_data_length_offset = after_engine;
+    if (major == 1) {
+        for (std::size_t m = 0; m < classic_material_count; ++m) {
+            table.push_back(static_cast<MaterialID>(m));
+        }
+    } else {
+        std::size_t at = after_engine;
+        const std::size_t entries = data[at++];
+        if (entries == 0) {
+            return refuse("the material table is empty");
+        }
+        for (std::size_t e = 0; e < entries; ++e) {
+            if (at >= checked) {
+                return refuse("the material table runs past the end of the file");
+            }
+            const std::size_t length = data[at++];
+            if (length == 0 || length > longest_material_name || at + length > checked) {
+                return refuse("material " + std::to_string(e) + "'s name in the material table " +
+                              (length == 0 || length > longest_material_name
+                                   ? "is " + bytes_text(length) + " long"
+                                   : std::string("runs past the end of the file")));
+            }
+            const std::string name(reinterpret_cast<const char*>(data + at), length);
+            at += length;
+            const std::optional<MaterialID> known = material_from_name(name);
+            if (!known) {
+                return refuse("it holds a material this Siltbox does not know: '" +
+                              printable(name) + "'");
+            }
+            table.push_back(*known);
+        }
+        cell_data_length_offset = at;
+    }
+    const std::size_t cell_data_offset = cell_data_length_offset + 4;
+    if (cell_data_offset >= checked) {
+        return cut_short();
+    }
+
     const std::size_t packed_size = get_u32(data + cell_data_length_offset);
     const std::size_t room = checked - cell_data_offset;
     if (packed_size == 0 || packed_size > room) {
         return refuse("the cell data's length " + std::to_string(packed_size) +
                       " does not fit the file's " + bytes_text(room) + " for it");
     }
-    // Later minor versions may add data after the cells that this version skips; version 1.0
+    // Later minor versions may add data after the cells that this version skips; a .0 version
     // has none.
     if (*minor == 0 && packed_size != room) {
         return refuse(stray_text(room - packed_size) + " the cell data");
     }
 
     const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    const std::size_t bytes_per_cell = major == 1 ? bytes_per_cell_1 : bytes_per_cell_2;
     std::vector<std::uint8_t> cells;
     const std::string inflate_error =
         inflate_exactly(data + cell_data_offset, packed_size, cells, count * bytes_per_cell);
     if (!inflate_error.empty()) {
         return refuse(inflate_error);
     }
+    const std::array<TemperatureRange, material_count> ranges = derive_temperature_ranges();
     const std::uint8_t* materials_plane = cells.data();
     const std::uint8_t* temps_plane = materials_plane + count;
     const std::uint8_t* colours_plane = temps_plane + 4 * count;
+    const std::uint8_t* states_plane = major == 1 ? nullptr : colours_plane + 4 * count;
     world.cells.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         Particle& particle = world.cells[k];
         const std::uint8_t material = materials_plane[k];
-        if (material >= static_cast<std::uint8_t>(MaterialID::COUNT)) {
+        if (material >= table.size()) {
             return refuse(cell_name(world, k) + " holds material " + std::to_string(material) +
-                          ", and the last one is " +
-                          std::to_string(static_cast<int>(MaterialID::COUNT) - 1));
+                          ", and the last one is " + std::to_string(table.size() - 1));
         }
-        particle.material = static_cast<MaterialID>(material);
+        particle.material = table[material];
         particle.temp = bits_float(get_u32(temps_plane + 4 * k));
         if (!std::isfinite(particle.temp)) {
             return refuse(cell_name(world, k) + " has a temperature that is not a finite number");
         }
-        const TemperatureRange range = allowed_temperatures(particle.material);
+        const TemperatureRange range = ranges[static_cast<std::size_t>(particle.material)];
         if (particle.temp < range.lowest || particle.temp > range.highest) {
             return refuse(cell_name(world, k) + " has a temperature of " +
                           number_text(particle.temp) + ", outside " + number_text(range.lowest) +
@@ -323,6 +418,21 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         }
         const std::uint8_t* colour = colours_plane + 4 * k;
         particle.color = sf::Color(colour[0], colour[1], colour[2], colour[3]);
+        std::uint8_t state = states_plane != nullptr ? states_plane[k] : 0;
+        // A cloner's state names a material of the file's table.
+        std::optional<MaterialID> cloned;
+        if (material_traits[particle.material].state_use == StateUse::Cloned && state != 0) {
+            if (static_cast<std::size_t>(state - 1) < table.size()) {
+                cloned = table[static_cast<std::size_t>(state - 1)];
+                state = static_cast<std::uint8_t>(static_cast<unsigned>(*cloned) + 1);
+            }
+        }
+        if (!state_possible(particle.material, state, cloned)) {
+            return refuse(cell_name(world, k) + " has a state of " +
+                          std::to_string(states_plane[k]) + ", which no step gives " +
+                          material_name(particle.material));
+        }
+        particle.state = state;
         particle.moved = false;
     }
     return DecodedScene{std::move(world), ""};

@@ -95,13 +95,24 @@ class SceneCommandLineTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
         self.assertEqual(lines[:2], ["size: 64x32", "steps: 200"])
-        names = ["air", "rock", "lava", "sand", "molten-glass", "glass", "water", "ice", "steam"]
+        names = ["air", "rock", "lava", "sand", "molten-glass", "glass", "water", "ice", "steam",
+                 "wood", "fire", "smoke", "ash", "oil", "methane", "gunpowder", "salt",
+                 "salt-water", "acid", "dirt", "mud", "seed", "plant", "snow", "cloner", "drain"]
         counts = dict(line.split(": ") for line in lines[2:])
         self.assertEqual(list(counts), names)
         # The brush paints 9 by 9 sand and the part of 7 by 7 water inside the top edge.
         self.assertEqual(int(counts["sand"]), 81)
         self.assertEqual(int(counts["water"]), 42)
         self.assertEqual(sum(int(n) for n in counts.values()), 64 * 32)
+
+    def test_wood_beside_lava_burns_to_ash_and_smoke(self):
+        result = self.run_program("--seed", "1", "--steps", "3000", "--paint", "wood:32,24,15",
+                                  "--paint", "lava:21,28,7", "--out", "a.silt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        counts = dict(line.split(": ")
+                      for line in self.run_program("--info", "a.silt").stdout.splitlines()[2:])
+        self.assertLess(int(counts["wood"]), 15 * 15 // 10)
+        self.assertGreater(int(counts["ash"]) + int(counts["smoke"]), 0)
 
     def test_a_new_scene_gets_its_size_and_paints_must_lie_inside_it(self):
         result = self.run_program("--size", "10x6", "--seed", "1", "--paint", "rock:9,5,1",

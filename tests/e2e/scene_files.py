@@ -6,8 +6,24 @@ import struct
 import zlib
 
 MAGIC = b"\x89SILT\r\n\x1a"
-LENGTH_AT = 2524  # the compressed cell data's length
-CELLS_AT = 2528   # the compressed cell data
+AFTER_ENGINE = 2524  # where the engine's state ends
+
+
+def length_at(data):
+    """Where the compressed cell data's length lies: right after the engine in version 1, after
+    the table of material names from version 2 on."""
+    (major,) = struct.unpack_from("<H", data, 8)
+    at = AFTER_ENGINE
+    if major >= 2:
+        entries = data[at]
+        at += 1
+        for _ in range(entries):
+            at += 1 + data[at]
+    return at
+
+
+def cells_at(data):
+    return length_at(data) + 4
 
 
 def reseal(data):
@@ -26,14 +42,15 @@ def set_u16(data, at, value):
 def cell_planes(data):
     """The world's size and its uncompressed cells: materials, temperatures, colours."""
     columns, rows = struct.unpack_from("<HH", data, 12)
-    length = struct.unpack_from("<I", data, LENGTH_AT)[0]
-    return columns * rows, bytearray(zlib.decompress(data[CELLS_AT:CELLS_AT + length]))
+    length = struct.unpack_from("<I", data, length_at(data))[0]
+    start = cells_at(data)
+    return columns * rows, bytearray(zlib.decompress(data[start:start + length]))
 
 
 def with_cells(data, cells):
     packed = zlib.compress(bytes(cells), 6)
-    head = bytearray(data[:CELLS_AT])
-    struct.pack_into("<I", head, LENGTH_AT, len(packed))
+    head = bytearray(data[:cells_at(data)])
+    struct.pack_into("<I", head, length_at(data), len(packed))
     return reseal(bytes(head) + packed + b"\0\0\0\0")
 
 
@@ -60,20 +77,21 @@ def bad_scenes(good):
         ("a directory", None, "Is a directory"),
         ("wrong magic", b"\x89PNG" + good[4:], "not a Siltbox scene"),
         ("text", b"hello, world\n", "not a Siltbox scene"),
-        ("newer version", set_u16(good, 8, 2), "made by a newer Siltbox: format version 2.0"),
+        ("newer version", set_u16(good, 8, 3), "made by a newer Siltbox: format version 3.0"),
         ("huge columns", set_u16(set_u16(good, 12, 65535), 14, 65535),
          "a world of 65535 by 65535 cells is outside the limits"),
         ("a 100-byte file claiming a huge world", set_u16(good, 12, 65535)[:100], "cut short"),
-        ("bad material", with_cell(good, 5, material=9), "holds material 9"),
+        ("bad material", with_cell(good, 5, material=26), "holds material 26"),
         ("NaN temperature", with_cell(good, 5, temp=float("nan")), "not a finite number"),
         ("temperature too high", with_cell(good, 5, material=3, temp=6000.0),
          "has a temperature of 6000"),
         ("bad checksum", good[:-1] + bytes([good[-1] ^ 1]), "checksum does not match"),
     ]
-    for size in (1, 7, 8, 11, 12, 100, CELLS_AT, CELLS_AT + 4, len(good) - 5, len(good) - 1):
+    cells = cells_at(good)
+    for size in (1, 7, 8, 11, 12, 100, cells, cells + 4, len(good) - 5, len(good) - 1):
         cases.append((f"cut to {size} bytes", good[:size], "cut short" if size < 2533 else
                       "checksum"))
-    for at in (0, 9, 13, 30, CELLS_AT + 2, len(good) - 10, len(good) - 2):
+    for at in (0, 9, 13, 30, cells + 2, len(good) - 10, len(good) - 2):
         cases.append((f"byte {at} flipped", flipped(good, at), ""))
     return cases
 
