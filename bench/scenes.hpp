@@ -73,4 +73,38 @@ inline ParticleSimulation hot(sf::Vector2i size) {
     return random_mix(size, mix, temps);
 }
 
+// Every material at once, air among them, each at the temperature the brush paints it at: every
+// mechanism runs somewhere, and most visits take the way of the newer materials.
+inline ParticleSimulation every_material(sf::Vector2i size) {
+    ParticleSimulation sim(size);
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(MaterialID::COUNT) - 1);
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const MaterialID material = static_cast<MaterialID>(pick(rng));
+            place(sim, x, y, material, materials[material].paint_temp);
+        }
+    }
+    return sim;
+}
+
+// A forest fire: the lower half wood, every piece of it burning, and fire in half the cells above.
+inline ParticleSimulation large_fire(sf::Vector2i size) {
+    ParticleSimulation sim(size);
+    std::mt19937 rng(1234);
+    std::bernoulli_distribution half(0.5);
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            if (y >= size.y / 2) {
+                place(sim, x, y, MaterialID::Wood, 600.0f);
+                ParticleSimulationProbe::cell(sim, x, y).state =
+                    material_traits[MaterialID::Wood].burn_steps;
+            } else if (half(rng)) {
+                place(sim, x, y, MaterialID::Fire, materials[MaterialID::Fire].paint_temp);
+            }
+        }
+    }
+    return sim;
+}
+
 }  // namespace scenes

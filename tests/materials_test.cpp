@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,22 +75,8 @@ void expect_sound(const ParticleSimulation& sim) {
         ASSERT_LT(static_cast<std::size_t>(p.material), material_count);
         ASSERT_GE(p.temp, -288.0f);
         ASSERT_LE(p.temp, 5015.0f);
-        const MaterialTraits& traits = material_traits[p.material];
-        switch (traits.state_use) {
-            case StateUse::None:
-                ASSERT_EQ(p.state, 0);
-                break;
-            case StateUse::Burning:
-                ASSERT_LE(p.state, traits.burn_steps);
-                break;
-            case StateUse::Life:
-                ASSERT_GE(p.state, 1);
-                ASSERT_LE(p.state, traits.lifetime);
-                break;
-            case StateUse::Cloned:
-                ASSERT_LE(p.state, material_count);
-                break;
-        }
+        ASSERT_TRUE(state_possible(p.material, p.state))
+            << material_name(p.material) << " " << int{p.state};
     }
     std::size_t particles = 0;
     for (const Particle& p : sim.get_cells()) {
@@ -380,6 +367,30 @@ TEST_F(Materials, EveryMaterialHasANameADescriptionAndAnOverlayName) {
         // A material's state means one thing at most.
         const MaterialTraits& t = material_traits[material];
         EXPECT_LE(int{t.burns} + int{t.lifetime != 0} + int{t.clones}, 1);
+    }
+}
+
+// The README's table of materials is the catalogue's, row for row: name, how it moves and its line.
+TEST_F(Materials, TheReadmeListsEveryMaterialAsTheCatalogueHasIt) {
+    std::ifstream readme("README.md");
+    ASSERT_TRUE(readme) << "run from the repository root";
+    std::vector<std::string> rows;
+    bool in_section = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0) {
+            in_section = line == "## Materials";
+            continue;
+        }
+        if (in_section && line.rfind("| `", 0) == 0) {
+            rows.push_back(line);
+        }
+    }
+    ASSERT_EQ(rows.size(), material_count);
+    for (std::size_t k = 0; k < material_count; ++k) {
+        const M material = static_cast<M>(k);
+        EXPECT_EQ(rows[k], "| `" + std::string(material_name(material)) + "` | " +
+                               behaviors[materials[material].behavior].identifier + " | " +
+                               material_traits[material].description + " |");
     }
 }
 

@@ -71,6 +71,15 @@ TEST_F(Allocation, StepsOfTheLargestWorldAllocateNothing) {
         sim.update();
     }
     EXPECT_EQ(allocations - before, 0u);
+
+    // Every material, burning, ageing, reacting, growing, cloning and draining.
+    ParticleSimulation every = scenes::every_material(size);
+    every.update();
+    const std::size_t after_first = allocations;
+    for (int step = 0; step < 5; ++step) {
+        every.update();
+    }
+    EXPECT_EQ(allocations - after_first, 0u);
 }
 
 // The first frame makes the grid's picture; every later one only rewrites and uploads it. The
@@ -84,7 +93,8 @@ TEST_F(Allocation, FramesAfterTheFirstAllocateNothingAtAnySize) {
     for (const sf::Vector2i size : {sf::Vector2i(576, 288), sf::Vector2i(64, 32),
                                     sf::Vector2i(192, 96), sf::Vector2i(288, 144)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
-        ParticleSimulation sim = scenes::churning(size);
+        ParticleSimulation sim =
+            size.x == 192 ? scenes::every_material(size) : scenes::churning(size);
         GridPicture picture;
         gen.seed(3);
         int frame = 0;

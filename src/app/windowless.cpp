@@ -61,6 +61,9 @@ int run_steps(const CommandLine& command) {
 }
 
 int run_info(const CommandLine& command) {
+    // What a file may hold follows from the catalogue.
+    register_material_behaviors();
+    register_materials();
     const std::string& path = *command.scene;
     const SceneLoad scene = load_scene_file(path);
     if (!scene.world) {

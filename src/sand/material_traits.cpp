@@ -70,9 +70,7 @@ void register_material_traits() {
     at(M::Oil).gives_off = M::Fire;
     at(M::Oil).give_off_chance = 0.3f;
 
-    at(M::Methane) = named(
-        "gas lighter than steam; burns in a flash when fire reaches "
-        "it");
+    at(M::Methane) = named("gas that rises above steam; burns in a flash when fire reaches it");
     set_burning(at(M::Methane), 600.0f, 1.0f, 1, 900.0f, M::Fire);
 
     at(M::Gunpowder) = named(

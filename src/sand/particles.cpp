@@ -170,3 +170,28 @@ std::optional<MaterialID> material_from_name(const std::string& name) {
     }
     return std::nullopt;
 }
+
+bool state_possible(MaterialID material, std::uint8_t state) {
+    const MaterialTraits& traits = material_traits[material];
+    switch (traits.state_use) {
+        case StateUse::None:
+            return state == 0;
+        case StateUse::Burning:
+            return state <= traits.burn_steps;
+        case StateUse::Life:
+            return state >= 1 && state <= traits.lifetime;
+        case StateUse::Cloned: {
+            // Nothing yet, or a material a cloner takes: not air, another cloner or a drain.
+            if (state == 0) {
+                return true;
+            }
+            if (static_cast<std::size_t>(state - 1) >= materials.data.size()) {
+                return false;
+            }
+            const MaterialID cloned = static_cast<MaterialID>(state - 1);
+            return cloned != MaterialID::Air && !material_traits[cloned].clones &&
+                   !material_traits[cloned].drains;
+        }
+    }
+    return false;
+}

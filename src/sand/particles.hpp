@@ -243,6 +243,9 @@ inline std::uint8_t initial_state(MaterialID material) {
     return traits.state_use == StateUse::Life ? traits.lifetime : std::uint8_t{0};
 }
 
+// Whether a step can leave a particle of `material` with `state`.
+bool state_possible(MaterialID material, std::uint8_t state);
+
 // The answer to a question about the cell under a pixel position.
 struct ParticleInformation {
     bool valid_particle = false;

@@ -69,25 +69,6 @@ std::array<TemperatureRange, material_count> derive_temperature_ranges() {
     return ranges;
 }
 
-// Whether a cell's state is one a step can leave with its material: `cloned` is what a cloner's
-// state names, already mapped to this program's numbers.
-bool state_possible(MaterialID material, std::uint8_t state, std::optional<MaterialID> cloned) {
-    const MaterialTraits& traits = material_traits[material];
-    switch (traits.state_use) {
-        case StateUse::None:
-            return state == 0;
-        case StateUse::Burning:
-            return state <= traits.burn_steps;
-        case StateUse::Life:
-            return state >= 1 && state <= traits.lifetime;
-        case StateUse::Cloned:
-            return state == 0 ||
-                   (cloned && *cloned != MaterialID::Air && !material_traits[*cloned].clones &&
-                    !material_traits[*cloned].drains);
-    }
-    return false;
-}
-
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -419,15 +400,15 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         const std::uint8_t* colour = colours_plane + 4 * k;
         particle.color = sf::Color(colour[0], colour[1], colour[2], colour[3]);
         std::uint8_t state = states_plane != nullptr ? states_plane[k] : 0;
-        // A cloner's state names a material of the file's table.
-        std::optional<MaterialID> cloned;
+        // A cloner's state names a material of the file's table; one beyond it stays out of
+        // range.
         if (material_traits[particle.material].state_use == StateUse::Cloned && state != 0) {
-            if (static_cast<std::size_t>(state - 1) < table.size()) {
-                cloned = table[static_cast<std::size_t>(state - 1)];
-                state = static_cast<std::uint8_t>(static_cast<unsigned>(*cloned) + 1);
-            }
+            state = static_cast<std::size_t>(state - 1) < table.size()
+                        ? static_cast<std::uint8_t>(
+                              static_cast<unsigned>(table[static_cast<std::size_t>(state - 1)]) + 1)
+                        : std::uint8_t{255};
         }
-        if (!state_possible(particle.material, state, cloned)) {
+        if (!state_possible(particle.material, state)) {
             return refuse(cell_name(world, k) + " has a state of " +
                           std::to_string(states_plane[k]) + ", which no step gives " +
                           material_name(particle.material));

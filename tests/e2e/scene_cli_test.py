@@ -59,7 +59,7 @@ class SceneCommandLineTest(unittest.TestCase):
             self.assertRegex(options, rf"(?m)^  {re.escape(option)}( |$)")
         result = self.run_program("--version")
         self.assertEqual((result.returncode, result.stdout, result.stderr),
-                         (0, "siltbox 1.0.1\n", ""))
+                         (0, "siltbox 1.1.0\n", ""))
         for args in (["--bogus"], ["--seed", "4294967296"], ["--seed"], ["--steps", "5"],
                      ["--paint", "sand:1,1,1"], ["--out", "a.silt"],
                      ["--steps", "1", "--out", "a.silt", "--paint", "sand:1,1,51"],
