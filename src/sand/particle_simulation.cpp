@@ -127,12 +127,6 @@ inline bool comes_up(float p) {
     return std::bernoulli_distribution(p)(gen);
 }
 
-// Fire, or something burning: what burns catches from it.
-inline bool aflame(const Particle& particle) {
-    const MaterialTraits& traits = material_traits[particle.material];
-    return traits.flame || (traits.burns && particle.state > 0);
-}
-
 inline int draw_move(BehaviorID behavior, unsigned open) {
     return pick_move(move_draws[behavior][open], gen);
 }
@@ -417,6 +411,18 @@ sf::Vector2i ParticleSimulation::get_coordinate(int index) const {
     return {index % size.x, index / size.x};
 }
 
+Neighbors ParticleSimulation::inside_neighbors(sf::Vector2i pos, int index) const {
+    Neighbors neighbors;
+    neighbors.count = 8;
+    for (int k = 0; k < 8; ++k) {
+        const int move = neighbor_move(k);
+        neighbors.cells[static_cast<std::size_t>(k)] = pos + move_step(move);
+        neighbors.indices[static_cast<std::size_t>(k)] =
+            index + static_cast<int>(storage_step(move, size.x));
+    }
+    return neighbors;
+}
+
 Neighbors ParticleSimulation::get_surroundings(sf::Vector2i pos) const {
     Neighbors neighbors;
     for (int move = 0; move < block_moves; ++move) {
@@ -602,18 +608,16 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
     // mispredicted branches a visit).
     const StepMaterial& entry = step_materials[material_of(own)];
     if ((start_temp > entry.changes_above) | (start_temp < entry.changes_below) | entry.active) {
-        // Rare enough in a world of the classic materials to take the plain way from here on,
-        // and to read the block afresh after it.
+        // Rare in a world of the classic materials: the phase change, and what the newer
+        // materials do besides moving, the plain way; then the cell and the block afresh, and the
+        // move as for any other particle.
         Particle particle = *cell;
         cell->temp = temp;
         const int index = static_cast<int>(cell - particle_layers.data());
         update_material(particle, index);
         if (step_materials[particle.material].active) {
             const sf::Vector2i coordinate(index % size.x, index / size.x);
-            update_special(particle, coordinate, index, get_surroundings(coordinate));
-            move_by_table(particle, coordinate, index);
-            block = read_block(cell, width);
-            return;
+            update_special(particle, coordinate, index, inside_neighbors(coordinate, index));
         }
         leaving = load_cell(cell);
         temp = cell->temp;
@@ -698,9 +702,20 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
         particle = cell;
     };
 
+    // What lies around, as a set, and whether anything around burns: each neighbour read once,
+    // with no branch on what it holds (in a world of many materials those branches mispredict
+    // at every visit).
+    MaterialSet around = 0;
+    bool burning_near = false;
+    for (std::size_t k = 0; k < surroundings.size(); ++k) {
+        const Particle& other = neighbor(k);
+        around |= material_bit(other.material);
+        burning_near |= material_traits[other.material].burns & (other.state != 0);
+    }
+
     // Reactions: the first row and neighbour that come up, neighbours in list order, rows in
     // the table's order; one a visit.
-    bool reacted = false;
+    bool reacted = (around & reactive_sets[material]) == 0;
     for (std::size_t k = 0; k < surroundings.size() && !reacted; ++k) {
         for (const std::uint8_t row : reaction_rows[material]) {
             const Reaction& reaction = reactions[row];
@@ -749,25 +764,14 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
             }
         } else if (cell.temp > traits.ignition_temp) {
             cell.state = traits.burn_steps;
-        } else {
-            bool near_flame = false;
-            for (std::size_t k = 0; k < surroundings.size(); ++k) {
-                near_flame = near_flame || aflame(neighbor(k));
-            }
-            if (near_flame && comes_up(traits.catch_chance)) {
-                cell.state = traits.burn_steps;
-            }
+        } else if ((burning_near || (around & flame_set) != 0) && comes_up(traits.catch_chance)) {
+            cell.state = traits.burn_steps;
         }
     }
 
     if (traits.sprout_chance > 0.0f) {
-        bool soil = false;
-        bool water = false;
-        for (std::size_t k = 0; k < surroundings.size(); ++k) {
-            soil = soil || contains(traits.soil, neighbor(k).material);
-            water = water || contains(traits.water, neighbor(k).material);
-        }
-        if (soil && water && comes_up(traits.sprout_chance)) {
+        if ((around & traits.soil) != 0 && (around & traits.water) != 0 &&
+            comes_up(traits.sprout_chance)) {
             turn_into(traits.sprouts_into);
             return;
         }

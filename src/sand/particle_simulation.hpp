@@ -121,6 +121,8 @@ private:
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;
     Neighbors get_surroundings(sf::Vector2i pos) const;
+    // get_surroundings for a cell away from the grid's edges, whose neighbours all lie inside.
+    Neighbors inside_neighbors(sf::Vector2i pos, int index) const;
     void swap(sf::Vector2i a, sf::Vector2i b);
 
     // One visit, move by move as written, its move drawn through std::discrete_distribution

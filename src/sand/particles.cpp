@@ -140,10 +140,18 @@ void derive_step_materials() {
         }
         step.behavior = material.behavior;
         reaction_rows.data[m].clear();
+        reactive_sets.data[m] = 0;
         for (std::size_t row = 0; row < reactions.size(); ++row) {
             if (reactions[row].a == id) {
                 reaction_rows.data[m].push_back(static_cast<std::uint8_t>(row));
+                reactive_sets.data[m] |= reactions[row].b;
             }
+        }
+        if (m == 0) {
+            flame_set = 0;
+        }
+        if (material_traits.data[m].flame) {
+            flame_set |= material_bit(id);
         }
         step.active = material_traits.data[m].active() || !reaction_rows.data[m].empty();
     }

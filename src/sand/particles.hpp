@@ -206,8 +206,12 @@ struct StepMaterial {
     bool active = false;
 };
 inline Table<StepMaterial, MaterialID> step_materials;
-// For each material, the rows of `reactions` whose `a` it is, in the table's order.
+// For each material, the rows of `reactions` whose `a` it is, in the table's order, and every
+// material those rows react with.
 inline Table<std::vector<std::uint8_t>, MaterialID> reaction_rows;
+inline Table<MaterialSet, MaterialID> reactive_sets;
+// The materials that are always aflame, as fire is.
+inline MaterialSet flame_set = 0;
 
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {
