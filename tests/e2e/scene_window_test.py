@@ -6,6 +6,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -72,6 +73,12 @@ class SceneWindowTest(unittest.TestCase):
                  lambda: cells <= cells_where(self.shot(), predicate))
         self.app.xdotool("mouseup", "1")
 
+    def still_grid(self):
+        """The grid's colours when two looks a moment apart agree, else None."""
+        first = self.grid_colors()
+        time.sleep(0.2)
+        return first if self.grid_colors() == first else None
+
     def grid_colors(self):
         """Every cell's colour, but for those under the status line and the general text."""
         shot = self.shot()
@@ -116,8 +123,12 @@ class SceneWindowTest(unittest.TestCase):
         self.pick(1)  # rock
         self.paint((5, 20), is_rock, block(range(3, 8), range(18, 23)))
         app.move_pointer(620, 340)
+        painted = self.grid_colors()
         app.xdotool("key", "f")
-        before = wait_for("the painted world to settle", self.grid_colors)
+        # The step has been drawn once the picture has changed (the scene's water is still
+        # falling) and then holds still, as a paused world does.
+        wait_for("the step to show", lambda: self.grid_colors() != painted)
+        before = wait_for("the paused world to hold still", self.still_grid)
 
         for name, content, reason in bad_scenes(good):
             with self.subTest(name):
