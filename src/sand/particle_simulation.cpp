@@ -693,6 +693,7 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
     Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
     const MaterialID material = cell.material;
     const MaterialTraits& traits = material_traits[material];
+    const std::size_t count = surroundings.size();
     const auto neighbor = [&](std::size_t k) -> Particle& {
         return particle_layers[static_cast<std::size_t>(surroundings.indices[k])];
     };
@@ -701,25 +702,28 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
         become(coordinate_index, into);
         particle = cell;
     };
-
-    // What lies around, as a set, and whether anything around burns: each neighbour read once,
-    // with no branch on what it holds (in a world of many materials those branches mispredict
-    // at every visit).
-    MaterialSet around = 0;
-    bool burning_near = false;
-    for (std::size_t k = 0; k < surroundings.size(); ++k) {
-        const Particle& other = neighbor(k);
-        around |= material_bit(other.material);
-        burning_near |= material_traits[other.material].burns & (other.state != 0);
-    }
+    // The neighbours, bit k for neighbour k, that hold a material of `set`. Each neighbour is
+    // read with no branch on what it holds: in a world of many materials such branches
+    // mispredict at every visit, while the loops over the bits that are set run only for what is
+    // really there.
+    const auto holding = [&](MaterialSet set) {
+        unsigned found = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            found |= static_cast<unsigned>(contains(set, neighbor(k).material)) << k;
+        }
+        return found;
+    };
+    const auto lowest = [](unsigned bits) { return static_cast<std::size_t>(__builtin_ctz(bits)); };
 
     // Reactions: the first row and neighbour that come up, neighbours in list order, rows in
     // the table's order; one a visit.
-    bool reacted = (around & reactive_sets[material]) == 0;
-    for (std::size_t k = 0; k < surroundings.size() && !reacted; ++k) {
+    for (unsigned candidates = holding(reactive_sets[material]); candidates != 0;
+         candidates &= candidates - 1) {
+        const std::size_t k = lowest(candidates);
+        Particle& other = neighbor(k);
+        bool reacted = false;
         for (const std::uint8_t row : reaction_rows[material]) {
             const Reaction& reaction = reactions[row];
-            Particle& other = neighbor(k);
             if (!contains(reaction.b, other.material) || !(cell.temp >= reaction.min_temp) ||
                 !(cell.temp <= reaction.max_temp) || !comes_up(reaction.chance)) {
                 continue;
@@ -732,6 +736,9 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
                 return;
             }
             reacted = true;
+            break;
+        }
+        if (reacted) {
             break;
         }
     }
@@ -749,7 +756,7 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
             cell.temp = std::max(cell.temp, traits.flame_temp);
             if (traits.gives_off != MaterialID::Air && comes_up(traits.give_off_chance)) {
                 // Into the first air above it.
-                for (std::size_t k = 0; k < surroundings.size(); ++k) {
+                for (std::size_t k = 0; k < count; ++k) {
                     if (surroundings[k].y < coordinate.y &&
                         neighbor(k).material == MaterialID::Air) {
                         become(surroundings.indices[k], traits.gives_off);
@@ -764,33 +771,37 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
             }
         } else if (cell.temp > traits.ignition_temp) {
             cell.state = traits.burn_steps;
-        } else if ((burning_near || (around & flame_set) != 0) && comes_up(traits.catch_chance)) {
-            cell.state = traits.burn_steps;
+        } else {
+            bool aflame = false;
+            for (std::size_t k = 0; k < count; ++k) {
+                const Particle& other = neighbor(k);
+                const MaterialTraits& other_traits = material_traits[other.material];
+                aflame |= other_traits.flame | (other_traits.burns & (other.state != 0));
+            }
+            if (aflame && comes_up(traits.catch_chance)) {
+                cell.state = traits.burn_steps;
+            }
         }
     }
 
-    if (traits.sprout_chance > 0.0f) {
-        if ((around & traits.soil) != 0 && (around & traits.water) != 0 &&
-            comes_up(traits.sprout_chance)) {
-            turn_into(traits.sprouts_into);
-            return;
-        }
+    if (traits.sprout_chance > 0.0f && holding(traits.soil) != 0 && holding(traits.water) != 0 &&
+        comes_up(traits.sprout_chance)) {
+        turn_into(traits.sprouts_into);
+        return;
     }
 
     if (traits.clones) {
         if (cell.state == 0) {
-            for (std::size_t k = 0; k < surroundings.size(); ++k) {
-                const MaterialID touching = neighbor(k).material;
-                if (touching != MaterialID::Air && !material_traits[touching].clones &&
-                    !material_traits[touching].drains) {
-                    cell.state = static_cast<std::uint8_t>(static_cast<unsigned>(touching) + 1);
-                    break;
-                }
+            const unsigned takes = holding(clonable_set);
+            if (takes != 0) {
+                const MaterialID touching = neighbor(lowest(takes)).material;
+                cell.state = static_cast<std::uint8_t>(static_cast<unsigned>(touching) + 1);
             }
         } else {
             const MaterialID cloned = static_cast<MaterialID>(cell.state - 1);
-            for (std::size_t k = 0; k < surroundings.size(); ++k) {
-                if (neighbor(k).material == MaterialID::Air && comes_up(traits.clone_chance)) {
+            for (unsigned air = holding(material_bit(MaterialID::Air)); air != 0; air &= air - 1) {
+                const std::size_t k = lowest(air);
+                if (comes_up(traits.clone_chance)) {
                     become(surroundings.indices[k], cloned);
                     neighbor(k).temp = materials[cloned].paint_temp;
                 }
@@ -799,11 +810,8 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
     }
 
     if (traits.drains) {
-        for (std::size_t k = 0; k < surroundings.size(); ++k) {
-            const MaterialID touching = neighbor(k).material;
-            if (touching != MaterialID::Air && materials[touching].behavior != BehaviorID::Solid) {
-                become(surroundings.indices[k], MaterialID::Air);
-            }
+        for (unsigned movers = holding(movable_set); movers != 0; movers &= movers - 1) {
+            become(surroundings.indices[lowest(movers)], MaterialID::Air);
         }
     }
     particle = cell;

@@ -148,10 +148,15 @@ void derive_step_materials() {
             }
         }
         if (m == 0) {
-            flame_set = 0;
+            clonable_set = 0;
+            movable_set = 0;
         }
-        if (material_traits.data[m].flame) {
-            flame_set |= material_bit(id);
+        const MaterialTraits& traits = material_traits.data[m];
+        if (id != MaterialID::Air && !traits.clones && !traits.drains) {
+            clonable_set |= material_bit(id);
+        }
+        if (id != MaterialID::Air && material.behavior != BehaviorID::Solid) {
+            movable_set |= material_bit(id);
         }
         step.active = material_traits.data[m].active() || !reaction_rows.data[m].empty();
     }

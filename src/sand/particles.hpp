@@ -210,8 +210,10 @@ inline Table<StepMaterial, MaterialID> step_materials;
 // material those rows react with.
 inline Table<std::vector<std::uint8_t>, MaterialID> reaction_rows;
 inline Table<MaterialSet, MaterialID> reactive_sets;
-// The materials that are always aflame, as fire is.
-inline MaterialSet flame_set = 0;
+// What a cloner takes (anything but air, a cloner or a drain), and what a drain swallows
+// (anything that moves).
+inline MaterialSet clonable_set = 0;
+inline MaterialSet movable_set = 0;
 
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {
