@@ -232,10 +232,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 1: {
                 const std::size_t count = grid.sim.get_particle_count();
+                const bool classic_only =
+                    std::all_of(grid.cells().begin(), grid.cells().end(), [](const Particle& p) {
+                        return static_cast<std::size_t>(p.material) < classic_material_count;
+                    });
                 grid.sim.update();
                 check_cells(grid);
-                require(grid.sim.get_particle_count() == count,
-                        "a step neither creates nor destroys particles");
+                const std::size_t particles = static_cast<std::size_t>(
+                    std::count_if(grid.cells().begin(), grid.cells().end(),
+                                  [](const Particle& p) { return p.material != M::Air; }));
+                require(grid.sim.get_particle_count() == particles,
+                        "the kept particle count is the number of particles");
+                // The newer materials burn away, fade, react, clone and drain; the classic ones
+                // only move and change phase.
+                require(!classic_only || particles == count,
+                        "a step of the classic materials neither creates nor destroys particles");
                 break;
             }
             case 2: {
