@@ -10,8 +10,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (BINARY, PALETTE, ROOT, Siltbox, Xvfb, cell_pixel, palette_selected,  # noqa: E402
-                     run_without_display, wait_for)
+from harness import (BINARY, PALETTE, ROOT, Siltbox, Xvfb, cell_pixel, has_text,  # noqa: E402
+                     palette_selected, run_without_display, wait_for)
 
 SAND, ROCK = 0, 1
 # The panel's frame in picture units: its grey edge runs along the top at y 16 from x 12 to 591.
@@ -39,6 +39,8 @@ SELECTED_LINE = (15, 287, 300, 303)
 # The cell that salt water is painted on by the command line, and a spot below the grid and left
 # of the overlay's cell text, outside the panel.
 SALT_WATER_CELL = (20, 20)
+# The status line over the top of the picture.
+STATUS_BOX = (8, 4, 300, 22)
 OUTSIDE = (300, 330)
 
 
@@ -172,6 +174,9 @@ class PanelTest(unittest.TestCase):
 
     def test_the_panel_stays_inside_the_picture_at_every_window_size(self):
         app = self.app
+        # The status line names the opened scene for a while; it must not change the picture
+        # between the two shots compared below.
+        wait_for("the status line gone", lambda: not has_text(self.shot(), *STATUS_BOX))
         for width, height in [(320, 180), (640, 360), (1600, 1000)]:
             with self.subTest(size=f"{width}x{height}"):
                 app.xdotool("windowsize", "--sync", str(app.wid), str(width), str(height))
