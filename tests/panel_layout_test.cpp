@@ -95,7 +95,7 @@ TEST_F(PanelLayoutTest, EveryMaterialHasOneSwatchInsideTheFrameAndThePicture) {
     }
     EXPECT_EQ(layout.swatch_at({frame.left + 2.0f, frame.top + 2.0f}), std::nullopt);
     EXPECT_EQ(layout.swatch_at({620.0f, 340.0f}), std::nullopt);
-    // One heading per group, each level with its group's first swatch.
+    // One heading per group.
     EXPECT_EQ(layout.heading_count, material_group_count);
 }
 
