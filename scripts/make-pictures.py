@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Makes the README's pictures again: a busy world with lava, water, steam, ice and glass, and
-the same world in the heat view, each taken with F2 in the real window under a private Xvfb.
+"""Makes the README's pictures again: a busy world with lava, water, steam, ice and glass, the
+same world in the heat view, the material panel over it, and a world of 576 by 288 cells where
+wood burns, oil and ash float, salt dissolves and seeds grow, each taken in the real window under
+a private Xvfb (with F2, or from the screen where F2 belongs to the open panel).
 
     python3 scripts/make-pictures.py [BINARY]
 
@@ -9,10 +11,12 @@ and opened paused, so the pictures change only when the program does."""
 
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
@@ -20,7 +24,7 @@ from harness import Siltbox, Xvfb, wait_for  # noqa: E402
 
 SEED = 20261216
 OUT = os.path.join(ROOT, "docs", "images")
-PICTURES = ["world.png", "world-heat.png"]
+PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png"]
 
 # The scene, as (material, column, row, brush size): a rock basin of water around a block of ice,
 # with lava poured in, a pool of lava against the basin's left wall, a bar of glass under
@@ -38,15 +42,42 @@ SCENE = (
 )
 STEPS = 15
 
+# The materials at work, in a world of 576 by 288 cells, one picture unit each: four bays
+# between rock walls on a rock floor. Wood set alight; water under oil and ash; salt poured into
+# water; seeds on wet dirt.
+MATERIALS_SIZE = "576x288"
+MATERIALS_SCENE = (
+    [("rock", col, row, 12) for col in range(6, 576, 12) for row in (282,)] +
+    [("rock", col, row, 8) for col in (140, 290, 430) for row in range(200, 282, 8)] +
+    # Burning: a stack of wood with fire under one corner.
+    [("wood", col, row, 16) for col in range(24, 130, 16) for row in range(180, 276, 16)] +
+    [("fire", 30, 168, 8), ("fire", 90, 168, 8), ("fire", 128, 230, 6)] +
+    # Floating: water, then oil and ash poured over it.
+    [("water", col, row, 20) for col in range(160, 280, 20) for row in (266, 246, 226)] +
+    [("oil", col, 200, 14) for col in range(160, 220, 14)] +
+    [("ash", col, 190, 8) for col in range(230, 280, 10)] +
+    # Dissolving: salt falling into water.
+    [("water", col, row, 20) for col in range(310, 420, 20) for row in (266, 246)] +
+    [("salt", col, row, 10) for col in range(330, 410, 20) for row in (40, 90)] +
+    # Growth: dirt, water beside it and above it, seeds on the dirt.
+    [("dirt", col, 270, 16) for col in range(446, 576, 16)] +
+    [("water", col, 248, 12) for col in range(446, 576, 12)] +
+    [("seed", col, 258, 4) for col in range(452, 576, 14)]
+)
+MATERIALS_STEPS = 150
+
 # The names the command line's --paint takes.
 PAINT_NAME = {"molten glass": "molten-glass"}
 
 
-def build_with_command_line(binary, folder):
+def build_with_command_line(binary, folder, name="world.silt", scene_paints=SCENE, steps=STEPS,
+                            size=None):
     """The scene file made by --paint and --steps."""
-    scene = os.path.join(folder, "world.silt")
-    args = [binary, "--seed", str(SEED), "--steps", str(STEPS), "--out", scene]
-    for material, col, row, size in SCENE:
+    scene = os.path.join(folder, name)
+    args = [binary, "--seed", str(SEED), "--steps", str(steps), "--out", scene]
+    if size:
+        args += ["--size", size]
+    for material, col, row, size in scene_paints:
         args += ["--paint", f"{PAINT_NAME.get(material, material)}:{col},{row},{size}"]
     result = subprocess.run(args, cwd=folder, capture_output=True, text=True)
     if result.returncode != 0:
@@ -64,6 +95,37 @@ def take_picture(app, folder, name):
     shutil.move(os.path.join(folder, new[0]), os.path.join(OUT, name))
     # The status line names the file for three seconds; it must be gone before the next picture.
     time.sleep(3.5)
+
+
+def write_png(pixel, width, height, path):
+    """Writes what the screen shows, pixel(x, y) -> (r, g, b), as an 8-bit RGB PNG."""
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y))
+                    for y in range(height))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body)))
+    data = (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    temporary = path + ".part"
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)
+
+
+def take_panel_picture(app, name):
+    """The material panel, opened with Tab, with the pointer on a swatch so that its line shows.
+    While the panel is open F2 is the panel's, so the picture is read from the screen."""
+    app.xdotool("key", "Tab")
+    wait_for("the panel", lambda: app.screenshot()(300, 16) == (160, 160, 160))
+    # Salt water's name, in the liquids' row: its description shows at the panel's foot.
+    app.point_at(102 + 96 * 3 + 40, 52 + 20 * 3 + 10)
+    time.sleep(0.3)
+    shot = app.screenshot()
+    write_png(shot, *shot.size, os.path.join(OUT, name))
+    app.xdotool("key", "Tab")
+    wait_for("the panel gone", lambda: app.screenshot()(300, 16) != (160, 160, 160))
 
 
 def main():
@@ -85,6 +147,18 @@ def main():
             app.xdotool("key", "t")
             time.sleep(0.3)
             take_picture(app, folder, PICTURES[1])
+            app.xdotool("key", "t")
+            time.sleep(0.3)
+            take_panel_picture(app, PICTURES[2])
+        finally:
+            app.close()
+        scene = build_with_command_line(binary, folder, "materials.silt", MATERIALS_SCENE,
+                                        MATERIALS_STEPS, MATERIALS_SIZE)
+        app = Siltbox(binary, xvfb, folder, ["--paused", scene], "Siltbox - materials.silt")
+        try:
+            app.point_at(620, 340)
+            time.sleep(3.5)
+            take_picture(app, folder, PICTURES[3])
         finally:
             app.close()
     finally:

@@ -254,9 +254,9 @@ TEST_F(SidebarTest, LaysOutInTheViewsUnitsSoItStaysOnTheScaledPicture) {
 
 namespace {
 
-// The program's bar: the classic four as they always were, and all eight after the switch, in
+// The program's bar: the classic four as they always were, and all eight when asked to, in
 // squares of the same size and spacing, centred on the right edge as before.
-TEST_F(SidebarTest, TheProgramsBarSwitchesBetweenFourAndEightSquaresKeepingTheSelection) {
+TEST_F(SidebarTest, TheProgramsBarShowsFourOfItsEightSquaresAndAllEightKeepingTheSelection) {
     Sidebar bar = make_palette();
     EXPECT_TRUE(same_image(draw(bar, *window), expected_image({640, 360}, right_squares)));
 
@@ -278,7 +278,7 @@ TEST_F(SidebarTest, TheProgramsBarSwitchesBetweenFourAndEightSquaresKeepingTheSe
 
     bar.handle_click({615, 160}, *window, square_size, padding);  // rock, in the four
     ASSERT_EQ(bar.get_selected_of_index(), M::Rock);
-    toggle_full_palette(bar);
+    bar.show_first(bar.option_count());
     sf::Image image = draw(bar, *window);
     sf::Image expected = expected_image({640, 360}, {}, -1);
     for (std::size_t i = 0; i < eight_squares.size(); ++i) {
@@ -297,7 +297,7 @@ TEST_F(SidebarTest, TheProgramsBarSwitchesBetweenFourAndEightSquaresKeepingTheSe
     }
 
     // Back to four with molten glass selected: it stays selected, and no square has a band.
-    toggle_full_palette(bar);
+    bar.show_first(classic_palette_size);
     EXPECT_EQ(bar.get_selected_of_index(), M::MoltenGlass);
     EXPECT_TRUE(same_image(draw(bar, *window), expected_image({640, 360}, right_squares)));
     // The hidden squares take no clicks: where lava's square was, nothing is hit.
@@ -307,13 +307,19 @@ TEST_F(SidebarTest, TheProgramsBarSwitchesBetweenFourAndEightSquaresKeepingTheSe
     EXPECT_EQ(bar.get_selected_of_index(), M::Water);
 }
 
-TEST_F(SidebarTest, SelectingAMaterialFindsItsOptionShownOrNotAndAirClearsTheSelection) {
+TEST_F(SidebarTest, SelectingAnyMaterialKeepsItWithABandOnlyOnItsOwnSquare) {
     Sidebar bar = make_palette();
-    const M cases[] = {M::Steam, M::Lava, M::Sand, M::MoltenGlass, M::Ice, M::Air, M::Glass};
+    const M cases[] = {M::Steam, M::Lava,  M::Sand,      M::MoltenGlass, M::Ice,
+                       M::Air,   M::Glass, M::SaltWater, M::Cloner};
     for (const M material : cases) {
         bar.select(material);
         EXPECT_EQ(bar.get_selected_of_index(), material);
     }
+    // A material without a square is selected without a band, as air is.
+    bar.select(M::Rock);
+    bar.select(M::Wood);
+    EXPECT_EQ(bar.get_selected_of_index(), M::Wood);
+    EXPECT_TRUE(same_image(draw(bar, *window), expected_image({640, 360}, right_squares)));
     bar.select(M::Air);
     EXPECT_TRUE(same_image(draw(bar, *window), expected_image({640, 360}, right_squares)));
 }

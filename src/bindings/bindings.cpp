@@ -93,7 +93,7 @@ const std::vector<Binding>& bindings() {
                "pick the material under the pointer (air: eraser)"),
         other(Trigger::PaletteClick, select_square, "click to select its material"),
         other(Trigger::Wheel, resize_brush, "brush size, 1 to 50"),
-        key(Key::Tab, NoModifier, toggle_palette, "all eight materials, or the classic four"),
+        key(Key::Tab, NoModifier, open_panel, "material panel: pick any material by name"),
         first_key(Key::Space, toggle_pause, "pause and resume"),
         first_key(Key::F, step_once, "one step while paused"),
         other(Trigger::Digit, limit_frame_rate, "frame limit of 15 times the digit; 0: none"),
@@ -105,7 +105,7 @@ const std::vector<Binding>& bindings() {
         key(Key::R, Ctrl, revert, "revert to the scene's file"),
         key(Key::F2, NoModifier, request_screenshot, "screenshot to siltbox-DATE-TIME.png"),
         key(Key::H, NoModifier, toggle_guide, "show or hide this guide"),
-        held_key(Key::Escape, "quit"),
+        held_key(Key::Escape, "quit; with the material panel open, close it"),
     };
     return table;
 }

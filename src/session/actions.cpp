@@ -51,8 +51,8 @@ void resize_brush(Session& session, const sf::Event& event) {
     session.brush_size = next_brush_size(session.brush_size, event.mouseWheelScroll.delta);
 }
 
-void toggle_palette(Session& session, const sf::Event&) {
-    toggle_full_palette(session.sidebar);
+void open_panel(Session& session, const sf::Event&) {
+    session.panel.open();
 }
 
 void toggle_pause(Session& session, const sf::Event&) {

@@ -12,7 +12,8 @@ void select_square(Session& session, const sf::Event& event);
 // The picker: selects what the cell under the pointer holds (an empty cell selects the eraser).
 void pick_material(Session& session, const sf::Event& event);
 void resize_brush(Session& session, const sf::Event& event);
-void toggle_palette(Session& session, const sf::Event& event);
+// Opens the material panel; while it is open, panel_input.hpp answers the keys and buttons.
+void open_panel(Session& session, const sf::Event& event);
 void toggle_pause(Session& session, const sf::Event& event);
 // One step at once, while paused only.
 void step_once(Session& session, const sf::Event& event);

@@ -52,6 +52,8 @@ void FrameDrawing::draw(const Session& session, int fps) {
     window.draw(particle_info, sf::RenderStates::Default);
     window.draw(general_info, sf::RenderStates::Default);
     session.key_guide.draw(window);
+    session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
+                                            static_cast<float>(session.mouse_pos.y)));
     // Last, so that what just happened shows even over the guide.
     session.status.draw(window);
 }

@@ -1,6 +1,7 @@
 #include "session/input.hpp"
 
 #include "bindings/bindings.hpp"
+#include "session/panel_input.hpp"
 #include "session/session.hpp"
 #include "viewport/viewport.hpp"
 
@@ -12,6 +13,17 @@ namespace {
 
 bool escape_held() {
     return sf::Keyboard::isKeyPressed(sf::Keyboard::Escape);
+}
+
+// Whether Escape quits now: never while the material panel is open, where it closes the panel,
+// nor while the Escape that closed it is still held.
+bool escape_quits(Session& session) {
+    const bool down = escape_held();
+    if (!down) {
+        session.escape_closed_panel = false;
+    }
+    return session.input.escape_quits(down && !session.escape_closed_panel) &&
+           !session.panel.is_open();
 }
 
 // Where a button event happened, in picture coordinates; the filter keeps it for a quick press.
@@ -41,12 +53,16 @@ void handle_events(Session& session) {
     InputFilter& input = session.input;
     while (session.window.pollEvent(event)) {
         input.observe(event, button_position(session, event));
-        if (event.type == sf::Event::Closed || input.escape_quits(escape_held())) {
+        if (event.type == sf::Event::Closed || escape_quits(session)) {
             session.window.close();
         }
         if (event.type == sf::Event::Resized) {
             edit_viewport(session.window, session.view,
                           {Session::picture_width, Session::picture_height});
+        }
+        if (session.panel.is_open()) {
+            handle_panel_event(session, event);
+            continue;
         }
         for (const Binding& binding : bindings()) {
             if (binding_matches(binding, event, input.repeated())) {
@@ -54,7 +70,7 @@ void handle_events(Session& session) {
             }
         }
         // The window is already closed by then; leave the rest of the queue alone.
-        if (event.type == sf::Event::KeyPressed && input.escape_quits(escape_held())) {
+        if (event.type == sf::Event::KeyPressed && escape_quits(session)) {
             break;
         }
     }
@@ -65,7 +81,12 @@ void paint_held_buttons(Session& session) {
     // here. A stroke lasts from press to release even where the pointer strays off the window.
     const bool left_down = sf::Mouse::isButtonPressed(sf::Mouse::Left);
     const bool right_down = sf::Mouse::isButtonPressed(sf::Mouse::Right);
-    const bool may_paint = session.input.may_paint();
+    // Nothing paints under the open panel, nor with a press that went to it.
+    const bool to_panel = session.panel.is_open() || session.buttons_to_panel;
+    if (!left_down && !right_down) {
+        session.buttons_to_panel = false;
+    }
+    const bool may_paint = session.input.may_paint() && !to_panel;
     const bool left_held = may_paint && left_down;
     const bool right_held = may_paint && right_down;
     ParticleSimulation& sim = session.sim;
@@ -83,6 +104,8 @@ void paint_held_buttons(Session& session) {
         sim.brush(session.brush_size, session.mouse_pos, MaterialID::Air);
     }
     for (const InputFilter::Press& press : session.input.take_missed(left_held, right_held)) {
-        paint_press(session, press);
+        if (!to_panel) {
+            paint_press(session, press);
+        }
     }
 }

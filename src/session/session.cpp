@@ -29,6 +29,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
       status(font),
       key_guide(font),
       sidebar(make_palette()),
+      panel(font),
       input(window.hasFocus(), pointer_inside(window),
             sf::Keyboard::isKeyPressed(sf::Keyboard::Escape)),
       paused(paused) {

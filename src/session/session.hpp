@@ -3,6 +3,7 @@
 #include "guide/key_guide.hpp"
 #include "history/history.hpp"
 #include "input/input_filter.hpp"
+#include "panel/material_panel.hpp"
 #include "sand/particle_simulation.hpp"
 #include "status/status_line.hpp"
 #include "ui/sidebar.hpp"
@@ -42,6 +43,12 @@ struct Session {
     KeyGuide key_guide;
     // The palette bar, which holds the selected material.
     Sidebar sidebar;
+    // Tab's chooser of every material by name; while it is open it takes the keys and buttons.
+    MaterialPanel panel;
+    // An Escape that closed the panel, until it is released: it must not go on to quit.
+    bool escape_closed_panel = false;
+    // A press that went to the panel, until every button is up: it must not paint.
+    bool buttons_to_panel = false;
     int brush_size = 5;
     // The pointer, sampled once at the start of each pass, in picture coordinates.
     sf::Vector2i mouse_pos{0, 0};

@@ -12,8 +12,8 @@
 constexpr int palette_square_size = 32;
 constexpr int palette_padding = 8;
 
-// The bar starts with the classic four squares; Tab adds the other four paintable materials
-// below them, each square in its material's own base colour.
+// The bar shows the classic four squares; it holds the other four paintable classic materials
+// too, so that selecting one of them (with the picker or the material panel) finds its option.
 constexpr std::size_t classic_palette_size = 4;
 
 inline Sidebar make_palette() {
@@ -25,10 +25,4 @@ inline Sidebar make_palette() {
          sf::Color(207, 255, 245, 255), sf::Color(255, 188, 79, 255)});
     palette.show_first(classic_palette_size);
     return palette;
-}
-
-// Switches the bar between the classic four squares and every paintable material.
-inline void toggle_full_palette(Sidebar& palette) {
-    palette.show_first(palette.shown_count() == classic_palette_size ? palette.option_count()
-                                                                     : classic_palette_size);
 }

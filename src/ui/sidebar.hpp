@@ -42,9 +42,10 @@ public:
     std::size_t shown_count() const { return shown; }
     std::size_t option_count() const { return options.size(); }
 
-    // Selects the first option of `material`, shown or not; a material without an option, like
-    // Air, clears the selection, which paints air.
+    // Selects `material`, with the band on its first option, shown or not; a material without an
+    // option is selected without a band. Air, selected, paints air.
     void select(MaterialID material) {
+        selected_material = material;
         selected_index = -1;
         for (std::size_t i = 0; i < options.size(); ++i) {
             if (options[i].id == material) {
@@ -63,18 +64,14 @@ public:
             const sf::IntRect rect(corner.x, corner.y, square_size, square_size);
             if (rect.contains(mouse_pos)) {
                 selected_index = i;
+                selected_material = options[static_cast<std::size_t>(i)].id;
                 return;
             }
         }
         // A miss, in the padding or anywhere else, keeps the previous selection.
     }
 
-    MaterialID get_selected_of_index() const {
-        if (selected_index == -1) {
-            return MaterialID::Air;
-        }
-        return options[static_cast<std::size_t>(selected_index)].id;
-    }
+    MaterialID get_selected_of_index() const { return selected_material; }
 
     void draw_sfml(sf::RenderWindow& window, int square_size, int padding) const {
         const sf::Vector2i area = picture_size(window);
@@ -108,7 +105,9 @@ private:
 
     std::vector<Option> options;
     std::string bar_alignment;
+    // The option with the band, if any, and the material selected, which may have no option.
     int selected_index = -1;
+    MaterialID selected_material = MaterialID::Air;
     // How many options, from the first, the bar shows.
     std::size_t shown = 0;
 

@@ -191,17 +191,17 @@ class InputTest(unittest.TestCase):
         app.xdotool("key", "ctrl+z")
         wait_for("the sand back", lambda: cells_where(self.shot(), is_sand) == sand)
 
-        # T, H and Tab held: switched once, and never back while held.
+        # T, H and Tab (the material panel) held: switched once, and never back while held.
         def heat_view(shot):
             return all(shot(*cell_pixel(x, y)) == HEAT_20_DEGREES for x, y in sand)
 
         def guide(shot):
             return shot(16, 100) == (160, 160, 160)
 
-        def eight_squares(shot):
-            return shot(615, 24 + 40 * 7 + 16) == (255, 188, 79)
+        def panel(shot):
+            return all(shot(x, 16) == (160, 160, 160) for x in (13, 300, 590))
 
-        for key, shown in [("t", heat_view), ("h", guide), ("Tab", eight_squares)]:
+        for key, shown in [("t", heat_view), ("h", guide), ("Tab", panel)]:
             app.xdotool("keydown", key)
             try:
                 wait_for(f"{key} switched", lambda: shown(self.shot()))

@@ -15,9 +15,10 @@ from harness import (ROOT, BINARY, PALETTE, ProgramTestCase, Siltbox, Xvfb, bloc
                      cell_pixel, cells_where, has_text, is_rock, is_sand,
                      is_white, wait_for)
 
-# With all eight shown, the squares lie at x 600 and y 24 + 40 i: sand, rock, water, steam, then
-# lava, ice, glass and molten glass.
-EIGHT = [(615, 24 + 40 * i + 16) for i in range(8)]
+# The first swatch of the material panel, in the middle of its colour square.
+PANEL_FIRST = (109, 62)
+# The classic eight materials' colours: sand, rock, water, steam, lava, ice, glass, molten glass.
+MOLTEN_GLASS_SWATCH = (255, 188, 79)
 EIGHT_COLOURS = [(255, 255, 0), (128, 128, 128), (0, 128, 255), (0, 255, 0),
                  (255, 115, 0), (131, 206, 255), (207, 255, 245), (255, 188, 79)]
 FOUR_COLOURS = EIGHT_COLOURS[:4]
@@ -113,30 +114,27 @@ class PlayTest(ProgramTestCase):
     def squares(self, shot, places):
         return [shot(*place) for place in places]
 
-    def test_tab_shows_eight_squares_and_back_four_keeping_the_selection(self):
+    def test_a_material_chosen_in_the_panel_paints_and_the_bar_keeps_four_squares(self):
         app = self.app
         wait_for("four squares", lambda: self.squares(self.shot(), PALETTE) == FOUR_COLOURS)
-        self.click_at(*PALETTE[ROCK])
-        wait_for("rock selected", lambda: is_white(self.shot()(598, PALETTE[ROCK][1])))
-
-        app.xdotool("key", "Tab")
-        wait_for("eight squares", lambda: self.squares(self.shot(), EIGHT) == EIGHT_COLOURS)
+        self.choose_in_panel("molten", MOLTEN_GLASS_SWATCH)
         shot = self.shot()
-        self.assertTrue(is_white(shot(598, EIGHT[ROCK][1])), "rock keeps its band")
-        self.assertFalse(is_white(shot(598, EIGHT[SAND][1])))
-
-        # Molten glass, the last square, then back to four: still selected, with no band.
-        self.click_at(*EIGHT[7])
-        wait_for("molten glass selected", lambda: is_white(self.shot()(598, EIGHT[7][1])))
-        app.xdotool("key", "Tab")
-        wait_for("four squares", lambda: self.squares(self.shot(), PALETTE) == FOUR_COLOURS
-                 and self.shot()(615, 40) == (0, 0, 0))
-        shot = self.shot()
-        self.assertEqual(shot(615, 300), (0, 0, 0))
+        self.assertEqual(self.squares(shot, PALETTE), FOUR_COLOURS)
+        self.assertEqual(shot(615, 300), (0, 0, 0), "no square below the four")
         self.assertFalse(any(is_white(shot(598, y)) for y in range(0, 360)), "no band")
-        # The left button paints what is still selected.
+        # The left button paints what is selected.
         self.paint(300, 100, lambda shot: shot(*cell_pixel(33, 11))[0] >= 235
                    and 168 <= shot(*cell_pixel(33, 11))[1] <= 208)
+
+    def choose_in_panel(self, typed, colour):
+        """Opens the material panel, types until the first swatch shows `colour`, and clicks it."""
+        app = self.app
+        app.xdotool("key", "Tab")
+        wait_for("the panel", lambda: self.shot()(300, 16) == (160, 160, 160))
+        app.xdotool("type", "--delay", "20", typed)
+        wait_for(f"{typed} first", lambda: self.shot()(*PANEL_FIRST) == colour)
+        self.click_at(*PANEL_FIRST)
+        wait_for("the panel gone", lambda: self.shot()(300, 16) != (160, 160, 160))
 
     def test_lava_painted_against_rock_melts_it(self):
         app = self.app
@@ -147,9 +145,7 @@ class PlayTest(ProgramTestCase):
                    cells_where(shot, is_rock))
         self.paint(390, 261, lambda shot: wall <= cells_where(shot, is_rock))
 
-        app.xdotool("key", "Tab")
-        self.click_at(*EIGHT[LAVA])
-        wait_for("lava selected", lambda: is_white(self.shot()(598, EIGHT[LAVA][1])))
+        self.choose_in_panel("lava", EIGHT_COLOURS[LAVA])
         # A pool of lava poured beside the wall, with a brush 9 cells wide: it flows against the
         # wall and melts into it.
         app.xdotool("click", "--repeat", "4", "--delay", "0", "4")

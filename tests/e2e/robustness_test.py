@@ -22,6 +22,10 @@ MODE_LINE_BOX = (15, 304, 215, 320)
 STATUS_BOX = (8, 4, 300, 22)
 GUIDE_FRAME = (16, 100)
 GUIDE_GREY = (160, 160, 160)
+# The material panel's grey frame along its top, and a point on its line of typed text.
+PANEL_TOP = 16
+PANEL_EDGE = (160, 160, 160)
+PANEL_TEXT = (300, 32)
 
 # Pointer positions relative to the window, from just past each edge to the far ends of X's
 # 16-bit coordinates. X keeps the pointer on the screen, so these are reached by moving the
@@ -155,6 +159,47 @@ class RobustnessTest(ProgramTestCase):
         app.xdotool(*burst)
         app.xdotool("key", "space")
         self.wait_paused(False)
+        self.assertEqual(self.changed_cells(empty), set(), "nothing painted")
+
+        # Still answering: pick rock and paint.
+        self.select_rock()
+        self.paint_block()
+        self.close_with_status_0()
+
+    def panel_open(self):
+        shot = self.shot()
+        return all(shot(x, PANEL_TOP) == PANEL_EDGE for x in (13, 300, 590))
+
+    def test_a_flood_of_input_events_with_the_material_panel_open(self):
+        app = self.app
+        app.point_at(100, 100, self.shot)
+        self.wait_outline(2)
+        empty = self.grid_colours(self.shot())
+        app.xdotool("key", "Tab")
+        wait_for("the panel", self.panel_open)
+
+        # 3,000 keys: letters, digits, Space and Backspace in quantity, every one the panel's.
+        rng = random.Random(20261216)
+        pool = list("0123456789abcdefghijklmnopqrstuvwxyz") + ["space"] * 6 + ["BackSpace"] * 12
+        app.xdotool("key", "--delay", "0", *[rng.choice(pool) for _ in range(3000)])
+        # 600 wheel steps and 600 clicks of every button on the panel's own line of typed text,
+        # which is no swatch: it stays open, and nothing paints.
+        app.xdotool("click", "--repeat", "600", "--delay", "0", "4")
+        burst = ["mousemove", str(PANEL_TEXT[0]), str(PANEL_TEXT[1])]
+        for i in range(600):
+            burst += clicks(str(1 + i % 3))
+        app.xdotool(*burst)
+        app.wait_frames(0.3)
+        self.assertTrue(self.panel_open())
+        self.assertFalse(self.paused(), "Space typed into the panel does not pause")
+
+        # Escape closes the panel and nothing else: the program runs on, and the world is as it
+        # was, the brush as it was.
+        app.xdotool("key", "Escape")
+        wait_for("the panel gone", lambda: not self.panel_open())
+        app.point_at(100, 100, self.shot)
+        self.wait_outline(2)
+        self.assertIsNone(app.proc.poll())
         self.assertEqual(self.changed_cells(empty), set(), "nothing painted")
 
         # Still answering: pick rock and paint.

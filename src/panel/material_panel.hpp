@@ -1,0 +1,64 @@
+#pragma once
+
+#include "panel/panel_layout.hpp"
+#include "sand/particles.hpp"
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Every material by name, over the picture: swatches of their colours in groups, narrowed to the
+// names that hold what is typed while it is open. It only answers what lies where; the session
+// decides what a click or a key does with it.
+class MaterialPanel {
+public:
+    // The longest text it takes.
+    static constexpr std::size_t max_typed = 16;
+
+    explicit MaterialPanel(const sf::Font& font);
+
+    // Opens with nothing typed, every material shown.
+    void open();
+    void close() { shown = false; }
+    bool is_open() const { return shown; }
+
+    // Adds a typed character: letters (kept in lower case) and spaces; anything else is ignored.
+    void type(std::uint32_t character);
+    // Takes back the last typed character.
+    void erase_letter();
+    const std::string& typed() const { return typed_text; }
+
+    const PanelLayout& layout() const { return current; }
+    // The material whose swatch holds `point`, in picture units.
+    std::optional<MaterialID> swatch_at(sf::Vector2f point) const {
+        return current.swatch_at(point);
+    }
+    bool contains(sf::Vector2f point) const { return current.frame.contains(point); }
+
+    // Draws the panel while it is open, with the description of the swatch under `pointer`.
+    void draw(sf::RenderTarget& target, sf::Vector2f pointer) const;
+
+private:
+    void relayout();
+
+    bool shown = false;
+    std::string typed_text;
+    PanelLayout current;
+
+    sf::RectangleShape frame;
+    // One shape serves every swatch: only moved and coloured while drawing.
+    mutable sf::RectangleShape swatch;
+    sf::Text filter_text;
+    std::array<sf::Text, static_cast<std::size_t>(MaterialID::COUNT)> names;
+    std::array<sf::Text, material_group_count> headings;
+    // One text per material's description, and one for when no swatch is under the pointer.
+    std::array<sf::Text, static_cast<std::size_t>(MaterialID::COUNT)> descriptions;
+    sf::Text hint;
+};

@@ -1,0 +1,58 @@
+#include "session/panel_input.hpp"
+
+#include "session/session.hpp"
+#include "viewport/viewport.hpp"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <optional>
+
+namespace {
+
+void choose(Session& session, MaterialID material) {
+    session.sidebar.select(material);
+    session.panel.close();
+}
+
+void press(Session& session, const sf::Event::MouseButtonEvent& button) {
+    // The press, and the button held on after it, belong to the panel: no painting until every
+    // button is up.
+    session.buttons_to_panel = true;
+    const sf::Vector2i at = map_pointer_to_picture(session.window, {button.x, button.y});
+    const sf::Vector2f point(static_cast<float>(at.x), static_cast<float>(at.y));
+    if (const std::optional<MaterialID> material = session.panel.swatch_at(point)) {
+        choose(session, *material);
+    } else if (!session.panel.contains(point)) {
+        session.panel.close();
+    }
+}
+
+}  // namespace
+
+void handle_panel_event(Session& session, const sf::Event& event) {
+    MaterialPanel& panel = session.panel;
+    switch (event.type) {
+        case sf::Event::TextEntered:
+            panel.type(event.text.unicode);
+            break;
+        case sf::Event::KeyPressed:
+            if (event.key.code == sf::Keyboard::BackSpace) {
+                panel.erase_letter();
+            } else if (session.input.repeated()) {
+                // Held Tab, Escape or Enter act once.
+            } else if (event.key.code == sf::Keyboard::Tab) {
+                panel.close();
+            } else if (event.key.code == sf::Keyboard::Escape) {
+                session.escape_closed_panel = true;
+                panel.close();
+            } else if (event.key.code == sf::Keyboard::Enter && panel.layout().swatch_count > 0) {
+                choose(session, panel.layout().swatches[0].material);
+            }
+            break;
+        case sf::Event::MouseButtonPressed:
+            press(session, event.mouseButton);
+            break;
+        default:
+            break;
+    }
+}
