@@ -59,6 +59,7 @@ World busy(sf::Vector2i size) {
         const TemperatureRange range = allowed_temperatures(cell.material);
         cell.temp = std::uniform_real_distribution<float>(range.lowest, range.highest)(rng);
         cell.color = random_color(cell.material);
+        cell.state = initial_state(cell.material);
         cell.moved = false;
     }
     world.random_state = gen.get_state();
