@@ -61,10 +61,10 @@ TEST(CommandLine, StepsWithPaintsInOrder) {
 TEST(CommandLine, EveryMaterialHasAnOptionName) {
     for (int k = 0; k < static_cast<int>(MaterialID::COUNT); ++k) {
         const MaterialID material = static_cast<MaterialID>(k);
-        EXPECT_EQ(material_from_option_name(material_option_name(material)), material);
+        EXPECT_EQ(material_from_name(material_name(material)), material);
     }
-    EXPECT_FALSE(material_from_option_name("Sand"));
-    EXPECT_FALSE(material_from_option_name("powder"));
+    EXPECT_FALSE(material_from_name("Sand"));
+    EXPECT_FALSE(material_from_name("powder"));
 }
 
 TEST(CommandLine, InfoHelpAndVersion) {

@@ -71,7 +71,7 @@ std::optional<PaintStroke> parse_paint(const std::string& text) {
     if (colon == std::string::npos) {
         return std::nullopt;
     }
-    const std::optional<MaterialID> material = material_from_option_name(text.substr(0, colon));
+    const std::optional<MaterialID> material = material_from_name(text.substr(0, colon));
     if (!material) {
         return std::nullopt;
     }
@@ -165,14 +165,6 @@ std::string help_text() {
 
 std::string version_line() {
     return std::string("siltbox ") + SILTBOX_VERSION;
-}
-
-const char* material_option_name(MaterialID material) {
-    return material_name(material);
-}
-
-std::optional<MaterialID> material_from_option_name(const std::string& name) {
-    return material_from_name(name);
 }
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {

@@ -58,7 +58,3 @@ const char* synopsis();
 std::string help_text();
 // "siltbox " and the version.
 std::string version_line();
-
-// The name the command line uses for a material ("molten-glass"), and back.
-const char* material_option_name(MaterialID material);
-std::optional<MaterialID> material_from_option_name(const std::string& name);

@@ -77,7 +77,7 @@ int run_info(const CommandLine& command) {
     std::cout << "size: " << world.size.x << "x" << world.size.y << '\n';
     std::cout << "steps: " << world.step_count << '\n';
     for (std::size_t k = 0; k < counts.size(); ++k) {
-        std::cout << material_option_name(static_cast<MaterialID>(k)) << ": " << counts[k] << '\n';
+        std::cout << material_name(static_cast<MaterialID>(k)) << ": " << counts[k] << '\n';
     }
     return finish_standard_output(EXIT_SUCCESS);
 }

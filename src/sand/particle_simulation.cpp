@@ -171,10 +171,10 @@ inline unsigned state_at(std::uint64_t states, int position) {
 }
 
 inline MaterialID material_of(unsigned state) {
-    return static_cast<MaterialID>(state & 0x1fu);
+    return cell_state_material(state);
 }
 inline bool moved_of(unsigned state) {
-    return (state >> 5) != 0;
+    return cell_state_moved(state);
 }
 
 // Every lane of `v` set to its lane `i`.
@@ -350,10 +350,11 @@ inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i targ
     const unsigned at = state_bits * static_cast<unsigned>(move);
     const std::uint64_t target_state = (block.states >> at) & state_mask;
     const std::uint64_t own = (block.states >> own_shift) & state_mask;
-    const std::uint64_t moved = static_cast<std::uint64_t>(move != stay_move) << 5;
+    const bool moved = move != stay_move;
     std::uint64_t states = block.states & ~(state_mask << at) & ~(state_mask << own_shift);
-    states |= ((own & 0x1fu) | moved) << at;
-    states |= ((target_state & 0x1fu) | moved) << own_shift;
+    states |= std::uint64_t{cell_state(material_of(static_cast<unsigned>(own)), moved)} << at;
+    states |= std::uint64_t{cell_state(material_of(static_cast<unsigned>(target_state)), moved)}
+              << own_shift;
     block.states = states;
 
     // Temperatures: the visited cell takes the target's, then the target the visited
@@ -909,11 +910,8 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
             const int index = get_index({x, y});
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
-                count_change(cell.material, material);
+                become(index, material);
                 cell.temp = materials[material].paint_temp;
-                cell.material = material;
-                cell.color = random_color(material);
-                cell.state = initial_state(material);
             }
         }
     }

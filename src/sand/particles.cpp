@@ -115,6 +115,8 @@ void derive_step_tables() {
 }
 
 void derive_step_materials() {
+    clonable_set = 0;
+    movable_set = 0;
     for (std::size_t m = 0; m < materials.data.size(); ++m) {
         const Material& material = materials.data[m];
         const MaterialID id = static_cast<MaterialID>(m);
@@ -127,9 +129,9 @@ void derive_step_materials() {
             step.changes_below = material.state_change_low_temp;
         }
         const auto open = [&](std::size_t state) {
-            const std::size_t t = state & 0x1fu;
-            const bool moved = (state >> 5) != 0;
-            return !moved && t < materials.data.size() &&
+            const auto t =
+                static_cast<std::size_t>(cell_state_material(static_cast<unsigned>(state)));
+            return !cell_state_moved(static_cast<unsigned>(state)) && t < materials.data.size() &&
                    material.density > materials.data[t].density;
         };
         for (std::size_t a = 0; a < cell_states; ++a) {
@@ -146,10 +148,6 @@ void derive_step_materials() {
                 reaction_rows.data[m].push_back(static_cast<std::uint8_t>(row));
                 reactive_sets.data[m] |= reactions[row].b;
             }
-        }
-        if (m == 0) {
-            clonable_set = 0;
-            movable_set = 0;
         }
         const MaterialTraits& traits = material_traits.data[m];
         if (id != MaterialID::Air && !traits.clones && !traits.drains) {
@@ -193,18 +191,10 @@ bool state_possible(MaterialID material, std::uint8_t state) {
             return state <= traits.burn_steps;
         case StateUse::Life:
             return state >= 1 && state <= traits.lifetime;
-        case StateUse::Cloned: {
-            // Nothing yet, or a material a cloner takes: not air, another cloner or a drain.
-            if (state == 0) {
-                return true;
-            }
-            if (static_cast<std::size_t>(state - 1) >= materials.data.size()) {
-                return false;
-            }
-            const MaterialID cloned = static_cast<MaterialID>(state - 1);
-            return cloned != MaterialID::Air && !material_traits[cloned].clones &&
-                   !material_traits[cloned].drains;
-        }
+        case StateUse::Cloned:
+            // Nothing yet, or a material a cloner takes.
+            return state == 0 || (static_cast<std::size_t>(state - 1) < materials.data.size() &&
+                                  contains(clonable_set, static_cast<MaterialID>(state - 1)));
     }
     return false;
 }

@@ -184,8 +184,15 @@ inline std::vector<Reaction> reactions;
 // the material in the low five, the flag above them.
 constexpr std::size_t cell_states = 64;
 static_assert(static_cast<std::size_t>(MaterialID::COUNT) <= 32, "a material fits in five bits");
+constexpr unsigned cell_state_moved_bit = 5;
 constexpr unsigned cell_state(MaterialID material, bool moved) {
-    return static_cast<unsigned>(material) | static_cast<unsigned>(moved) << 5;
+    return static_cast<unsigned>(material) | static_cast<unsigned>(moved) << cell_state_moved_bit;
+}
+constexpr MaterialID cell_state_material(unsigned state) {
+    return static_cast<MaterialID>(state & ((1u << cell_state_moved_bit) - 1));
+}
+constexpr bool cell_state_moved(unsigned state) {
+    return (state >> cell_state_moved_bit) != 0;
 }
 
 // What the step reads of the catalogue, worked out once from it by derive_step_tables, so that a
