@@ -4,19 +4,29 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// What the signal handler removes. Plain storage and a flag, the only kind of state a handler
-// may read; the TemporaryFile that is alive owns them.
+// What the signal handler removes. Plain storage and lock-free flags, the only kind of state a
+// handler may read; the TemporaryFile that is alive owns them.
+//
+// A signal sent to the process may be taken by any of its threads (the graphics driver has its
+// own), not only by the one making the file, which holds the signals off while it does. So the
+// handler is in place before the file exists, and a handler running on another thread while the
+// file is being made waits until its name is known.
 char pending_path[PATH_MAX];
-volatile sig_atomic_t pending = 0;
+std::atomic<bool> pending{false};
+std::atomic<bool> making{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads these flags");
 
 extern "C" void remove_pending_and_end(int signal) {
-    if (pending) {
+    while (making.load()) {
+    }
+    if (pending.load()) {
         ::unlink(pending_path);
     }
     // SA_RESETHAND has put the default action back and SA_NODEFER left the signal unblocked, so
@@ -65,21 +75,28 @@ TemporaryFile::TemporaryFile(std::string pattern, int suffix_length) {
         return;
     }
     const SignalsHeld held;
+    // Another one alive is looked after already; this one is then removed by its own end alone.
+    const bool looked_after = !pending.load();
+    if (looked_after) {
+        making = true;
+        armed = true;
+        handles_interrupt = handle(SIGINT, old_interrupt);
+        handles_terminate = handle(SIGTERM, old_terminate);
+    }
     fd = ::mkstemps(pattern.data(), suffix_length);
     if (fd < 0) {
         made_error = errno;
+        making = false;
+        disarm();
         return;
     }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     name = pattern;
-    if (pending) {
-        return;  // another is already looked after; this one is removed by its own end alone
+    if (looked_after) {
+        std::memcpy(pending_path, name.c_str(), name.size() + 1);
+        pending = true;
+        making = false;
     }
-    std::memcpy(pending_path, name.c_str(), name.size() + 1);
-    pending = 1;
-    armed = true;
-    handles_interrupt = handle(SIGINT, old_interrupt);
-    handles_terminate = handle(SIGTERM, old_terminate);
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -132,6 +149,6 @@ void TemporaryFile::disarm() {
     if (handles_terminate) {
         ::sigaction(SIGTERM, &old_terminate, nullptr);
     }
-    pending = 0;
+    pending = false;
     armed = false;
 }
