@@ -514,7 +514,7 @@ TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
                 const Particle& a = P::cells(fast)[i];
                 const Particle& b = P::cells(plain)[i];
                 ASSERT_TRUE(a.material == b.material && float_bits(a.temp) == float_bits(b.temp) &&
-                            a.color == b.color && a.moved == b.moved)
+                            a.color == b.color && a.moved == b.moved && a.state == b.state)
                     << "step " << step << ", cell " << i;
             }
         }

@@ -127,6 +127,29 @@ inline bool comes_up(float p) {
     return std::bernoulli_distribution(p)(gen);
 }
 
+// The neighbours of a cell away from the grid's edges, as update_special reads them: all eight,
+// each at a fixed distance in storage, the first three in the row above.
+struct InsideRing {
+    int index;
+    int width;
+    static constexpr std::size_t size() { return 8; }
+    int index_of(std::size_t k) const {
+        const int move = neighbor_move(static_cast<int>(k));
+        return index + move_rows[static_cast<std::size_t>(move)] * width +
+               move_columns[static_cast<std::size_t>(move)];
+    }
+    static bool above(std::size_t k) { return k < 3; }
+};
+
+// The neighbours of any cell, from its neighbour list.
+struct ListedRing {
+    const Neighbors& neighbors;
+    int row;
+    std::size_t size() const { return neighbors.size(); }
+    int index_of(std::size_t k) const { return neighbors.indices[k]; }
+    bool above(std::size_t k) const { return neighbors.cells[k].y < row; }
+};
+
 inline int draw_move(BehaviorID behavior, unsigned open) {
     return pick_move(move_draws[behavior][open], gen);
 }
@@ -412,18 +435,6 @@ sf::Vector2i ParticleSimulation::get_coordinate(int index) const {
     return {index % size.x, index / size.x};
 }
 
-Neighbors ParticleSimulation::inside_neighbors(sf::Vector2i pos, int index) const {
-    Neighbors neighbors;
-    neighbors.count = 8;
-    for (int k = 0; k < 8; ++k) {
-        const int move = neighbor_move(k);
-        neighbors.cells[static_cast<std::size_t>(k)] = pos + move_step(move);
-        neighbors.indices[static_cast<std::size_t>(k)] =
-            index + static_cast<int>(storage_step(move, size.x));
-    }
-    return neighbors;
-}
-
 Neighbors ParticleSimulation::get_surroundings(sf::Vector2i pos) const {
     Neighbors neighbors;
     for (int move = 0; move < block_moves; ++move) {
@@ -544,7 +555,7 @@ bool ParticleSimulation::begin_visit(sf::Vector2i coordinate, int coordinate_ind
     update_temp(particle, coordinate_index, surroundings);
     update_material(particle, coordinate_index);
     if (step_materials[particle.material].active) {
-        update_special(particle, coordinate, coordinate_index, surroundings);
+        update_special(particle, coordinate_index, ListedRing{surroundings, coordinate.y});
     }
     return true;
 }
@@ -616,13 +627,19 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         cell->temp = temp;
         const int index = static_cast<int>(cell - particle_layers.data());
         update_material(particle, index);
+        bool touched = false;
         if (step_materials[particle.material].active) {
-            const sf::Vector2i coordinate(index % size.x, index / size.x);
-            update_special(particle, coordinate, index, inside_neighbors(coordinate, index));
+            touched = update_special(particle, index, InsideRing{index, static_cast<int>(width)});
         }
         leaving = load_cell(cell);
         temp = cell->temp;
-        block = read_block(cell, width);
+        if (touched) {
+            block = read_block(cell, width);
+        } else {
+            // Only the cell itself has changed.
+            block.states = (block.states & ~(state_mask << own_shift)) |
+                           std::uint64_t{cell_state(cell->material, cell->moved)} << own_shift;
+        }
         own = state_at(block.states, stay_move);
     }
     const __m128 temps = _mm_set1_ps(temp);
@@ -678,29 +695,35 @@ void ParticleSimulation::update_material(Particle& particle, int coordinate_inde
     particle_layers[static_cast<std::size_t>(coordinate_index)] = particle;
 }
 
-void ParticleSimulation::become(int index, MaterialID material) {
+void ParticleSimulation::become(int index, MaterialID material, sf::Color color) {
     Particle& cell = particle_layers[static_cast<std::size_t>(index)];
     count_change(cell.material, material);
     cell.material = material;
-    cell.color = random_color(material);
+    cell.color = color;
     cell.state = initial_state(material);
     // Fresh air, as the brush leaves it; anything else keeps the heat it had, within the range
     // heat exchange keeps.
     cell.temp = material == MaterialID::Air ? 20.0f : clamp_temperature(cell.temp);
 }
 
-void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordinate,
-                                        int coordinate_index, const Neighbors& surroundings) {
+template <class Ring>
+bool ParticleSimulation::update_special(Particle& particle, int coordinate_index,
+                                        const Ring& surroundings) {
     Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
     const MaterialID material = cell.material;
     const MaterialTraits& traits = material_traits[material];
     const std::size_t count = surroundings.size();
     const auto neighbor = [&](std::size_t k) -> Particle& {
-        return particle_layers[static_cast<std::size_t>(surroundings.indices[k])];
+        return particle_layers[static_cast<std::size_t>(surroundings.index_of(k))];
+    };
+    // Air has one colour; a particle made here takes it without a draw from gen (which the brush,
+    // erasing, makes as it always has).
+    const auto new_color = [](MaterialID into) {
+        return into == MaterialID::Air ? materials[MaterialID::Air].base_color : random_color(into);
     };
     // The particle itself becomes something else: what that does starts at its next visit.
     const auto turn_into = [&](MaterialID into) {
-        become(coordinate_index, into);
+        become(coordinate_index, into, new_color(into));
         particle = cell;
     };
     // The neighbours, bit k for neighbour k, that hold a material of `set`. Each neighbour is
@@ -715,6 +738,12 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
         return found;
     };
     const auto lowest = [](unsigned bits) { return static_cast<std::size_t>(__builtin_ctz(bits)); };
+    // Whether any neighbour has become something else.
+    bool touched = false;
+    const auto neighbor_becomes = [&](std::size_t k, MaterialID into) {
+        become(surroundings.index_of(k), into, new_color(into));
+        touched = true;
+    };
 
     // Reactions: the first row and neighbour that come up, neighbours in list order, rows in
     // the table's order; one a visit.
@@ -730,11 +759,11 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
                 continue;
             }
             if (reaction.b_becomes != other.material) {
-                become(surroundings.indices[k], reaction.b_becomes);
+                neighbor_becomes(k, reaction.b_becomes);
             }
             if (reaction.a_becomes != material) {
                 turn_into(reaction.a_becomes);
-                return;
+                return touched;
             }
             reacted = true;
             break;
@@ -747,7 +776,7 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
     if (traits.lifetime != 0) {
         if (cell.state <= 1) {
             turn_into(traits.ages_into);
-            return;
+            return touched;
         }
         --cell.state;
     }
@@ -758,9 +787,8 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
             if (traits.gives_off != MaterialID::Air && comes_up(traits.give_off_chance)) {
                 // Into the first air above it.
                 for (std::size_t k = 0; k < count; ++k) {
-                    if (surroundings[k].y < coordinate.y &&
-                        neighbor(k).material == MaterialID::Air) {
-                        become(surroundings.indices[k], traits.gives_off);
+                    if (surroundings.above(k) && neighbor(k).material == MaterialID::Air) {
+                        neighbor_becomes(k, traits.gives_off);
                         neighbor(k).temp = traits.flame_temp;
                         break;
                     }
@@ -768,7 +796,7 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
             }
             if (--cell.state == 0) {
                 turn_into(traits.burns_into);
-                return;
+                return touched;
             }
         } else if (cell.temp > traits.ignition_temp) {
             cell.state = traits.burn_steps;
@@ -788,7 +816,7 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
     if (traits.sprout_chance > 0.0f && holding(traits.soil) != 0 && holding(traits.water) != 0 &&
         comes_up(traits.sprout_chance)) {
         turn_into(traits.sprouts_into);
-        return;
+        return touched;
     }
 
     if (traits.clones) {
@@ -803,7 +831,7 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
             for (unsigned air = holding(material_bit(MaterialID::Air)); air != 0; air &= air - 1) {
                 const std::size_t k = lowest(air);
                 if (comes_up(traits.clone_chance)) {
-                    become(surroundings.indices[k], cloned);
+                    neighbor_becomes(k, cloned);
                     neighbor(k).temp = materials[cloned].paint_temp;
                 }
             }
@@ -812,10 +840,11 @@ void ParticleSimulation::update_special(Particle& particle, sf::Vector2i coordin
 
     if (traits.drains) {
         for (unsigned movers = holding(movable_set); movers != 0; movers &= movers - 1) {
-            become(surroundings.indices[lowest(movers)], MaterialID::Air);
+            neighbor_becomes(lowest(movers), MaterialID::Air);
         }
     }
     particle = cell;
+    return touched;
 }
 
 void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordinate,
@@ -910,7 +939,7 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
             const int index = get_index({x, y});
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
-                become(index, material);
+                become(index, material, random_color(material));
                 cell.temp = materials[material].paint_temp;
             }
         }

@@ -121,8 +121,6 @@ private:
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;
     Neighbors get_surroundings(sf::Vector2i pos) const;
-    // get_surroundings for a cell away from the grid's edges, whose neighbours all lie inside.
-    Neighbors inside_neighbors(sf::Vector2i pos, int index) const;
     void swap(sf::Vector2i a, sf::Vector2i b);
 
     // One visit, move by move as written, its move drawn through std::discrete_distribution
@@ -142,10 +140,13 @@ private:
     // What a material does besides moving and changing phase, as its traits and the reaction
     // table say: react, age, burn, sprout, clone, drain. Runs between the phase change and the
     // move of every visit to a material that does any of it; never for the classic materials.
-    void update_special(Particle& particle, sf::Vector2i coordinate, int coordinate_index,
-                        const Neighbors& surroundings);
-    // The cell at `index` becomes a new particle of `material`: its own colour and first state.
-    void become(int index, MaterialID material);
+    // Says whether any neighbour became something else.
+    // `surroundings` gives the neighbours' places in storage (see InsideRing and ListedRing).
+    template <class Ring>
+    bool update_special(Particle& particle, int coordinate_index, const Ring& surroundings);
+    // The cell at `index` becomes a new particle of `material`, coloured `color`, in its first
+    // state.
+    void become(int index, MaterialID material, sf::Color color);
 
     // Visits row y's cells away from the edges, left to right, as update_particle would: every
     // neighbour lies at a fixed distance in storage, so no visit checks bounds.
