@@ -249,6 +249,19 @@ inline __m128i load_cell(const Particle* cell) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
 }
 
+// The cell read field by field and put together: after stores to single fields, a read of the
+// whole cell would wait until they reach the cache, while each field's read is served from its
+// own store.
+inline __m128i cell_from_fields(const Particle& cell) {
+    std::uint32_t words[4];
+    std::memcpy(&words[1], &cell.temp, 4);
+    std::memcpy(&words[2], &cell.color, 4);
+    words[0] = static_cast<std::uint32_t>(cell.material) | std::uint32_t{cell.state} << 8;
+    words[3] = cell.moved;
+    return _mm_setr_epi32(static_cast<int>(words[0]), static_cast<int>(words[1]),
+                          static_cast<int>(words[2]), static_cast<int>(words[3]));
+}
+
 inline void store_cell(Particle* cell, __m128i bits) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), bits);
 }
@@ -631,8 +644,8 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         if (step_materials[particle.material].active) {
             touched = update_special(particle, index, InsideRing{index, static_cast<int>(width)});
         }
-        leaving = load_cell(cell);
         temp = cell->temp;
+        leaving = cell_from_fields(*cell);
         if (touched) {
             block = read_block(cell, width);
         } else {
