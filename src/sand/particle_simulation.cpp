@@ -106,7 +106,7 @@ class OpenNeighbors {
 public:
     explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
     void add(int k, const Particle& target) {
-        open |= (mover.open_pairs[cell_state(target.material, target.moved)] & 1u) << k;
+        open |= unsigned{mover.open_states[cell_state(target.material, target.moved)]} << k;
     }
     unsigned set() const { return open; }
 
@@ -300,16 +300,15 @@ inline __m128 lane_mask(unsigned set) {
     return _mm_load_ps(reinterpret_cast<const float*>(lane_masks[set].data()));
 }
 
-// The set of open neighbours in the block, as OpenNeighbors finds it: the neighbours in pairs,
-// positions 0 and 1, 2 and 3, 5 and 6, 7 and 8, each pair's two states side by side, so that one
-// look-up finds both (callgrind, churning 576 by 288: 10 fewer instructions a visit than one
-// look-up each; 8 % less time).
+// The set of open neighbours in the block, as OpenNeighbors finds it. A look-up of a pair of
+// neighbours at once would take fewer instructions, but its table, 4 KiB for each material, left
+// the cache in a world of many materials: a world of every material missed it about once a visit.
 inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
-    constexpr std::uint64_t pair = cell_states * cell_states - 1;
-    const auto both = [&](unsigned first) {
-        return unsigned{mover.open_pairs[(states >> (state_bits * first)) & pair]};
+    const auto at = [&](unsigned position) {
+        return unsigned{mover.open_states[(states >> (state_bits * position)) & state_mask]};
     };
-    return both(0) | both(2) << 2 | both(5) << 4 | both(7) << 6;
+    return at(0) | at(1) << 1 | at(2) << 2 | at(3) << 3 | at(5) << 4 | at(6) << 5 | at(7) << 6 |
+           at(8) << 7;
 }
 
 // Heat exchange over the block, exactly as HeatExchange does it neighbour by neighbour: each
@@ -664,7 +663,7 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         return;
     }
     const StepMaterial& mover = step_materials[material_of(own)];
-    const int move = draw_move(mover.behavior, open_in_block(mover, block.states));
+    const int move = draw_move(mover.behavior, open_in_block(mover, block.states) & mover.weighted);
     const __m128i target = exchange_cells(leaving, cell, cell + storage_step(move, width));
     move_in_block(block, move, temps, target);
 }
@@ -915,7 +914,7 @@ void ParticleSimulation::move_by_table(const Particle& particle, sf::Vector2i co
             open.add(k, particle_layers[static_cast<std::size_t>(index)]);
         }
     }
-    const int move = draw_move(mover.behavior, open.set());
+    const int move = draw_move(mover.behavior, open.set() & mover.weighted);
     move_particle(cell, particle_layers.data() + get_index(coordinate + move_step(move)));
 }
 

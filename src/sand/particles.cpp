@@ -134,13 +134,16 @@ void derive_step_materials() {
             return !cell_state_moved(static_cast<unsigned>(state)) && t < materials.data.size() &&
                    material.density > materials.data[t].density;
         };
-        for (std::size_t a = 0; a < cell_states; ++a) {
-            for (std::size_t b = 0; b < cell_states; ++b) {
-                step.open_pairs[a + cell_states * b] =
-                    static_cast<std::uint8_t>(unsigned{open(a)} | unsigned{open(b)} << 1);
-            }
+        for (std::size_t state = 0; state < cell_states; ++state) {
+            step.open_states[state] = open(state) ? 1 : 0;
         }
         step.behavior = material.behavior;
+        const std::vector<std::uint8_t>& weights = behaviors[material.behavior].movement_weights;
+        for (std::size_t move = 0; move < weights.size(); ++move) {
+            if (move != 4 && weights[move] != 0) {
+                step.weighted |= static_cast<std::uint8_t>(1u << (move < 4 ? move : move - 1));
+            }
+        }
         reaction_rows.data[m].clear();
         reactive_sets.data[m] = 0;
         for (std::size_t row = 0; row < reactions.size(); ++row) {

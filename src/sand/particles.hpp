@@ -202,13 +202,15 @@ struct StepMaterial {
     // threshold, or an infinity where the threshold's new material is the material itself.
     float changes_above = std::numeric_limits<float>::infinity();
     float changes_below = -std::numeric_limits<float>::infinity();
-    // For two neighbours in cell states a and b (see cell_state), entry [a + 64 b] has bit 0 set
-    // when the first is open to this material and bit 1 when the second is: open when it has not
-    // moved in this step and this material is strictly denser than what it holds, so that the
-    // particle may enter its cell. Neighbours come in pairs whose states lie side by side, so one
-    // look-up serves two of them.
-    std::array<std::uint8_t, cell_states * cell_states> open_pairs{};
+    // For a neighbour in cell state s (see cell_state), entry s is 1 when it is open to this
+    // material: when it has not moved in this step and this material is strictly denser than
+    // what it holds, so that the particle may enter its cell. One cache line for each material.
+    alignas(64) std::array<std::uint8_t, cell_states> open_states{};
     BehaviorID behavior{};
+    // Bit k set when the behavior gives neighbour k a weight. An open set is looked up in
+    // move_draws with the other bits cleared: the draw is the same, and the entries a behavior
+    // uses stay few enough to remain in the cache (a liquid's 32 of 256).
+    std::uint8_t weighted = 0;
     // Burns, ages, reacts, grows, clones or drains: its visit takes the way that does all that.
     bool active = false;
 };
