@@ -150,6 +150,58 @@ struct ListedRing {
     bool above(std::size_t k) const { return neighbors.cells[k].y < row; }
 };
 
+// The materials around a cell, each neighbour's as a set of one, so that which neighbours hold a
+// material of a set is found for all of them at once: bit k for neighbour k. Read once a visit
+// rather than by each question (callgrind, every material 256 by 128: 340 against 355
+// instructions a cell).
+class RingMaterials {
+public:
+    template <class Ring>
+    void read(const Particle* cells, const Ring& ring) {
+        std::uint32_t sets[8];
+        for (std::size_t k = 0; k < 8; ++k) {
+            sets[k] =
+                k < ring.size() ? material_bit(cells[ring.index_of(k)].material) : MaterialSet{0};
+        }
+#if defined(__SSE2__)
+        // Put together from the values rather than read from the array: a whole read of what
+        // was just stored a word at a time would wait until the words reach the cache.
+        low = _mm_setr_epi32(static_cast<int>(sets[0]), static_cast<int>(sets[1]),
+                             static_cast<int>(sets[2]), static_cast<int>(sets[3]));
+        high = _mm_setr_epi32(static_cast<int>(sets[4]), static_cast<int>(sets[5]),
+                              static_cast<int>(sets[6]), static_cast<int>(sets[7]));
+#else
+        std::memcpy(each.data(), sets, sizeof sets);
+#endif
+    }
+
+    unsigned holding(MaterialSet set) const {
+#if defined(__SSE2__)
+        const __m128i wanted = _mm_set1_epi32(static_cast<int>(set));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i none_low = _mm_cmpeq_epi32(_mm_and_si128(low, wanted), zero);
+        const __m128i none_high = _mm_cmpeq_epi32(_mm_and_si128(high, wanted), zero);
+        const int none = _mm_movemask_ps(_mm_castsi128_ps(none_low)) |
+                         _mm_movemask_ps(_mm_castsi128_ps(none_high)) << 4;
+        return ~static_cast<unsigned>(none) & 0xffu;
+#else
+        unsigned found = 0;
+        for (std::size_t k = 0; k < each.size(); ++k) {
+            found |= unsigned{(each[k] & set) != 0} << k;
+        }
+        return found;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128i low;
+    __m128i high;
+#else
+    std::array<MaterialSet, 8> each;
+#endif
+};
+
 inline int draw_move(BehaviorID behavior, unsigned open) {
     return pick_move(move_draws[behavior][open], gen);
 }
@@ -742,12 +794,14 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
     // read with no branch on what it holds: in a world of many materials such branches
     // mispredict at every visit, while the loops over the bits that are set run only for what is
     // really there.
+    RingMaterials around;
+    bool around_known = false;
     const auto holding = [&](MaterialSet set) {
-        unsigned found = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            found |= static_cast<unsigned>(contains(set, neighbor(k).material)) << k;
+        if (!around_known) {
+            around.read(particle_layers.data(), surroundings);
+            around_known = true;
         }
-        return found;
+        return around.holding(set);
     };
     const auto lowest = [](unsigned bits) { return static_cast<std::size_t>(__builtin_ctz(bits)); };
     // Whether any neighbour has become something else.
@@ -755,6 +809,7 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
     const auto neighbor_becomes = [&](std::size_t k, MaterialID into) {
         become(surroundings.index_of(k), into, new_color(into));
         touched = true;
+        around_known = false;
     };
 
     // Reactions: the first row and neighbour that come up, neighbours in list order, rows in
@@ -813,12 +868,11 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
         } else if (cell.temp > traits.ignition_temp) {
             cell.state = traits.burn_steps;
         } else {
-            bool aflame = false;
+            unsigned lit = 0;
             for (std::size_t k = 0; k < count; ++k) {
-                const Particle& other = neighbor(k);
-                const MaterialTraits& other_traits = material_traits[other.material];
-                aflame |= other_traits.flame | (other_traits.burns & (other.state != 0));
+                lit |= unsigned{neighbor(k).state != 0} << k;
             }
+            const bool aflame = (holding(flame_set) | (holding(burning_set) & lit)) != 0;
             if (aflame && comes_up(traits.catch_chance)) {
                 cell.state = traits.burn_steps;
             }

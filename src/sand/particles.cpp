@@ -117,6 +117,8 @@ void derive_step_tables() {
 void derive_step_materials() {
     clonable_set = 0;
     movable_set = 0;
+    flame_set = 0;
+    burning_set = 0;
     for (std::size_t m = 0; m < materials.data.size(); ++m) {
         const Material& material = materials.data[m];
         const MaterialID id = static_cast<MaterialID>(m);
@@ -158,6 +160,12 @@ void derive_step_materials() {
         }
         if (id != MaterialID::Air && material.behavior != BehaviorID::Solid) {
             movable_set |= material_bit(id);
+        }
+        if (traits.flame) {
+            flame_set |= material_bit(id);
+        }
+        if (traits.burns) {
+            burning_set |= material_bit(id);
         }
         step.active = material_traits.data[m].active() || !reaction_rows.data[m].empty();
     }

@@ -223,6 +223,9 @@ inline Table<MaterialSet, MaterialID> reactive_sets;
 // (anything that moves).
 inline MaterialSet clonable_set = 0;
 inline MaterialSet movable_set = 0;
+// What is aflame by itself (fire), and what burns, aflame while it does.
+inline MaterialSet flame_set = 0;
+inline MaterialSet burning_set = 0;
 
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {
