@@ -107,4 +107,22 @@ inline ParticleSimulation large_fire(sf::Vector2i size) {
     return sim;
 }
 
+// Cloners filling the world with water: a row of them across the top, each already holding
+// water, above a world three quarters full of it. Every cloner pours into the air around it at
+// every step, the water falls and spreads, and the world fills up.
+inline ParticleSimulation cloners_filling(sf::Vector2i size) {
+    ParticleSimulation sim(size);
+    for (int y = size.y / 4; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            place(sim, x, y, MaterialID::Water);
+        }
+    }
+    for (int x = 2; x < size.x; x += 8) {
+        place(sim, x, 2, MaterialID::Cloner);
+        ParticleSimulationProbe::cell(sim, x, 2).state =
+            static_cast<std::uint8_t>(static_cast<unsigned>(MaterialID::Water) + 1);
+    }
+    return sim;
+}
+
 }  // namespace scenes

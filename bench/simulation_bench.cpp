@@ -114,6 +114,9 @@ BENCHMARK_TEMPLATE(BM_Update, scenes::every_material)
     ->Name("Update/every_material")
     ->Apply(grid_sizes);
 BENCHMARK_TEMPLATE(BM_Update, scenes::large_fire)->Name("Update/large_fire")->Apply(grid_sizes);
+BENCHMARK_TEMPLATE(BM_Update, scenes::cloners_filling)
+    ->Name("Update/cloners_filling")
+    ->Apply(grid_sizes);
 
 // The largest brush (51 by 51 cells) in the middle of the grid, painting sand into an empty grid.
 void BM_BrushPaint(benchmark::State& state) {
