@@ -139,6 +139,8 @@ class Siltbox:
             return data[offset + 2], data[offset + 1], data[offset]
 
         pixel.size = (width, height)
+        # The raw rows, for comparing two reads of the same box whole.
+        pixel.data = data
         return pixel
 
     def move_window(self, x, y):

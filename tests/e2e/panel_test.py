@@ -41,7 +41,31 @@ SELECTED_LINE = (15, 287, 300, 303)
 SALT_WATER_CELL = (20, 20)
 # The status line over the top of the picture.
 STATUS_BOX = (8, 4, 300, 22)
+# The frame rate in the general text, which changes when it likes: the box its figures lie in.
+FPS_FIGURES = (50, 320, 130, 340)
 OUTSIDE = (300, 330)
+
+
+def same_pixels(a, b, ignored=None):
+    """Whether two reads of the window's contents hold the same pixels, but for those in the
+    `ignored` box (left, top, right, bottom) of window pixels."""
+    if a.size != b.size:
+        return False
+    if ignored is None:
+        return a.data == b.data
+    width, height = a.size
+    stride = len(a.data) // height
+    left, top, right, bottom = (max(0, round(v)) for v in ignored)
+    for y in range(height):
+        row = y * stride
+        if top <= y < bottom:
+            pieces = [(row, row + 4 * min(left, width)),
+                      (row + 4 * min(right, width), row + stride)]
+        else:
+            pieces = [(row, row + stride)]
+        if any(a.data[start:end] != b.data[start:end] for start, end in pieces):
+            return False
+    return True
 
 
 class PanelTest(unittest.TestCase):
@@ -71,6 +95,22 @@ class PanelTest(unittest.TestCase):
     def panel_open(self, shot=None):
         shot = shot or self.shot()
         return all(shot(x, FRAME_TOP) == EDGE for x in (FRAME_LEFT + 1, 300, FRAME_RIGHT - 2))
+
+    def still_contents(self, ignored=None):
+        """The window's pixels once two reads a few frames apart agree, but for those in the
+        `ignored` box."""
+        app = self.app
+        latest = [app.contents()]
+
+        def settled():
+            app.wait_frames(0.05)
+            now = app.contents()
+            same = same_pixels(latest[0], now, ignored)
+            latest[0] = now
+            return same
+
+        wait_for("a picture that holds still", settled)
+        return latest[0]
 
     def wait_panel(self, shown):
         wait_for("the panel " + ("shown" if shown else "gone"),
@@ -185,14 +225,28 @@ class PanelTest(unittest.TestCase):
                 scale = min(width / 640, height / 360)
                 scale = int(scale) if scale >= 1 else scale
                 ox, oy = (width - 640 * scale) / 2, (height - 360 * scale) / 2
-                app.wait_frames(0.2)
-                closed = app.contents()
-                app.xdotool("key", "Tab")
+                # The two pictures compared must differ by the panel alone: each is read once it
+                # holds still, and the closed one again after the panel has gone, until nothing
+                # else (a message's end, a late redraw after the resize) came between them. The
+                # frame rate's figures change as they like; they lie well inside the picture.
                 # Where the frame's top edge lies at this scale.
                 probe = (round(ox + 300 * scale), round(oy + (FRAME_TOP + 0.5) * scale))
-                wait_for("the panel", lambda: app.contents()(*probe) != closed(*probe))
-                app.wait_frames(0.2)
-                shown = app.contents()
+                left, top, right, bottom = FPS_FIGURES
+                fps = (ox + left * scale, oy + top * scale, ox + right * scale, oy + bottom * scale)
+                closed = shown = None
+
+                def compared_pair():
+                    nonlocal closed, shown
+                    closed = self.still_contents(fps)
+                    app.xdotool("key", "Tab")
+                    wait_for("the panel", lambda: app.contents()(*probe) != closed(*probe))
+                    shown = self.still_contents(fps)
+                    app.xdotool("key", "Tab")
+                    wait_for("the panel gone",
+                             lambda: app.contents()(*probe) == closed(*probe))
+                    return same_pixels(self.still_contents(fps), closed, fps)
+
+                wait_for("a picture that only the panel changes", compared_pair, deadline=60)
                 changed = [(x, y) for y in range(height) for x in range(width)
                            if shown(x, y) != closed(x, y)]
                 xs = [x for x, _ in changed]
@@ -206,8 +260,6 @@ class PanelTest(unittest.TestCase):
                 self.assertLessEqual(abs(min(xs) - (ox + FRAME_LEFT * scale)), 2)
                 self.assertLessEqual(abs(min(ys) - (oy + FRAME_TOP * scale)), 2)
                 self.assertLessEqual(max(xs), ox + 600 * scale, "clear of the palette bar")
-                app.xdotool("key", "Tab")
-                wait_for("the panel gone", lambda: app.contents()(*probe) == closed(*probe))
 
 
 if __name__ == "__main__":
