@@ -4,6 +4,7 @@
 #include "sand/particle_simulation.hpp"
 #include "support/probe.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 
@@ -83,6 +84,27 @@ inline ParticleSimulation every_material(sf::Vector2i size) {
         for (int x = 0; x < size.x; ++x) {
             const MaterialID material = static_cast<MaterialID>(pick(rng));
             place(sim, x, y, material, materials[material].paint_temp);
+        }
+    }
+    return sim;
+}
+
+// Every material again, as a player paints them: the world tiled with 5 by 5 patches, each of one
+// material (air among them) drawn at random. The same mechanisms run as in every_material, but
+// neighbours mostly share a material, as they do in a painted world.
+inline ParticleSimulation every_material_painted(sf::Vector2i size) {
+    ParticleSimulation sim(size);
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(MaterialID::COUNT) - 1);
+    constexpr int patch = 5;
+    for (int top = 0; top < size.y; top += patch) {
+        for (int left = 0; left < size.x; left += patch) {
+            const MaterialID material = static_cast<MaterialID>(pick(rng));
+            for (int y = top; y < std::min(top + patch, size.y); ++y) {
+                for (int x = left; x < std::min(left + patch, size.x); ++x) {
+                    place(sim, x, y, material, materials[material].paint_temp);
+                }
+            }
         }
     }
     return sim;

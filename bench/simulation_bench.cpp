@@ -113,6 +113,9 @@ BENCHMARK_TEMPLATE(BM_Update, scenes::hot)->Name("Update/hot")->Apply(grid_sizes
 BENCHMARK_TEMPLATE(BM_Update, scenes::every_material)
     ->Name("Update/every_material")
     ->Apply(grid_sizes);
+BENCHMARK_TEMPLATE(BM_Update, scenes::every_material_painted)
+    ->Name("Update/every_material_painted")
+    ->Apply(grid_sizes);
 BENCHMARK_TEMPLATE(BM_Update, scenes::large_fire)->Name("Update/large_fire")->Apply(grid_sizes);
 BENCHMARK_TEMPLATE(BM_Update, scenes::cloners_filling)
     ->Name("Update/cloners_filling")
