@@ -202,8 +202,10 @@ private:
 #endif
 };
 
-inline int draw_move(BehaviorID behavior, unsigned open) {
-    return pick_move(move_draws[behavior][open], gen);
+// The move of a particle of `mover` with the neighbours of `open` open. The draw is looked up
+// with the neighbours its behavior never enters cleared (see StepMaterial::weighted).
+inline int draw_move(const StepMaterial& mover, unsigned open) {
+    return pick_move(move_draws[mover.behavior][open & mover.weighted], gen);
 }
 
 }  // namespace
@@ -715,7 +717,7 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         return;
     }
     const StepMaterial& mover = step_materials[material_of(own)];
-    const int move = draw_move(mover.behavior, open_in_block(mover, block.states) & mover.weighted);
+    const int move = draw_move(mover, open_in_block(mover, block.states));
     const __m128i target = exchange_cells(leaving, cell, cell + storage_step(move, width));
     move_in_block(block, move, temps, target);
 }
@@ -968,7 +970,7 @@ void ParticleSimulation::move_by_table(const Particle& particle, sf::Vector2i co
             open.add(k, particle_layers[static_cast<std::size_t>(index)]);
         }
     }
-    const int move = draw_move(mover.behavior, open.set() & mover.weighted);
+    const int move = draw_move(mover, open.set());
     move_particle(cell, particle_layers.data() + get_index(coordinate + move_step(move)));
 }
 
