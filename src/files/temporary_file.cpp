@@ -75,11 +75,11 @@ TemporaryFile::TemporaryFile(std::string pattern, int suffix_length) {
         return;
     }
     const SignalsHeld held;
-    // Another one alive is looked after already; this one is then removed by its own end alone.
-    const bool looked_after = !pending.load();
-    if (looked_after) {
+    // The handlers look after one file at a time: one made while another is alive is removed by
+    // its own end alone.
+    armed = !pending.load();
+    if (armed) {
         making = true;
-        armed = true;
         handles_interrupt = handle(SIGINT, old_interrupt);
         handles_terminate = handle(SIGTERM, old_terminate);
     }
@@ -92,7 +92,7 @@ TemporaryFile::TemporaryFile(std::string pattern, int suffix_length) {
     }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     name = pattern;
-    if (looked_after) {
+    if (armed) {
         std::memcpy(pending_path, name.c_str(), name.size() + 1);
         pending = true;
         making = false;
