@@ -29,6 +29,7 @@ double visits_of(const ParticleSimulation& start, unsigned seed, int steps) {
             P::cell(counted, index % size.x, index / size.x).moved = false;
         }
         for (int y = size.y - 1; y >= 0; --y) {
+            P::update_specials_plain(counted, y);
             for (int x = 0; x < size.x; ++x) {
                 visits += P::cell(counted, x, y).material != MaterialID::Air;
                 P::update_particle(counted, {x, y});

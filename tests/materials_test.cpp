@@ -342,13 +342,13 @@ TEST_F(Materials, HardCasesStaySound) {
         expect_sound(sim);
     }
     // Each cloner took the first material in neighbour order, never the other cloner or the
-    // drain: the lower one, visited first, sand above it to the left; the upper one, by the time
-    // its visit comes, the water to its right, as the sand has fallen.
+    // drain: the lower one the sand above it to the left; the upper one the sand to its left
+    // rather than the water to its right, as a row's cloners act before its particles move.
     gen.seed(1);
     ParticleSimulation sim = build(box, cases[1]);
     sim.update();
     EXPECT_EQ(P::cell(sim, 10, 6).state, static_cast<unsigned>(M::Sand) + 1);
-    EXPECT_EQ(P::cell(sim, 10, 5).state, static_cast<unsigned>(M::Water) + 1);
+    EXPECT_EQ(P::cell(sim, 10, 5).state, static_cast<unsigned>(M::Sand) + 1);
 }
 
 // Names, descriptions and how the overlay names a material: one row of the catalogue each.

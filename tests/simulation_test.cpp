@@ -457,10 +457,11 @@ std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps) {
     return fingerprint(sim);
 }
 
-// The step visits cells away from the edges its own faster way. Every step of it must leave each
-// cell and gen exactly as the plain visit, one cell at a time, does: a mix of every material near
-// its thresholds, on grids whose rows are short and long, over enough steps for phase changes,
-// rising gases and cells visited twice to happen.
+// The step visits cells away from the edges its own faster way, and sorts each row by material
+// for the newer materials' pass. Every step of it must leave each cell and gen exactly as the
+// plain form does, row by row the pass as written and then the plain visit, one cell at a time:
+// a mix of every material near its thresholds, on grids whose rows are short and long, over
+// enough steps for phase changes, rising gases and cells visited twice to happen.
 TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
     struct Case {
         sf::Vector2i size;
@@ -503,6 +504,7 @@ TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
                 }
             }
             for (int y = size.y - 1; y >= 0; --y) {
+                P::update_specials_plain(plain, y);
                 for (int x = 0; x < size.x; ++x) {
                     P::update_particle(plain, {x, y});
                 }

@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr std::size_t material_count = static_cast<std::size_t>(MaterialID::COUNT);
+
 // Whether the program was started with arguments of its own. Read from the kernel's record of
 // the command line, since static initialisation runs before main is handed it.
 bool started_with_arguments() {
@@ -463,7 +465,8 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size)
     : size(size),
       geometry(size),
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
-      gap(static_cast<std::uint16_t>(geometry.gap())) {
+      gap(static_cast<std::uint16_t>(geometry.gap())),
+      special_order(material_count * static_cast<std::size_t>(size.x)) {
     const int len = size.x * size.y;
     particle_layers.resize(static_cast<std::size_t>(len));
     for (int index = 0; index < len; ++index) {
@@ -481,7 +484,8 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> 
       geometry(size),
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),
-      step_count(step_count) {
+      step_count(step_count),
+      special_order(material_count * static_cast<std::size_t>(size.x)) {
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }
@@ -525,16 +529,20 @@ void ParticleSimulation::swap(sf::Vector2i a, sf::Vector2i b) {
     cell_b.moved = true;
 }
 
-std::size_t ParticleSimulation::get_particle_count() const {
-    if (!particle_count_known) {
-        particle_count = 0;
-        for (const Particle& particle : particle_layers) {
-            if (particle.material != MaterialID::Air) {
-                ++particle_count;
-            }
-        }
-        particle_count_known = true;
+void ParticleSimulation::count_particles() const {
+    if (particle_count_known) {
+        return;
     }
+    particle_count = 0;
+    active_count = 0;
+    for (const Particle& particle : particle_layers) {
+        count_change(MaterialID::Air, particle.material);
+    }
+    particle_count_known = true;
+}
+
+std::size_t ParticleSimulation::get_particle_count() const {
+    count_particles();
     return particle_count;
 }
 
@@ -580,7 +588,12 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
     // checks no bounds and keeps its neighbours at hand (churning 576 by 288: half the time of
     // every visit going the bounds-checked way; callgrind: 256 instructions and 0.36 mispredicted
     // branches a visit, against 505 and 1.63).
+    count_particles();
     for (int y = size.y - 1; y >= 0; --y) {
+        // Checked row by row: the count follows every change the step makes.
+        if (active_count != 0) {
+            update_specials(y);
+        }
         if (y == 0 || y == size.y - 1 || size.x < 3) {
             for (int x = 0; x < size.x; ++x) {
                 visit_edge({x, y});
@@ -620,10 +633,62 @@ bool ParticleSimulation::begin_visit(sf::Vector2i coordinate, int coordinate_ind
     const Neighbors surroundings = get_surroundings(coordinate);
     update_temp(particle, coordinate_index, surroundings);
     update_material(particle, coordinate_index);
-    if (step_materials[particle.material].active) {
-        update_special(particle, coordinate_index, ListedRing{surroundings, coordinate.y});
-    }
     return true;
+}
+
+void ParticleSimulation::update_specials(int y) {
+    // The row's particles sorted by material, as they stand when the pass begins: one run of
+    // places a material. Taking the materials one after another, rather than the row's cells in
+    // order, keeps every test of what a material does going the same way for a whole run
+    // (callgrind, every material 256 by 128: 1.06 against 1.50 mispredicted branches a cell).
+    const int width = size.x;
+    const Particle* const row = particle_layers.data() + static_cast<std::ptrdiff_t>(y) * width;
+    std::array<int, material_count> counts{};
+    for (int x = 0; x < width; ++x) {
+        const auto material = static_cast<std::size_t>(row[x].material);
+        special_order[material * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(counts[material]++)] = x;
+    }
+    for (std::size_t material = 0; material < material_count; ++material) {
+        if (!step_materials[static_cast<MaterialID>(material)].active) {
+            continue;
+        }
+        const int* const places = special_order.data() + material * static_cast<std::size_t>(width);
+        for (int i = 0; i < counts[material]; ++i) {
+            update_special_at({places[i], y}, static_cast<MaterialID>(material));
+        }
+    }
+}
+
+void ParticleSimulation::update_specials_plain(int y) {
+    std::vector<MaterialID> held;
+    for (int x = 0; x < size.x; ++x) {
+        held.push_back(particle_layers[static_cast<std::size_t>(get_index({x, y}))].material);
+    }
+    for (std::size_t material = 0; material < material_count; ++material) {
+        if (!step_materials[static_cast<MaterialID>(material)].active) {
+            continue;
+        }
+        for (int x = 0; x < size.x; ++x) {
+            if (held[static_cast<std::size_t>(x)] == static_cast<MaterialID>(material)) {
+                update_special_at({x, y}, static_cast<MaterialID>(material));
+            }
+        }
+    }
+}
+
+void ParticleSimulation::update_special_at(sf::Vector2i coordinate, MaterialID material) {
+    const int index = get_index(coordinate);
+    // A particle that an earlier one of the pass has changed waits for its next step.
+    if (particle_layers[static_cast<std::size_t>(index)].material != material) {
+        return;
+    }
+    if (coordinate.x > 0 && coordinate.x < size.x - 1 && coordinate.y > 0 &&
+        coordinate.y < size.y - 1) {
+        update_special(index, InsideRing{index, size.x});
+    } else {
+        update_special(index, ListedRing{get_surroundings(coordinate), coordinate.y});
+    }
 }
 
 void ParticleSimulation::sweep_inside(int y) {
@@ -685,27 +750,16 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
     // it are the thresholds looked at one by one (callgrind, churning 576 by 288: 0.44 fewer
     // mispredicted branches a visit).
     const StepMaterial& entry = step_materials[material_of(own)];
-    if ((start_temp > entry.changes_above) | (start_temp < entry.changes_below) | entry.active) {
-        // Rare in a world of the classic materials: the phase change, and what the newer
-        // materials do besides moving, the plain way; then the cell and the block afresh, and the
-        // move as for any other particle.
+    if ((start_temp > entry.changes_above) | (start_temp < entry.changes_below)) {
+        // Rare: the phase change the plain way; then the cell afresh, and the move as for any
+        // other particle.
         Particle particle = *cell;
         cell->temp = temp;
-        const int index = static_cast<int>(cell - particle_layers.data());
-        update_material(particle, index);
-        bool touched = false;
-        if (step_materials[particle.material].active) {
-            touched = update_special(particle, index, InsideRing{index, static_cast<int>(width)});
-        }
+        update_material(particle, static_cast<int>(cell - particle_layers.data()));
         temp = cell->temp;
         leaving = cell_from_fields(*cell);
-        if (touched) {
-            block = read_block(cell, width);
-        } else {
-            // Only the cell itself has changed.
-            block.states = (block.states & ~(state_mask << own_shift)) |
-                           std::uint64_t{cell_state(cell->material, cell->moved)} << own_shift;
-        }
+        block.states = (block.states & ~(state_mask << own_shift)) |
+                       std::uint64_t{cell_state(cell->material, cell->moved)} << own_shift;
         own = state_at(block.states, stay_move);
     }
     const __m128 temps = _mm_set1_ps(temp);
@@ -773,8 +827,7 @@ void ParticleSimulation::become(int index, MaterialID material, sf::Color color)
 }
 
 template <class Ring>
-bool ParticleSimulation::update_special(Particle& particle, int coordinate_index,
-                                        const Ring& surroundings) {
+void ParticleSimulation::update_special(int coordinate_index, const Ring& surroundings) {
     Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
     const MaterialID material = cell.material;
     const MaterialTraits& traits = material_traits[material];
@@ -790,7 +843,6 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
     // The particle itself becomes something else: what that does starts at its next visit.
     const auto turn_into = [&](MaterialID into) {
         become(coordinate_index, into, new_color(into));
-        particle = cell;
     };
     // The neighbours, bit k for neighbour k, that hold a material of `set`. Each neighbour is
     // read with no branch on what it holds: in a world of many materials such branches
@@ -806,11 +858,8 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
         return around.holding(set);
     };
     const auto lowest = [](unsigned bits) { return static_cast<std::size_t>(__builtin_ctz(bits)); };
-    // Whether any neighbour has become something else.
-    bool touched = false;
     const auto neighbor_becomes = [&](std::size_t k, MaterialID into) {
         become(surroundings.index_of(k), into, new_color(into));
-        touched = true;
         around_known = false;
     };
 
@@ -832,7 +881,7 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
             }
             if (reaction.a_becomes != material) {
                 turn_into(reaction.a_becomes);
-                return touched;
+                return;
             }
             reacted = true;
             break;
@@ -845,7 +894,7 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
     if (traits.lifetime != 0) {
         if (cell.state <= 1) {
             turn_into(traits.ages_into);
-            return touched;
+            return;
         }
         --cell.state;
     }
@@ -865,7 +914,7 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
             }
             if (--cell.state == 0) {
                 turn_into(traits.burns_into);
-                return touched;
+                return;
             }
         } else if (cell.temp > traits.ignition_temp) {
             cell.state = traits.burn_steps;
@@ -884,7 +933,7 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
     if (traits.sprout_chance > 0.0f && holding(traits.soil) != 0 && holding(traits.water) != 0 &&
         comes_up(traits.sprout_chance)) {
         turn_into(traits.sprouts_into);
-        return touched;
+        return;
     }
 
     if (traits.clones) {
@@ -911,8 +960,6 @@ bool ParticleSimulation::update_special(Particle& particle, int coordinate_index
             neighbor_becomes(lowest(movers), MaterialID::Air);
         }
     }
-    particle = cell;
-    return touched;
 }
 
 void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordinate,

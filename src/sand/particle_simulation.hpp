@@ -108,15 +108,25 @@ private:
     std::uint16_t gap;
     std::uint64_t step_count = 0;
     // How many cells hold anything but air. Every change the grid makes to itself keeps it; a
-    // step changes it only by a phase change to or from air, so no frame has to count every cell.
-    // Only a write from outside (a test's, through the probe) leaves it to be counted again.
+    // step changes it only where a cell becomes another material, so no frame has to count every
+    // cell. Only a write from outside (a test's, through the probe) leaves it to be counted again.
     mutable std::size_t particle_count = 0;
+    // How many of them do anything besides moving and changing phase (see update_specials),
+    // kept the same way: a world without any skips that pass.
+    mutable std::size_t active_count = 0;
     mutable bool particle_count_known = false;
     // A cell's material changes from `before` to `after`.
-    void count_change(MaterialID before, MaterialID after) {
+    void count_change(MaterialID before, MaterialID after) const {
         particle_count += static_cast<std::size_t>(after != MaterialID::Air);
         particle_count -= static_cast<std::size_t>(before != MaterialID::Air);
+        active_count += static_cast<std::size_t>(step_materials[after].active);
+        active_count -= static_cast<std::size_t>(step_materials[before].active);
     }
+    // Counts both afresh where a write from outside has left them unknown.
+    void count_particles() const;
+    // Where update_specials sorts a row's particles by material: a run of size.x places for each
+    // material. Scratch, kept so that no step allocates.
+    std::vector<int> special_order;
 
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;
@@ -137,13 +147,20 @@ private:
     // a visit leaves alone.
     bool begin_visit(sf::Vector2i coordinate, int coordinate_index, Particle& particle);
     void move_by_table(const Particle& particle, sf::Vector2i coordinate, int coordinate_index);
-    // What a material does besides moving and changing phase, as its traits and the reaction
-    // table say: react, age, burn, sprout, clone, drain. Runs between the phase change and the
-    // move of every visit to a material that does any of it; never for the classic materials.
-    // Says whether any neighbour became something else.
+    // What the particles of row y do besides moving and changing phase, as their traits and the
+    // reaction table say: react, age, burn, sprout, clone, drain. Runs before the row's visits,
+    // for the materials that do any of it (never the classic ones), one material after another
+    // in the catalogue's order and each material's particles left to right, as the row held them
+    // when the pass began. A particle that the pass makes or changes acts at its next step.
+    void update_specials(int y);
+    // The same pass, material by material over the row as written: the reference for
+    // update_specials, which sorts the row once instead. The step does not call it.
+    void update_specials_plain(int y);
+    // The particle at `coordinate`, if it still holds `material`, does what update_specials says.
+    void update_special_at(sf::Vector2i coordinate, MaterialID material);
     // `surroundings` gives the neighbours' places in storage (see InsideRing and ListedRing).
     template <class Ring>
-    bool update_special(Particle& particle, int coordinate_index, const Ring& surroundings);
+    void update_special(int coordinate_index, const Ring& surroundings);
     // The cell at `index` becomes a new particle of `material`, coloured `color`, in its first
     // state.
     void become(int index, MaterialID material, sf::Color color);

@@ -211,7 +211,7 @@ struct StepMaterial {
     // move_draws with the other bits cleared: the draw is the same, and the entries a behavior
     // uses stay few enough to remain in the cache (a liquid's 32 of 256).
     std::uint8_t weighted = 0;
-    // Burns, ages, reacts, grows, clones or drains: its visit takes the way that does all that.
+    // Burns, ages, reacts, grows, clones or drains: its row's pass before the visits does that.
     bool active = false;
 };
 inline Table<StepMaterial, MaterialID> step_materials;

@@ -28,6 +28,9 @@ public:
     static void swap(ParticleSimulation& sim, sf::Vector2i a, sf::Vector2i b) { sim.swap(a, b); }
 
     static void update_particle(ParticleSimulation& sim, sf::Vector2i p) { sim.update_particle(p); }
+    static void update_specials_plain(ParticleSimulation& sim, int y) {
+        sim.update_specials_plain(y);
+    }
     static void update_temp(ParticleSimulation& sim, Particle& particle, int index,
                             const Neighbors& surroundings) {
         sim.update_temp(particle, index, surroundings);
