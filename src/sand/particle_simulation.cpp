@@ -644,7 +644,15 @@ void ParticleSimulation::update_specials(int y) {
     const int width = size.x;
     const Particle* const row = particle_layers.data() + static_cast<std::ptrdiff_t>(y) * width;
     std::array<int, material_count> counts{};
+    // The row above has not been read since the step began, and the pass reaches it out of
+    // order, where the hardware does not see it coming: it is fetched a line at a time while the
+    // row is sorted (every material 576 by 288: 84.7 against 88.5 ns a particle, fastest of 16
+    // runs each).
+    const Particle* const above = y > 0 ? row - width : row;
     for (int x = 0; x < width; ++x) {
+        if (x % 4 == 0) {
+            __builtin_prefetch(above + x);
+        }
         const auto material = static_cast<std::size_t>(row[x].material);
         special_order[material * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(counts[material]++)] = x;
