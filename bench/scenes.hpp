@@ -75,7 +75,7 @@ inline ParticleSimulation hot(sf::Vector2i size) {
 }
 
 // Every material at once, air among them, each at the temperature the brush paints it at: every
-// mechanism runs somewhere, and most visits take the way of the newer materials.
+// mechanism runs somewhere, and most particles act in the newer materials' pass.
 inline ParticleSimulation every_material(sf::Vector2i size) {
     ParticleSimulation sim(size);
     std::mt19937 rng(1234);

@@ -153,7 +153,7 @@ struct ListedRing {
 };
 
 // The materials around a cell, each neighbour's as a set of one, so that which neighbours hold a
-// material of a set is found for all of them at once: bit k for neighbour k. Read once a visit
+// material of a set is found for all of them at once: bit k for neighbour k. Read once a particle
 // rather than by each question (callgrind, every material 256 by 128: 340 against 355
 // instructions a cell).
 class RingMaterials {
@@ -848,7 +848,8 @@ void ParticleSimulation::update_special(int coordinate_index, const Ring& surrou
     const auto new_color = [](MaterialID into) {
         return into == MaterialID::Air ? materials[MaterialID::Air].base_color : random_color(into);
     };
-    // The particle itself becomes something else: what that does starts at its next visit.
+    // The particle itself becomes something else: what the new material does besides moving
+    // starts at the next step.
     const auto turn_into = [&](MaterialID into) {
         become(coordinate_index, into, new_color(into));
     };
@@ -872,7 +873,7 @@ void ParticleSimulation::update_special(int coordinate_index, const Ring& surrou
     };
 
     // Reactions: the first row and neighbour that come up, neighbours in list order, rows in
-    // the table's order; one a visit.
+    // the table's order; one a step.
     for (unsigned candidates = holding(reactive_sets[material]); candidates != 0;
          candidates &= candidates - 1) {
         const std::size_t k = lowest(candidates);
