@@ -7,11 +7,13 @@
 #include "gl/held_context.hpp"
 #include "guide/key_guide.hpp"
 #include "overlay/overlay.hpp"
+#include "picture/grid_picture.hpp"
 #include "present/presenter.hpp"
-#include "sand/grid_picture.hpp"
 #include "scenes.hpp"
+#include "session/bindings.hpp"
 #include "status/status_line.hpp"
 #include "support/per_cell_drawing.hpp"
+#include "tunables/tunables.hpp"
 #include "ui/palette.hpp"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +26,7 @@ namespace {
 
 using P = ParticleSimulationProbe;
 
-const sf::Vector2i largest_world(max_world_columns, max_world_rows);
+const sf::Vector2i largest_world(tunables.largest_columns, tunables.largest_rows);
 
 // The worlds the drawing is measured on: the program's default and the largest it makes.
 sf::Vector2i world(const benchmark::State& state) {
@@ -179,7 +181,7 @@ private:
     sf::Text general_info{"", arial, 15};
     sf::Text particle_info{"", arial, 15};
     // Both hidden, as they mostly are.
-    KeyGuide key_guide{arial};
+    KeyGuide key_guide{arial, guide_lines()};
     StatusLine status{arial};
     Presenter presenter;
     const sf::Vector2i mouse_pos{100, 100};

@@ -1,4 +1,4 @@
-#include "history/history.hpp"
+#include "persistence/history.hpp"
 #include "scenes.hpp"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Saving and loading scenes: encoding and decoding in memory, and the whole file round, with the
 // atomic save's flushes to the disk. The `bytes` counter is the size of the file.
-#include "scene/scene_file.hpp"
-#include "scene/scene_format.hpp"
+#include "persistence/scene_file.hpp"
+#include "persistence/scene_format.hpp"
 #include "scenes.hpp"
 
 #include <benchmark/benchmark.h>

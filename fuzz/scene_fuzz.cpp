@@ -10,9 +10,9 @@
 //
 // Nearly every mutation breaks the checksum, which would keep the fuzzer at the door; so each
 // input is tried once as it is and once with its last four bytes made the right checksum.
+#include "persistence/scene_format.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
-#include "scene/scene_format.hpp"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "bindings/bindings.hpp"
+#include "session/bindings.hpp"
 #include "guide/key_guide.hpp"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ TEST(Bindings, TheReadmeListsTheKeyGuideRowForRow) {
         EXPECT_EQ(readme[i], table[i]) << "row " << i + 1;
     }
     // The guide shows the table's lines, then its note on the command line.
-    const Lines& guide = KeyGuide::rows();
+    const Lines& guide = guide_lines();
     ASSERT_EQ(guide.size(), table.size() + 1);
     EXPECT_TRUE(std::equal(table.begin(), table.end(), guide.begin()));
     EXPECT_EQ(guide.back().first, "Command line");

@@ -1,4 +1,5 @@
-#include "sand/grid_picture.hpp"
+#include "picture/cell_colors.hpp"
+#include "picture/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
 #include "support/catalogue.hpp"
 #include "support/per_cell_drawing.hpp"

@@ -1,4 +1,4 @@
-#include "sand/grid_geometry.hpp"
+#include "geometry/grid_geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "history/history.hpp"
+#include "persistence/history.hpp"
 #include "support/catalogue.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "guide/key_guide.hpp"
 #include "sand/particle_simulation.hpp"
+#include "session/bindings.hpp"
 
 #include <gtest/gtest.h>
 #include <SFML/Graphics.hpp>
@@ -16,7 +17,7 @@ bool inside(const sf::FloatRect& inner, const sf::FloatRect& outer) {
 
 TEST(KeyGuide, NamesEveryKeyAndButtonTheProgramAnswers) {
     std::string keys;
-    for (const auto& row : KeyGuide::rows()) {
+    for (const auto& row : guide_lines()) {
         keys += row.first + "|";
     }
     for (const char* key : {"Left button", "Right button", "Middle button", "Mouse wheel", "Tab",
@@ -29,13 +30,13 @@ TEST(KeyGuide, NamesEveryKeyAndButtonTheProgramAnswers) {
 // Every line fits in the panel and the panel in the 640 by 360 picture, so that the guide scales
 // and letterboxes with the picture at any window size.
 TEST(KeyGuide, AllOfItsTextLiesInsideThePanelInsideThePicture) {
-    const KeyGuide guide(arial);
+    const KeyGuide guide(arial, guide_lines());
     EXPECT_TRUE(inside(guide.panel_bounds(), sf::FloatRect(0, 0, 640, 360)));
     EXPECT_TRUE(inside(guide.text_bounds(), guide.panel_bounds()));
 }
 
 TEST(KeyGuide, DrawsOnlyWhileShown) {
-    KeyGuide guide(arial);
+    KeyGuide guide(arial, guide_lines());
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(640, 360));
     const auto draw = [&] {

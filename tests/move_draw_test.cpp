@@ -1,5 +1,5 @@
-#include "sand/move_draw.hpp"
-#include "sand/mt19937.hpp"
+#include "catalogue/move_draw.hpp"
+#include "random/mt19937.hpp"
 #include "sand/particles.hpp"
 #include "support/catalogue.hpp"
 

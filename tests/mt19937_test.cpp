@@ -1,4 +1,4 @@
-#include "sand/mt19937.hpp"
+#include "random/mt19937.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // not the home folder, as always; otherwise the user's pictures folder and a Siltbox folder in the
 // documents folder, which the status line then names in full.
 #include "files/new_file_folder.hpp"
-#include "scene/window_scene.hpp"
 #include "screenshot/screenshot.hpp"
+#include "session/window_scene.hpp"
 #include "support/catalogue.hpp"
 
 #include <gtest/gtest.h>

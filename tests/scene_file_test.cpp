@@ -1,8 +1,8 @@
 // Scene files on disk: a save either replaces the file whole or leaves the earlier one byte for
 // byte, with no temporary left behind; a load refuses what is not a readable scene file.
-#include "scene/scene_file.hpp"
+#include "persistence/scene_file.hpp"
 #include "files/temporary_file.hpp"
-#include "scene/window_scene.hpp"
+#include "session/window_scene.hpp"
 #include "support/catalogue.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Encoding and decoding scenes: exact round trips, the same bytes for the same world, exact
 // continuation, and a refusal with a reason for every kind of bad file.
-#include "scene/scene_format.hpp"
+#include "persistence/scene_format.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"

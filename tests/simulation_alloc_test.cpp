@@ -2,7 +2,7 @@
 // step of the simulation, a stroke of the brush and a frame's drawing of the grid never touch the
 // heap.
 #include "gl/held_context.hpp"
-#include "sand/grid_picture.hpp"
+#include "picture/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
 #include "scenes.hpp"
 #include "support/allocation_counter.hpp"

@@ -1,7 +1,7 @@
 #include "viewport/viewport.hpp"
 
 #include "app/command_line.hpp"
-#include "sand/grid_geometry.hpp"
+#include "geometry/grid_geometry.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>

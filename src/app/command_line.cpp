@@ -1,4 +1,5 @@
 #include "app/command_line.hpp"
+#include "tunables/tunables.hpp"
 
 #include "controls/controls.hpp"
 #include "text/printable.hpp"
@@ -76,8 +77,8 @@ std::optional<PaintStroke> parse_paint(const std::string& text) {
         return std::nullopt;
     }
     std::array<unsigned long long, 3> numbers{};
-    const std::array<unsigned long long, 3> highs = {max_world_columns - 1, max_world_rows - 1,
-                                                     max_brush_size};
+    const std::array<unsigned long long, 3> highs = {tunables.largest_columns - 1,
+                                                     tunables.largest_rows - 1, max_brush_size};
     const std::array<unsigned long long, 3> lows = {0, 0, min_brush_size};
     std::size_t start = colon + 1;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
@@ -105,8 +106,8 @@ std::optional<sf::Vector2i> parse_size(const std::string& text) {
     if (x == std::string::npos) {
         return std::nullopt;
     }
-    const auto columns = parse_number(text.substr(0, x), 1, max_world_columns);
-    const auto rows = parse_number(text.substr(x + 1), 1, max_world_rows);
+    const auto columns = parse_number(text.substr(0, x), 1, tunables.largest_columns);
+    const auto rows = parse_number(text.substr(x + 1), 1, tunables.largest_rows);
     if (!columns || !rows) {
         return std::nullopt;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "sand/particles.hpp"
-#include "scene/scene_format.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -11,9 +10,6 @@
 #include <vector>
 
 // What the program was asked to do on its command line.
-
-// The world the program starts with when it is given neither a scene nor a size.
-inline const sf::Vector2i default_world_size{64, 32};
 
 // One brush stroke: what the brush does with `size` while the pointer is on cell `cell`.
 struct PaintStroke {

@@ -1,5 +1,7 @@
 #include "app/starting_world.hpp"
 
+#include "geometry/grid_geometry.hpp"
+
 #include "sand/particles.hpp"
 
 #include <utility>

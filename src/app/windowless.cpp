@@ -3,10 +3,10 @@
 #include "app/standard_output.hpp"
 #include "app/starting_world.hpp"
 
+#include "persistence/scene_file.hpp"
+#include "persistence/scene_format.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
-#include "scene/scene_file.hpp"
-#include "scene/scene_format.hpp"
 
 #include <array>
 #include <cstdlib>

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <vector>
 
 #ifndef SILTBOX_DATA_FROM_BINDIR
@@ -64,4 +67,35 @@ bool load_overlay_font(sf::Font& font) {
         return false;
     }
     return font.loadFromFile(file);
+}
+
+namespace {
+
+// Whether the program was started with arguments of its own. Read from the kernel's record of
+// the command line, since static initialisation runs before main is handed it.
+bool started_with_arguments() {
+    std::ifstream command_line("/proc/self/cmdline", std::ios::binary);
+    std::size_t words = 0;
+    for (char c = 0; command_line.get(c);) {
+        words += c == '\0';
+    }
+    return words > 1;
+}
+
+// Loading this copy during static initialisation is what stops a plain run without a usable font
+// before the catalogue is filled or any window opens. A run with arguments may need no font at
+// all (--help, --steps, --info work from any folder), so it leaves the file alone: a FIFO or a
+// slow disk there must not hold it up. Its window loads the font before it opens.
+}  // namespace
+
+sf::Font load_startup_font() {
+    sf::Font font;
+    if (started_with_arguments()) {
+        return font;
+    }
+    if (!load_overlay_font(font)) {
+        std::cerr << font_error << std::endl;
+        std::exit(EXIT_FAILURE);
+    }
+    return font;
 }

@@ -40,3 +40,8 @@ inline bool font_usable(const sf::Font& font) {
 inline bool ensure_font_loaded(sf::Font& font) {
     return font_usable(font) || load_overlay_font(font);
 }
+
+// The program-wide font, as static initialisation loads it. A plain run without a usable font
+// stops here, with font_error, before anything else happens; a run with arguments gets an empty
+// font and leaves the file alone (its window, if it opens one, loads the font first).
+sf::Font load_startup_font();

@@ -1,7 +1,5 @@
 #include "guide/key_guide.hpp"
 
-#include "bindings/bindings.hpp"
-
 #include <SFML/Graphics/RenderStates.hpp>
 
 #include <algorithm>
@@ -24,16 +22,7 @@ constexpr unsigned row_size = 13;
 
 }  // namespace
 
-const std::vector<std::pair<std::string, std::string>>& KeyGuide::rows() {
-    static const std::vector<std::pair<std::string, std::string>> all = [] {
-        std::vector<std::pair<std::string, std::string>> lines = binding_lines();
-        lines.emplace_back("Command line", "seed, size, --steps, --info: no keys, see --help");
-        return lines;
-    }();
-    return all;
-}
-
-KeyGuide::KeyGuide(const sf::Font& font) {
+KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
     panel.setPosition(panel_left, panel_top);
     panel.setSize({panel_width, panel_height});
     // Nearly opaque: the overlay text underneath would otherwise read through the rows.
@@ -48,7 +37,7 @@ KeyGuide::KeyGuide(const sf::Font& font) {
     texts.push_back(title);
 
     float y = first_row;
-    for (const auto& [key, effect] : rows()) {
+    for (const auto& [key, effect] : rows) {
         sf::Text key_text(key, font, row_size);
         key_text.setPosition(key_column, y);
         key_text.setFillColor(sf::Color(255, 220, 120, 255));

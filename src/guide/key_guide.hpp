@@ -10,11 +10,14 @@
 #include <utility>
 #include <vector>
 
-// Every key and button with what it does, from the bindings table, as a panel over the picture.
+// The guide's lines: what to press, and what it does.
+using GuideLines = std::vector<std::pair<std::string, std::string>>;
+
+// Every key and button with what it does, as a panel over the picture.
 // Laid out once, in picture units, so that it scales and stays on the picture with the rest of it.
 class KeyGuide {
 public:
-    explicit KeyGuide(const sf::Font& font);
+    KeyGuide(const sf::Font& font, const GuideLines& rows);
 
     void toggle() { shown = !shown; }
     bool visible() const { return shown; }
@@ -25,9 +28,6 @@ public:
     // The panel, and the smallest rectangle that holds all of its text.
     sf::FloatRect panel_bounds() const { return panel.getGlobalBounds(); }
     sf::FloatRect text_bounds() const;
-
-    // The rows of the guide: what to press, and what it does.
-    static const std::vector<std::pair<std::string, std::string>>& rows();
 
 private:
     bool shown = false;

@@ -1,6 +1,6 @@
 #include "present/presenter.hpp"
 
-#include "app/command_line.hpp"
+#include "geometry/grid_geometry.hpp"
 
 #include <system_error>
 

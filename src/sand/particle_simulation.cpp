@@ -1,6 +1,7 @@
 #include "sand/particle_simulation.hpp"
 
-#include "sand/move_draw.hpp"
+#include "catalogue/move_draw.hpp"
+#include "fonts/font_lookup.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <limits>
 #include <random>
 #include <utility>
@@ -21,33 +20,6 @@
 namespace {
 
 constexpr std::size_t material_count = static_cast<std::size_t>(MaterialID::COUNT);
-
-// Whether the program was started with arguments of its own. Read from the kernel's record of
-// the command line, since static initialisation runs before main is handed it.
-bool started_with_arguments() {
-    std::ifstream command_line("/proc/self/cmdline", std::ios::binary);
-    std::size_t words = 0;
-    for (char c = 0; command_line.get(c);) {
-        words += c == '\0';
-    }
-    return words > 1;
-}
-
-// Loading this copy during static initialisation is what stops a plain run without a usable font
-// before the catalogue is filled or any window opens. A run with arguments may need no font at
-// all (--help, --steps, --info work from any folder), so it leaves the file alone: a FIFO or a
-// slow disk there must not hold it up. Its window loads the font before it opens.
-sf::Font load_font_or_exit() {
-    sf::Font font;
-    if (started_with_arguments()) {
-        return font;
-    }
-    if (!load_overlay_font(font)) {
-        std::cerr << font_error << std::endl;
-        std::exit(EXIT_FAILURE);
-    }
-    return font;
-}
 
 // The 3 x 3 block around a cell is numbered row by row from the row above, 0 to 8; move 4 is the
 // cell itself. Neighbour lists give the other eight in this order, and movement numbers its moves
@@ -459,7 +431,7 @@ inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i targ
 }  // namespace
 #endif
 
-sf::Font arial = load_font_or_exit();
+sf::Font arial = load_startup_font();
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size)
     : size(size),

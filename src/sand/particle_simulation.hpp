@@ -1,7 +1,6 @@
 #pragma once
 
-#include "fonts/font_lookup.hpp"
-#include "sand/grid_geometry.hpp"
+#include "geometry/grid_geometry.hpp"
 #include "sand/particles.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -20,17 +19,6 @@
 // does not touch the font file at all (the font stays empty: see font_usable); its window loads
 // the font before it opens.
 extern sf::Font arial;
-
-// The colour the temperature colouring gives a particle that is not air: black at -273 through
-// indigo, blue, magenta, red and yellow to white at 3000, every channel clamped to 0 ... 255.
-sf::Color temperature_color(float temp);
-// The colour a particle is drawn in: its own, or in the temperature colouring its temperature's
-// unless it is air.
-sf::Color cell_color(const Particle& particle, bool use_temp_coloring);
-// The colours cell_color gives `count` cells, each as a texel: its red, green, blue and alpha
-// bytes in that order. The temperature colouring is worked out four cells at a time.
-void cell_texels(const Particle* cells, std::size_t count, bool use_temp_coloring,
-                 std::uint32_t* texels);
 
 class GridPicture;
 // The cells around a visit, as a sweep along a row keeps them (see sweep_inside).

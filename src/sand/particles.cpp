@@ -1,7 +1,5 @@
 #include "sand/particles.hpp"
 
-#include "sand/move_draw.hpp"
-
 #include <algorithm>
 
 void register_material_behaviors() {

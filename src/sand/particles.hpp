@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sand/mt19937.hpp"
+#include "random/mt19937.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 
@@ -243,6 +243,7 @@ void register_reactions();
 // register function derives what it has just written; whoever changes the catalogue afterwards
 // calls derive_step_tables, which does both.
 void derive_step_materials();
+void derive_move_draws();
 void derive_step_tables();
 
 // One grid cell. Trivially copyable: the grid stores it by value and the update works on copies.

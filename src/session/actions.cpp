@@ -3,10 +3,10 @@
 #include "files/new_file_folder.hpp"
 
 #include "controls/controls.hpp"
-#include "scene/scene_file.hpp"
-#include "scene/window_scene.hpp"
+#include "persistence/scene_file.hpp"
 #include "screenshot/screenshot.hpp"
 #include "session/session.hpp"
+#include "session/window_scene.hpp"
 #include "ui/palette.hpp"
 
 #include <ctime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sand/grid_picture.hpp"
+#include "picture/grid_picture.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Text.hpp>

@@ -1,6 +1,6 @@
 #include "session/input.hpp"
 
-#include "bindings/bindings.hpp"
+#include "session/bindings.hpp"
 #include "session/panel_input.hpp"
 #include "session/session.hpp"
 #include "viewport/viewport.hpp"

@@ -1,6 +1,7 @@
 #include "session/session.hpp"
 
-#include "scene/scene_file.hpp"
+#include "persistence/scene_file.hpp"
+#include "session/bindings.hpp"
 #include "ui/palette.hpp"
 #include "viewport/viewport.hpp"
 
@@ -27,7 +28,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
       sim(std::move(world)),
       scene(std::move(scene)),
       status(font),
-      key_guide(font),
+      key_guide(font, guide_lines()),
       sidebar(make_palette()),
       panel(font),
       input(window.hasFocus(), pointer_inside(window),

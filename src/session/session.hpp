@@ -1,9 +1,9 @@
 #pragma once
 
 #include "guide/key_guide.hpp"
-#include "history/history.hpp"
 #include "input/input_filter.hpp"
 #include "panel/material_panel.hpp"
+#include "persistence/history.hpp"
 #include "sand/particle_simulation.hpp"
 #include "status/status_line.hpp"
 #include "ui/sidebar.hpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/cell_colors.hpp"
 #include "sand/particle_simulation.hpp"
 #include "support/probe.hpp"
 

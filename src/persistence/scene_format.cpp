@@ -1,4 +1,5 @@
-#include "scene/scene_format.hpp"
+#include "persistence/scene_format.hpp"
+#include "tunables/tunables.hpp"
 
 #include "text/printable.hpp"
 
@@ -291,10 +292,12 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     World world;
     const int columns = get_u16(data + 12);
     const int rows = get_u16(data + 14);
-    if (columns < 1 || columns > max_world_columns || rows < 1 || rows > max_world_rows) {
+    if (columns < 1 || columns > tunables.largest_columns || rows < 1 ||
+        rows > tunables.largest_rows) {
         return refuse("a world of " + std::to_string(columns) + " by " + std::to_string(rows) +
-                      " cells is outside the limits of 1 to " + std::to_string(max_world_columns) +
-                      " columns and 1 to " + std::to_string(max_world_rows) + " rows");
+                      " cells is outside the limits of 1 to " +
+                      std::to_string(tunables.largest_columns) + " columns and 1 to " +
+                      std::to_string(tunables.largest_rows) + " rows");
     }
     world.size = {columns, rows};
     world.step_count = get_u64(data + 16);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/scene_file.hpp"
-#include "scene/scene_format.hpp"
+#include "persistence/scene_file.hpp"
+#include "persistence/scene_format.hpp"
 
 #include <SFML/System/String.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sand/mt19937.hpp"
+#include "random/mt19937.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "sand/world.hpp"

@@ -1,4 +1,4 @@
-#include "scene/window_scene.hpp"
+#include "session/window_scene.hpp"
 
 #include "files/new_file_folder.hpp"
 #include "files/new_files.hpp"

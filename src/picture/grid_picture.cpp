@@ -1,4 +1,6 @@
-#include "sand/grid_picture.hpp"
+#include "picture/grid_picture.hpp"
+
+#include "picture/cell_colors.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>

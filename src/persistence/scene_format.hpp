@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sand/mt19937.hpp"
+#include "random/mt19937.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "sand/world.hpp"
@@ -15,11 +15,6 @@
 
 // The bytes of a .silt scene and back: docs/scene-format.md is the format's definition, and this
 // file follows it field by field.
-
-// The largest world a scene holds, and so the largest the program makes: the 576 by 288 units of
-// the picture's grid area at one unit per cell.
-constexpr int max_world_columns = 576;
-constexpr int max_world_rows = 288;
 
 // The same world always gives the same bytes.
 std::vector<std::uint8_t> encode_scene(const World& world);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/scene_format.hpp"
+#include "persistence/scene_format.hpp"
 
 #include <cstdint>
 #include <optional>

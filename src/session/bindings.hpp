@@ -83,3 +83,6 @@ std::string binding_name(const Binding& binding);
 // The guide's lines, one per action: what to press (rows of one action joined by ", ") and what
 // it does.
 std::vector<std::pair<std::string, std::string>> binding_lines();
+
+// The key guide's lines: those of the table, and a last one on the command line.
+const std::vector<std::pair<std::string, std::string>>& guide_lines();

@@ -1,4 +1,4 @@
-#include "scene/scene_file.hpp"
+#include "persistence/scene_file.hpp"
 
 #include "files/new_files.hpp"
 #include "files/temporary_file.hpp"

@@ -1,4 +1,4 @@
-#include "bindings/bindings.hpp"
+#include "session/bindings.hpp"
 
 #include "controls/controls.hpp"
 #include "session/actions.hpp"
@@ -166,4 +166,13 @@ std::vector<std::pair<std::string, std::string>> binding_lines() {
         }
     }
     return lines;
+}
+
+const std::vector<std::pair<std::string, std::string>>& guide_lines() {
+    static const std::vector<std::pair<std::string, std::string>> all = [] {
+        std::vector<std::pair<std::string, std::string>> lines = binding_lines();
+        lines.emplace_back("Command line", "seed, size, --steps, --info: no keys, see --help");
+        return lines;
+    }();
+    return all;
 }

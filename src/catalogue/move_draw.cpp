@@ -1,4 +1,4 @@
-#include "sand/move_draw.hpp"
+#include "catalogue/move_draw.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "tunables/tunables.hpp"
+
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <optional>
 
-// The part of the 640 by 360 picture that a world fills, from the picture's top-left corner.
-constexpr int world_area_width = 576;
-constexpr int world_area_height = 288;
+// The part of the picture that a world fills, from the picture's top-left corner.
+constexpr int world_area_width = tunables.world_area_width;
+constexpr int world_area_height = tunables.world_area_height;
+// The size of a new world when none is asked for.
+inline const sf::Vector2i default_world_size{tunables.default_columns, tunables.default_rows};
 
 // A block of cells, first and last column and row both inclusive, already clipped to the grid.
 struct CellBlock {
