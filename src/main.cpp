@@ -14,6 +14,7 @@
 #include "session/input.hpp"
 #include "session/session.hpp"
 #include "session/window_scene.hpp"
+#include "tunables/tunables.hpp"
 #include "viewport/viewport.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     if (!display_ready()) {
         return EXIT_FAILURE;
     }
-    sf::RenderWindow window(sf::VideoMode(640, 360, 32), window_title(scene), sf::Style::Default);
+    sf::RenderWindow window(sf::VideoMode(tunables.picture_width, tunables.picture_height, 32),
+                            window_title(scene), sf::Style::Default);
     window.setFramerateLimit(0);
     // With the window's context current: frames then put nothing of SFML's on the heap.
     const HeldGlContext held_gl_context;

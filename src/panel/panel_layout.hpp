@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sand/particles.hpp"
+#include "tunables/tunables.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -43,8 +44,8 @@ bool name_matches(const std::string& name, const std::string& typed);
 struct PanelLayout {
     // The picture the panel is laid out on, and the panel's frame inside it.
     // It leaves the palette bar's column on the right free.
-    static constexpr float picture_width = 640.0f;
-    static constexpr float picture_height = 360.0f;
+    static constexpr float picture_width = static_cast<float>(tunables.picture_width);
+    static constexpr float picture_height = static_cast<float>(tunables.picture_height);
     static constexpr float frame_left = 12.0f;
     static constexpr float frame_top = 16.0f;
     static constexpr float frame_width = 580.0f;

@@ -44,13 +44,14 @@ constexpr int compression_level = 6;
 
 constexpr std::size_t material_count = static_cast<std::size_t>(MaterialID::COUNT);
 
-// Every material's temperature range, worked out from the catalogue: heat exchange keeps
-// -273 to 5000 and a phase change pushes 5 past its threshold from the temperature before that
-// step's exchange, so any material may hold -278 to 5005; a material reached by a phase change
-// may also start from the far end of the previous material's range, 5 further.
+// Every material's temperature range, worked out from the catalogue and the tunables: heat
+// exchange keeps coldest to hottest and a phase change pushes phase_push past its threshold from
+// the temperature before that step's exchange, so any material may hold that much beyond either
+// end; a material reached by a phase change may also start from the far end of the previous
+// material's range, one push further.
 std::array<TemperatureRange, material_count> derive_temperature_ranges() {
     std::array<TemperatureRange, material_count> ranges;
-    ranges.fill({-278.0f, 5005.0f});
+    ranges.fill({tunables.lowest_kept_temperature(), tunables.highest_kept_temperature()});
     // A chain of changes is at most as long as there are materials.
     for (std::size_t round = 0; round < material_count; ++round) {
         for (std::size_t m = 0; m < material_count; ++m) {
@@ -59,11 +60,11 @@ std::array<TemperatureRange, material_count> derive_temperature_ranges() {
             if (entry.state_change_high_new != id) {
                 TemperatureRange& to =
                     ranges[static_cast<std::size_t>(entry.state_change_high_new)];
-                to.highest = std::max(to.highest, ranges[m].highest + 5.0f);
+                to.highest = std::max(to.highest, ranges[m].highest + tunables.phase_push);
             }
             if (entry.state_change_low_new != id) {
                 TemperatureRange& to = ranges[static_cast<std::size_t>(entry.state_change_low_new)];
-                to.lowest = std::min(to.lowest, ranges[m].lowest - 5.0f);
+                to.lowest = std::min(to.lowest, ranges[m].lowest - tunables.phase_push);
             }
         }
     }

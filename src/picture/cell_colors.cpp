@@ -1,5 +1,7 @@
 #include "picture/cell_colors.hpp"
 
+#include "tunables/tunables.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,7 +35,7 @@ sf::Color temperature_color(float temp) {
     float green = 0.0f;
     float blue = 0.0f;
     if (temp <= 0.0f) {
-        const float ratio = (temp + 273.0f) / 273.0f;
+        const float ratio = (temp - tunables.coldest) / -tunables.coldest;
         red = ratio * 75.0f;
         blue = ratio * 130.0f;
     } else if (temp <= 1000.0f) {
@@ -88,12 +90,13 @@ __m128i temperature_texels(__m128 temp) {
     const auto pick = [](__m128 mask, __m128 yes, __m128 no) {
         return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
     };
-    // The ratio within each band: (t + 273) / 273, t / 1000, (t - 1000) / 1000, (t - 2000) / 1000.
+    // The ratio within each band: (t - coldest) / -coldest, t / 1000, (t - 1000) / 1000, (t - 2000)
+    // / 1000.
     const __m128 below_2000 = pick(up_to_1000, temp, _mm_sub_ps(temp, thousand));
     const __m128 numerator =
-        pick(cold, _mm_add_ps(temp, _mm_set1_ps(273.0f)),
+        pick(cold, _mm_sub_ps(temp, _mm_set1_ps(tunables.coldest)),
              pick(up_to_2000, below_2000, _mm_sub_ps(temp, _mm_set1_ps(2000.0f))));
-    const __m128 denominator = pick(cold, _mm_set1_ps(273.0f), thousand);
+    const __m128 denominator = pick(cold, _mm_set1_ps(-tunables.coldest), thousand);
     const __m128 ratio = _mm_div_ps(numerator, denominator);
     const __m128 scaled = _mm_mul_ps(ratio, full);
     const __m128 red = pick(cold, _mm_mul_ps(ratio, _mm_set1_ps(75.0f)), pick(band1, scaled, full));

@@ -2,6 +2,12 @@
 
 #include "catalogue/move_draw.hpp"
 #include "fonts/font_lookup.hpp"
+#include "step/heat.hpp"
+#include "step/mechanisms.hpp"
+#include "step/moves.hpp"
+#include "step/rings.hpp"
+#include "step/sweep_block.hpp"
+#include "tunables/tunables.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,419 +23,13 @@
 #include <emmintrin.h>
 #endif
 
+using namespace step;
+
 namespace {
 
 constexpr std::size_t material_count = static_cast<std::size_t>(MaterialID::COUNT);
 
-// The 3 x 3 block around a cell is numbered row by row from the row above, 0 to 8; move 4 is the
-// cell itself. Neighbour lists give the other eight in this order, and movement numbers its moves
-// by it. Small constant tables rather than a division by 3, so that with a known move the step is
-// a constant, and with a drawn one a lookup (callgrind, churning 576 by 288: 4 fewer
-// instructions a visit than working it out).
-constexpr int block_moves = 9;
-constexpr int stay_move = 4;
-constexpr std::array<int, block_moves> move_columns = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
-constexpr std::array<int, block_moves> move_rows = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
-inline sf::Vector2i move_step(int move) {
-    return {move_columns[static_cast<std::size_t>(move)],
-            move_rows[static_cast<std::size_t>(move)]};
-}
-
-// The neighbour numbered k in a neighbour list (move order, the cell itself left out) and its
-// place in storage relative to a cell away from the edges of a grid `width` cells wide.
-constexpr int neighbor_move(int k) {
-    return k < stay_move ? k : k + 1;
-}
-inline std::ptrdiff_t storage_step(int move, std::ptrdiff_t width) {
-    const sf::Vector2i step = move_step(move);
-    return step.y * width + step.x;
-}
-
-// Heat exchange's sum over the neighbours, in list order: each gives a tenth of the difference,
-// toward its temperature. Air neither gives nor takes heat.
-class HeatExchange {
-public:
-    explicit HeatExchange(float temp) : temp(temp) {}
-    void take_from(const Particle& other) {
-        if (other.material != MaterialID::Air) {
-            sum = sum + temp_transfer * (other.temp - temp);
-        }
-    }
-    float delta() const { return sum; }
-
-private:
-    static constexpr float temp_transfer = 0.1f;
-    float temp;
-    float sum = 0.0f;
-};
-
-inline float clamp_temperature(float temp) {
-    if (temp < -273.0f) {
-        return -273.0f;
-    }
-    if (temp > 5000.0f) {
-        return 5000.0f;
-    }
-    return temp;
-}
-
-// The set of open neighbours, bit k for neighbour k: a particle enters only a cell it outweighs
-// that has not moved yet in this step. Which cell states a mover may enter comes from its table
-// of pairs: bit 0 of an entry speaks for the first of the pair.
-class OpenNeighbors {
-public:
-    explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
-    void add(int k, const Particle& target) {
-        open |= unsigned{mover.open_states[cell_state(target.material, target.moved)]} << k;
-    }
-    unsigned set() const { return open; }
-
-private:
-    const StepMaterial& mover;
-    unsigned open = 0;
-};
-
-// Whether a chance of `p` comes up: one draw of the library's Bernoulli distribution, and none
-// when the outcome is certain.
-inline bool comes_up(float p) {
-    if (p >= 1.0f) {
-        return true;
-    }
-    if (p <= 0.0f) {
-        return false;
-    }
-    return std::bernoulli_distribution(p)(gen);
-}
-
-// The neighbours of a cell away from the grid's edges, as update_special reads them: all eight,
-// each at a fixed distance in storage, the first three in the row above.
-struct InsideRing {
-    int index;
-    int width;
-    static constexpr std::size_t size() { return 8; }
-    int index_of(std::size_t k) const {
-        const int move = neighbor_move(static_cast<int>(k));
-        return index + move_rows[static_cast<std::size_t>(move)] * width +
-               move_columns[static_cast<std::size_t>(move)];
-    }
-    static bool above(std::size_t k) { return k < 3; }
-};
-
-// The neighbours of any cell, from its neighbour list.
-struct ListedRing {
-    const Neighbors& neighbors;
-    int row;
-    std::size_t size() const { return neighbors.size(); }
-    int index_of(std::size_t k) const { return neighbors.indices[k]; }
-    bool above(std::size_t k) const { return neighbors.cells[k].y < row; }
-};
-
-// The materials around a cell, each neighbour's as a set of one, so that which neighbours hold a
-// material of a set is found for all of them at once: bit k for neighbour k. Read once a particle
-// rather than by each question (callgrind, every material 256 by 128: 340 against 355
-// instructions a cell).
-class RingMaterials {
-public:
-    template <class Ring>
-    void read(const Particle* cells, const Ring& ring) {
-        std::uint32_t sets[8];
-        for (std::size_t k = 0; k < 8; ++k) {
-            sets[k] =
-                k < ring.size() ? material_bit(cells[ring.index_of(k)].material) : MaterialSet{0};
-        }
-#if defined(__SSE2__)
-        // Put together from the values rather than read from the array: a whole read of what
-        // was just stored a word at a time would wait until the words reach the cache.
-        low = _mm_setr_epi32(static_cast<int>(sets[0]), static_cast<int>(sets[1]),
-                             static_cast<int>(sets[2]), static_cast<int>(sets[3]));
-        high = _mm_setr_epi32(static_cast<int>(sets[4]), static_cast<int>(sets[5]),
-                              static_cast<int>(sets[6]), static_cast<int>(sets[7]));
-#else
-        std::memcpy(each.data(), sets, sizeof sets);
-#endif
-    }
-
-    unsigned holding(MaterialSet set) const {
-#if defined(__SSE2__)
-        const __m128i wanted = _mm_set1_epi32(static_cast<int>(set));
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i none_low = _mm_cmpeq_epi32(_mm_and_si128(low, wanted), zero);
-        const __m128i none_high = _mm_cmpeq_epi32(_mm_and_si128(high, wanted), zero);
-        const int none = _mm_movemask_ps(_mm_castsi128_ps(none_low)) |
-                         _mm_movemask_ps(_mm_castsi128_ps(none_high)) << 4;
-        return ~static_cast<unsigned>(none) & 0xffu;
-#else
-        unsigned found = 0;
-        for (std::size_t k = 0; k < each.size(); ++k) {
-            found |= unsigned{(each[k] & set) != 0} << k;
-        }
-        return found;
-#endif
-    }
-
-private:
-#if defined(__SSE2__)
-    __m128i low;
-    __m128i high;
-#else
-    std::array<MaterialSet, 8> each;
-#endif
-};
-
-// The move of a particle of `mover` with the neighbours of `open` open. The draw is looked up
-// with the neighbours its behavior never enters cleared (see StepMaterial::weighted).
-inline int draw_move(const StepMaterial& mover, unsigned open) {
-    return pick_move(move_draws[mover.behavior][open & mover.weighted], gen);
-}
-
 }  // namespace
-
-#if defined(__SSE2__)
-// The 3 x 3 block around the visited cell, as the visits along one row keep it from each visit to
-// the next. A visit's move decides what the next visit sees of six of its neighbours, and read
-// back from the grid that would wait for the move's stores to land: each visit would stand in
-// line behind the last one's (visits three cells apart, which share no cell, ran 1.7 times as
-// fast). So what the block's cells hold is read from the grid once, as their column enters the
-// block, and from then on kept here, changed as the visits change the grid (churning 576 by 288:
-// 20.4 against 25.5 ns a particle, although a visit takes 290 instructions instead of 189).
-// Positions are numbered as moves are: row by row from the row above, 4 the visited cell.
-struct SweepBlock {
-    // The cell state (see cell_state) of each position, five bits each from position 0 up.
-    std::uint64_t states;
-    // The temperatures of the row above, the visited row and the row below: lanes 0 to 2 are the
-    // column to the left, the visited column and the column to the right. Lane 3 repeats lane 2.
-    __m128 temps[3];
-};
-
-namespace {
-
-constexpr unsigned state_bits = 6;
-constexpr std::uint64_t state_mask = (1u << state_bits) - 1;
-constexpr unsigned own_shift = state_bits * stay_move;
-
-// `field` repeated in the state of every position of the block.
-constexpr std::uint64_t spread(unsigned field) {
-    std::uint64_t states = 0;
-    for (int position = 0; position < block_moves; ++position) {
-        states |= static_cast<std::uint64_t>(field) << (state_bits * position);
-    }
-    return states;
-}
-
-inline unsigned state_at(std::uint64_t states, int position) {
-    return static_cast<unsigned>(states >> (state_bits * static_cast<unsigned>(position)) &
-                                 state_mask);
-}
-
-inline MaterialID material_of(unsigned state) {
-    return cell_state_material(state);
-}
-inline bool moved_of(unsigned state) {
-    return cell_state_moved(state);
-}
-
-// Every lane of `v` set to its lane `i`.
-template <int i>
-inline __m128 spread_lane(__m128 v) {
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
-}
-
-// The block around `cell`, read whole from the grid.
-inline SweepBlock read_block(const Particle* cell, std::ptrdiff_t width) {
-    SweepBlock block{};
-    for (int row = 0; row < 3; ++row) {
-        const Particle* left = cell + (row - 1) * width - 1;
-        for (int column = 0; column < 3; ++column) {
-            const Particle& p = left[column];
-            block.states |= static_cast<std::uint64_t>(cell_state(p.material, p.moved))
-                            << (state_bits * static_cast<unsigned>(3 * row + column));
-        }
-        block.temps[row] = _mm_setr_ps(left[0].temp, left[1].temp, left[2].temp, left[2].temp);
-    }
-    return block;
-}
-
-// Moves the block one cell to the right: `column` is the middle cell of the column that enters.
-inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_t width) {
-    // Each row's left and middle take what its middle and right held; the right is read.
-    constexpr std::uint64_t entering = state_mask << (state_bits * 2) |
-                                       state_mask << (state_bits * 5) |
-                                       state_mask << (state_bits * 8);
-    std::uint64_t states = (block.states >> state_bits) & ~entering;
-    for (int row = 0; row < 3; ++row) {
-        const Particle& p = column[(row - 1) * width];
-        states |= static_cast<std::uint64_t>(cell_state(p.material, p.moved))
-                  << (state_bits * static_cast<unsigned>(3 * row + 2));
-        __m128& temps = block.temps[row];
-        temps = _mm_shuffle_ps(temps, _mm_load_ss(&p.temp), _MM_SHUFFLE(0, 0, 2, 1));
-    }
-    block.states = states;
-}
-
-// A whole cell, read and written in one piece. A read of a whole cell is not served straight from
-// a store of one of its fields, nor a read of a field from a store of the whole cell: each waits
-// until the store has reached the cache, so each cell a visit changes is written once, whole.
-static_assert(sizeof(Particle) == 16 && offsetof(Particle, temp) == 4 &&
-                  offsetof(Particle, moved) == 12,
-              "a cell is one 16-byte vector: temperature in lane 1, the flag in 16-bit lane 6");
-
-inline __m128i load_cell(const Particle* cell) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
-}
-
-// The cell read field by field and put together: after stores to single fields, a read of the
-// whole cell would wait until they reach the cache, while each field's read is served from its
-// own store.
-inline __m128i cell_from_fields(const Particle& cell) {
-    std::uint32_t words[4];
-    std::memcpy(&words[1], &cell.temp, 4);
-    std::memcpy(&words[2], &cell.color, 4);
-    words[0] = static_cast<std::uint32_t>(cell.material) | std::uint32_t{cell.state} << 8;
-    words[3] = cell.moved;
-    return _mm_setr_epi32(static_cast<int>(words[0]), static_cast<int>(words[1]),
-                          static_cast<int>(words[2]), static_cast<int>(words[3]));
-}
-
-inline void store_cell(Particle* cell, __m128i bits) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), bits);
-}
-
-inline __m128i with_temperature(__m128i cell, float temp) {
-    const __m128 fields = _mm_castsi128_ps(cell);
-    const __m128 low = _mm_unpacklo_ps(fields, _mm_set_ss(temp));
-    return _mm_castps_si128(_mm_shuffle_ps(low, fields, _MM_SHUFFLE(3, 2, 1, 0)));
-}
-
-// Puts `leaving`, the cell `from` as its visit leaves it, into `to` and what `to` held into
-// `from`, and marks both moved, as swap does. With from equal to to the particle stays: its cell
-// holds `leaving`, its moved flag clear. Written both ways whether the particle moves or stays:
-// which it does is a coin toss (callgrind, churning 576 by 288: 0.42 fewer mispredicted branches
-// a visit). Returns what `to` held.
-inline __m128i exchange_cells(__m128i leaving, Particle* from, Particle* to) {
-    const bool moves = from != to;
-    const __m128i target = load_cell(to);
-    store_cell(from, _mm_insert_epi16(target, moves, 6));
-    store_cell(to, _mm_insert_epi16(leaving, moves, 6));
-    return target;
-}
-
-// For each set of three cells (bit i for lane i), lanes of all ones where the bit is set.
-alignas(16) const std::array<std::array<std::uint32_t, 4>, 8> lane_masks = [] {
-    std::array<std::array<std::uint32_t, 4>, 8> masks{};
-    for (std::size_t set = 0; set < masks.size(); ++set) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            masks[set][i] = ((set >> i) & 1u) != 0 ? ~0u : 0u;
-        }
-    }
-    return masks;
-}();
-
-inline __m128 lane_mask(unsigned set) {
-    return _mm_load_ps(reinterpret_cast<const float*>(lane_masks[set].data()));
-}
-
-// The set of open neighbours in the block, as OpenNeighbors finds it. A look-up of a pair of
-// neighbours at once would take fewer instructions, but its table, 4 KiB for each material, left
-// the cache in a world of many materials: a world of every material missed it about once a visit.
-inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
-    const auto at = [&](unsigned position) {
-        return unsigned{mover.open_states[(states >> (state_bits * position)) & state_mask]};
-    };
-    return at(0) | at(1) << 1 | at(2) << 2 | at(3) << 3 | at(5) << 4 | at(6) << 5 | at(7) << 6 |
-           at(8) << 7;
-}
-
-// Heat exchange over the block, exactly as HeatExchange does it neighbour by neighbour: each
-// difference and share is worked out for a whole row at once, with single-float vector
-// operations that round as float arithmetic does, and air's shares masked to +0, which leaves
-// the sum as it was (the sum starts at +0 and so is never -0). The shares are then summed one at
-// a time in list order. Returns the visited particle's new temperature.
-inline float exchanged_temperature(const SweepBlock& block) {
-    const __m128 own = spread_lane<1>(block.temps[1]);
-    const __m128 transfer = _mm_set1_ps(0.1f);
-    // Bit 6p + 5 is set where position p holds anything but air: a material of 1 to 31 plus 31
-    // has bit 5 set, air plus 31 has not, and no field carries into the next (callgrind, churning
-    // 576 by 288: 20 fewer instructions a visit than testing the fields one by one).
-    static_assert(static_cast<unsigned>(MaterialID::COUNT) <= 32,
-                  "a material plus 31 stays below 64");
-    constexpr std::uint64_t materials_only = spread(0x1fu);
-    constexpr std::uint64_t thirty_ones = spread(31u);
-    constexpr std::uint64_t thirty_twos = spread(32u);
-    const std::uint64_t occupied = ((block.states & materials_only) + thirty_ones) & thirty_twos;
-    __m128 shares[3];
-    for (unsigned row = 0; row < 3; ++row) {
-        // The row's three bits, 6 apart, gathered into bits 0 to 2 by one multiplication whose
-        // partial products never meet.
-        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + 5)) & 0x1041u;
-        const unsigned set = static_cast<unsigned>((bits * 0x1084u) >> 12) & 7u;
-        const __m128 difference = _mm_sub_ps(block.temps[row], own);
-        shares[row] = _mm_and_ps(_mm_mul_ps(difference, transfer), lane_mask(set));
-    }
-    const auto lane_1 = spread_lane<1>;
-    const auto lane_2 = spread_lane<2>;
-    __m128 sum = _mm_setzero_ps();
-    sum = _mm_add_ss(sum, shares[0]);
-    sum = _mm_add_ss(sum, lane_1(shares[0]));
-    sum = _mm_add_ss(sum, lane_2(shares[0]));
-    sum = _mm_add_ss(sum, shares[1]);
-    sum = _mm_add_ss(sum, lane_2(shares[1]));
-    sum = _mm_add_ss(sum, shares[2]);
-    sum = _mm_add_ss(sum, lane_1(shares[2]));
-    sum = _mm_add_ss(sum, lane_2(shares[2]));
-    return clamp_temperature(_mm_cvtss_f32(_mm_add_ss(own, sum)));
-}
-
-// For each position, lanes of all ones at its place in its row.
-alignas(16)
-    const std::array<std::array<std::array<std::uint32_t, 4>, 3>, block_moves> position_masks = [] {
-        std::array<std::array<std::array<std::uint32_t, 4>, 3>, block_moves> masks{};
-        for (std::size_t p = 0; p < masks.size(); ++p) {
-            masks[p][p / 3][p % 3] = ~0u;
-        }
-        return masks;
-    }();
-
-inline __m128 position_mask(int position, std::size_t row) {
-    return _mm_load_ps(reinterpret_cast<const float*>(
-        position_masks[static_cast<std::size_t>(position)][row].data()));
-}
-
-// Sets the temperature at `position` to `temp`, given in every lane.
-inline void set_temperature(SweepBlock& block, int position, __m128 temp) {
-    for (std::size_t row = 0; row < 3; ++row) {
-        const __m128 mask = position_mask(position, row);
-        block.temps[row] = _mm_or_ps(_mm_andnot_ps(mask, block.temps[row]), _mm_and_ps(mask, temp));
-    }
-}
-
-// The visited particle, now at `temp` (in every lane), has moved to position `move`, or stayed
-// where `move` is the cell itself; `target` is what the grid held there before. The block
-// changes as exchange_cells changed the grid. The target's temperature is taken from the cell
-// read anyway rather than picked out of the block (callgrind, churning 576 by 288: 14 fewer
-// instructions a visit).
-inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i target) {
-    // States: the two positions exchange their materials, and both are marked moved when they
-    // differ.
-    const unsigned at = state_bits * static_cast<unsigned>(move);
-    const std::uint64_t target_state = (block.states >> at) & state_mask;
-    const std::uint64_t own = (block.states >> own_shift) & state_mask;
-    const bool moved = move != stay_move;
-    std::uint64_t states = block.states & ~(state_mask << at) & ~(state_mask << own_shift);
-    states |= std::uint64_t{cell_state(material_of(static_cast<unsigned>(own)), moved)} << at;
-    states |= std::uint64_t{cell_state(material_of(static_cast<unsigned>(target_state)), moved)}
-              << own_shift;
-    block.states = states;
-
-    // Temperatures: the visited cell takes the target's, then the target the visited
-    // particle's, which leaves a particle that stays at its own new temperature.
-    const __m128 own_mask = position_mask(stay_move, 1);
-    const __m128 target_temp = spread_lane<1>(_mm_castsi128_ps(target));
-    block.temps[1] =
-        _mm_or_ps(_mm_andnot_ps(own_mask, block.temps[1]), _mm_and_ps(own_mask, target_temp));
-    set_temperature(block, move, temp);
-}
-}  // namespace
-#endif
 
 sf::Font arial = load_startup_font();
 
@@ -443,7 +43,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size)
     particle_layers.resize(static_cast<std::size_t>(len));
     for (int index = 0; index < len; ++index) {
         Particle particle;
-        particle.temp = 20.0f;
+        particle.temp = tunables.room_temperature;
         particle.material = MaterialID::Air;
         particle_layers[static_cast<std::size_t>(index)] = particle;
     }
@@ -772,7 +372,7 @@ void ParticleSimulation::update_temp(Particle& particle, int coordinate_index,
 void ParticleSimulation::update_material(Particle& particle, int coordinate_index) {
     // The push past the threshold keeps a particle that has just changed from changing straight
     // back while its temperature sits near the threshold.
-    const float launchpad = 5.0f;
+    const float launchpad = tunables.phase_push;
     const Material& entry = materials[particle.material];
     MaterialID new_material = particle.material;
     if (particle.temp > entry.state_change_high_temp &&
@@ -803,144 +403,18 @@ void ParticleSimulation::become(int index, MaterialID material, sf::Color color)
     cell.state = initial_state(material);
     // Fresh air, as the brush leaves it; anything else keeps the heat it had, within the range
     // heat exchange keeps.
-    cell.temp = material == MaterialID::Air ? 20.0f : clamp_temperature(cell.temp);
+    cell.temp =
+        material == MaterialID::Air ? tunables.room_temperature : clamp_temperature(cell.temp);
 }
 
 template <class Ring>
 void ParticleSimulation::update_special(int coordinate_index, const Ring& surroundings) {
-    Particle& cell = particle_layers[static_cast<std::size_t>(coordinate_index)];
-    const MaterialID material = cell.material;
-    const MaterialTraits& traits = material_traits[material];
-    const std::size_t count = surroundings.size();
-    const auto neighbor = [&](std::size_t k) -> Particle& {
-        return particle_layers[static_cast<std::size_t>(surroundings.index_of(k))];
+    const auto become_here = [this](int index, MaterialID material, sf::Color color) {
+        become(index, material, color);
     };
-    // Air has one colour; a particle made here takes it without a draw from gen (which the brush,
-    // erasing, makes as it always has).
-    const auto new_color = [](MaterialID into) {
-        return into == MaterialID::Air ? materials[MaterialID::Air].base_color : random_color(into);
-    };
-    // The particle itself becomes something else: what the new material does besides moving
-    // starts at the next step.
-    const auto turn_into = [&](MaterialID into) {
-        become(coordinate_index, into, new_color(into));
-    };
-    // The neighbours, bit k for neighbour k, that hold a material of `set`. Each neighbour is
-    // read with no branch on what it holds: in a world of many materials such branches
-    // mispredict at every visit, while the loops over the bits that are set run only for what is
-    // really there.
-    RingMaterials around;
-    bool around_known = false;
-    const auto holding = [&](MaterialSet set) {
-        if (!around_known) {
-            around.read(particle_layers.data(), surroundings);
-            around_known = true;
-        }
-        return around.holding(set);
-    };
-    const auto lowest = [](unsigned bits) { return static_cast<std::size_t>(__builtin_ctz(bits)); };
-    const auto neighbor_becomes = [&](std::size_t k, MaterialID into) {
-        become(surroundings.index_of(k), into, new_color(into));
-        around_known = false;
-    };
-
-    // Reactions: the first row and neighbour that come up, neighbours in list order, rows in
-    // the table's order; one a step.
-    for (unsigned candidates = holding(reactive_sets[material]); candidates != 0;
-         candidates &= candidates - 1) {
-        const std::size_t k = lowest(candidates);
-        Particle& other = neighbor(k);
-        bool reacted = false;
-        for (const std::uint8_t row : reaction_rows[material]) {
-            const Reaction& reaction = reactions[row];
-            if (!contains(reaction.b, other.material) || !(cell.temp >= reaction.min_temp) ||
-                !(cell.temp <= reaction.max_temp) || !comes_up(reaction.chance)) {
-                continue;
-            }
-            if (reaction.b_becomes != other.material) {
-                neighbor_becomes(k, reaction.b_becomes);
-            }
-            if (reaction.a_becomes != material) {
-                turn_into(reaction.a_becomes);
-                return;
-            }
-            reacted = true;
-            break;
-        }
-        if (reacted) {
-            break;
-        }
-    }
-
-    if (traits.lifetime != 0) {
-        if (cell.state <= 1) {
-            turn_into(traits.ages_into);
-            return;
-        }
-        --cell.state;
-    }
-
-    if (traits.burns) {
-        if (cell.state > 0) {
-            cell.temp = std::max(cell.temp, traits.flame_temp);
-            if (traits.gives_off != MaterialID::Air && comes_up(traits.give_off_chance)) {
-                // Into the first air above it.
-                for (std::size_t k = 0; k < count; ++k) {
-                    if (surroundings.above(k) && neighbor(k).material == MaterialID::Air) {
-                        neighbor_becomes(k, traits.gives_off);
-                        neighbor(k).temp = traits.flame_temp;
-                        break;
-                    }
-                }
-            }
-            if (--cell.state == 0) {
-                turn_into(traits.burns_into);
-                return;
-            }
-        } else if (cell.temp > traits.ignition_temp) {
-            cell.state = traits.burn_steps;
-        } else {
-            unsigned lit = 0;
-            for (std::size_t k = 0; k < count; ++k) {
-                lit |= unsigned{neighbor(k).state != 0} << k;
-            }
-            const bool aflame = (holding(flame_set) | (holding(burning_set) & lit)) != 0;
-            if (aflame && comes_up(traits.catch_chance)) {
-                cell.state = traits.burn_steps;
-            }
-        }
-    }
-
-    if (traits.sprout_chance > 0.0f && holding(traits.soil) != 0 && holding(traits.water) != 0 &&
-        comes_up(traits.sprout_chance)) {
-        turn_into(traits.sprouts_into);
-        return;
-    }
-
-    if (traits.clones) {
-        if (cell.state == 0) {
-            const unsigned takes = holding(clonable_set);
-            if (takes != 0) {
-                const MaterialID touching = neighbor(lowest(takes)).material;
-                cell.state = static_cast<std::uint8_t>(static_cast<unsigned>(touching) + 1);
-            }
-        } else {
-            const MaterialID cloned = static_cast<MaterialID>(cell.state - 1);
-            for (unsigned air = holding(material_bit(MaterialID::Air)); air != 0; air &= air - 1) {
-                const std::size_t k = lowest(air);
-                if (comes_up(traits.clone_chance)) {
-                    neighbor_becomes(k, cloned);
-                    neighbor(k).temp = materials[cloned].paint_temp;
-                }
-            }
-        }
-    }
-
-    if (traits.drains) {
-        for (unsigned movers = holding(movable_set); movers != 0; movers &= movers - 1) {
-            neighbor_becomes(lowest(movers), MaterialID::Air);
-        }
-    }
+    Mechanisms<Ring, decltype(become_here)>(particle_layers.data(), coordinate_index, surroundings,
+                                            become_here)
+        .run();
 }
 
 void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordinate,

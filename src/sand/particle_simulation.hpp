@@ -2,6 +2,7 @@
 
 #include "geometry/grid_geometry.hpp"
 #include "sand/particles.hpp"
+#include "step/neighbors.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -23,19 +24,6 @@ extern sf::Font arial;
 class GridPicture;
 // The cells around a visit, as a sweep along a row keeps them (see sweep_inside).
 struct SweepBlock;
-
-// The in-grid neighbours of a cell, in a fixed order, without touching the heap.
-struct Neighbors {
-    std::array<sf::Vector2i, 8> cells{};
-    // Each neighbour's place in storage, so heat exchange need not work it out again.
-    std::array<int, 8> indices{};
-    std::size_t count = 0;
-
-    const sf::Vector2i* begin() const { return cells.data(); }
-    const sf::Vector2i* end() const { return cells.data() + count; }
-    std::size_t size() const { return count; }
-    const sf::Vector2i& operator[](std::size_t i) const { return cells[i]; }
-};
 
 // The grid of particles: one Particle per cell, stored row by row.
 class ParticleSimulation {

@@ -6,6 +6,7 @@
 #include "persistence/history.hpp"
 #include "sand/particle_simulation.hpp"
 #include "status/status_line.hpp"
+#include "tunables/tunables.hpp"
 #include "ui/sidebar.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -21,8 +22,8 @@
 // as long as the window.
 struct Session {
     // The window's picture is `picture_size` units, letterboxed into the window.
-    static constexpr float picture_width = 640.0f;
-    static constexpr float picture_height = 360.0f;
+    static constexpr float picture_width = static_cast<float>(tunables.picture_width);
+    static constexpr float picture_height = static_cast<float>(tunables.picture_height);
 
     // Sets up the view, the palette and the guide; with a scene, says whether it was opened or
     // starts new.

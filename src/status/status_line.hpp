@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tunables/tunables.hpp"
+
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -16,7 +18,7 @@ public:
     // How long a message stays.
     static constexpr float shown_seconds = 3.0f;
     // The picture's width and the margin the message keeps from its edges, in picture units.
-    static constexpr float picture_width = 640.0f;
+    static constexpr float picture_width = static_cast<float>(tunables.picture_width);
     static constexpr float margin = 4.0f;
 
     explicit StatusLine(const sf::Font& font);

@@ -1,5 +1,7 @@
 #include "viewport/viewport.hpp"
 
+#include "tunables/tunables.hpp"
+
 #include <SFML/Graphics/Rect.hpp>
 
 #include <algorithm>
@@ -27,7 +29,8 @@ void edit_viewport(sf::RenderWindow& window, sf::View& view, const sf::Vector2f&
 }
 
 unsigned calculate_scale(sf::Vector2u size) {
-    return std::min(size.x / 640u, size.y / 360u);
+    return std::min(size.x / static_cast<unsigned>(tunables.picture_width),
+                    size.y / static_cast<unsigned>(tunables.picture_height));
 }
 
 sf::Vector2i map_pointer_to_picture(const sf::RenderWindow& window, sf::Vector2i pixel) {

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "sand/particles.hpp"
+#include "step/moves.hpp"
+#include "step/neighbors.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
+// compiles as one unit and every visit is inlined whole.
+
+namespace step {
+
+// Whether a chance of `p` comes up: one draw of the library's Bernoulli distribution, and none
+// when the outcome is certain.
+inline bool comes_up(float p) {
+    if (p >= 1.0f) {
+        return true;
+    }
+    if (p <= 0.0f) {
+        return false;
+    }
+    return std::bernoulli_distribution(p)(gen);
+}
+
+// The neighbours of a cell away from the grid's edges, as update_special reads them: all eight,
+// each at a fixed distance in storage, the first three in the row above.
+struct InsideRing {
+    int index;
+    int width;
+    static constexpr std::size_t size() { return 8; }
+    int index_of(std::size_t k) const {
+        const int move = neighbor_move(static_cast<int>(k));
+        return index + move_rows[static_cast<std::size_t>(move)] * width +
+               move_columns[static_cast<std::size_t>(move)];
+    }
+    static bool above(std::size_t k) { return k < 3; }
+};
+
+// The neighbours of any cell, from its neighbour list.
+struct ListedRing {
+    const Neighbors& neighbors;
+    int row;
+    std::size_t size() const { return neighbors.size(); }
+    int index_of(std::size_t k) const { return neighbors.indices[k]; }
+    bool above(std::size_t k) const { return neighbors.cells[k].y < row; }
+};
+
+// The materials around a cell, each neighbour's as a set of one, so that which neighbours hold a
+// material of a set is found for all of them at once: bit k for neighbour k. Read once a particle
+// rather than by each question (callgrind, every material 256 by 128: 340 against 355
+// instructions a cell).
+class RingMaterials {
+public:
+    template <class Ring>
+    void read(const Particle* cells, const Ring& ring) {
+        std::uint32_t sets[8];
+        for (std::size_t k = 0; k < 8; ++k) {
+            sets[k] =
+                k < ring.size() ? material_bit(cells[ring.index_of(k)].material) : MaterialSet{0};
+        }
+#if defined(__SSE2__)
+        // Put together from the values rather than read from the array: a whole read of what
+        // was just stored a word at a time would wait until the words reach the cache.
+        low = _mm_setr_epi32(static_cast<int>(sets[0]), static_cast<int>(sets[1]),
+                             static_cast<int>(sets[2]), static_cast<int>(sets[3]));
+        high = _mm_setr_epi32(static_cast<int>(sets[4]), static_cast<int>(sets[5]),
+                              static_cast<int>(sets[6]), static_cast<int>(sets[7]));
+#else
+        std::memcpy(each.data(), sets, sizeof sets);
+#endif
+    }
+
+    unsigned holding(MaterialSet set) const {
+#if defined(__SSE2__)
+        const __m128i wanted = _mm_set1_epi32(static_cast<int>(set));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i none_low = _mm_cmpeq_epi32(_mm_and_si128(low, wanted), zero);
+        const __m128i none_high = _mm_cmpeq_epi32(_mm_and_si128(high, wanted), zero);
+        const int none = _mm_movemask_ps(_mm_castsi128_ps(none_low)) |
+                         _mm_movemask_ps(_mm_castsi128_ps(none_high)) << 4;
+        return ~static_cast<unsigned>(none) & 0xffu;
+#else
+        unsigned found = 0;
+        for (std::size_t k = 0; k < each.size(); ++k) {
+            found |= unsigned{(each[k] & set) != 0} << k;
+        }
+        return found;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128i low;
+    __m128i high;
+#else
+    std::array<MaterialSet, 8> each;
+#endif
+};
+
+}  // namespace step

@@ -1,0 +1,265 @@
+#pragma once
+
+#include "sand/particles.hpp"
+#include "step/heat.hpp"
+#include "step/moves.hpp"
+#include "tunables/tunables.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
+// compiles as one unit and every visit is inlined whole.
+
+// The 3 x 3 block around the visited cell, as the visits along one row keep it from each visit to
+// the next. A visit's move decides what the next visit sees of six of its neighbours, and read
+// back from the grid that would wait for the move's stores to land: each visit would stand in
+// line behind the last one's (visits three cells apart, which share no cell, ran 1.7 times as
+// fast). So what the block's cells hold is read from the grid once, as their column enters the
+// block, and from then on kept here, changed as the visits change the grid (churning 576 by 288:
+// 20.4 against 25.5 ns a particle, although a visit takes 290 instructions instead of 189).
+// Positions are numbered as moves are: row by row from the row above, 4 the visited cell.
+struct SweepBlock {
+    // The cell state (see cell_state) of each position, six bits each from position 0 up.
+    std::uint64_t states;
+    // The temperatures of the row above, the visited row and the row below: lanes 0 to 2 are the
+    // column to the left, the visited column and the column to the right. Lane 3 repeats lane 2.
+    __m128 temps[3];
+};
+
+namespace step {
+
+constexpr unsigned state_bits = 6;
+constexpr std::uint64_t state_mask = (1u << state_bits) - 1;
+constexpr unsigned own_shift = state_bits * stay_move;
+
+// `field` repeated in the state of every position of the block.
+constexpr std::uint64_t spread(unsigned field) {
+    std::uint64_t states = 0;
+    for (int position = 0; position < block_moves; ++position) {
+        states |= static_cast<std::uint64_t>(field) << (state_bits * position);
+    }
+    return states;
+}
+
+inline unsigned state_at(std::uint64_t states, int position) {
+    return static_cast<unsigned>(states >> (state_bits * static_cast<unsigned>(position)) &
+                                 state_mask);
+}
+
+inline MaterialID material_of(unsigned state) {
+    return cell_state_material(state);
+}
+inline bool moved_of(unsigned state) {
+    return cell_state_moved(state);
+}
+
+// Every lane of `v` set to its lane `i`.
+template <int i>
+inline __m128 spread_lane(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
+}
+
+// The block around `cell`, read whole from the grid.
+inline SweepBlock read_block(const Particle* cell, std::ptrdiff_t width) {
+    SweepBlock block{};
+    for (int row = 0; row < 3; ++row) {
+        const Particle* left = cell + (row - 1) * width - 1;
+        for (int column = 0; column < 3; ++column) {
+            const Particle& p = left[column];
+            block.states |= static_cast<std::uint64_t>(cell_state(p.material, p.moved))
+                            << (state_bits * static_cast<unsigned>(3 * row + column));
+        }
+        block.temps[row] = _mm_setr_ps(left[0].temp, left[1].temp, left[2].temp, left[2].temp);
+    }
+    return block;
+}
+
+// Moves the block one cell to the right: `column` is the middle cell of the column that enters.
+inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_t width) {
+    // Each row's left and middle take what its middle and right held; the right is read.
+    constexpr std::uint64_t entering = state_mask << (state_bits * 2) |
+                                       state_mask << (state_bits * 5) |
+                                       state_mask << (state_bits * 8);
+    std::uint64_t states = (block.states >> state_bits) & ~entering;
+    for (int row = 0; row < 3; ++row) {
+        const Particle& p = column[(row - 1) * width];
+        states |= static_cast<std::uint64_t>(cell_state(p.material, p.moved))
+                  << (state_bits * static_cast<unsigned>(3 * row + 2));
+        __m128& temps = block.temps[row];
+        temps = _mm_shuffle_ps(temps, _mm_load_ss(&p.temp), _MM_SHUFFLE(0, 0, 2, 1));
+    }
+    block.states = states;
+}
+
+// A whole cell, read and written in one piece. A read of a whole cell is not served straight from
+// a store of one of its fields, nor a read of a field from a store of the whole cell: each waits
+// until the store has reached the cache, so each cell a visit changes is written once, whole.
+static_assert(sizeof(Particle) == 16 && offsetof(Particle, temp) == 4 &&
+                  offsetof(Particle, moved) == 12,
+              "a cell is one 16-byte vector: temperature in lane 1, the flag in 16-bit lane 6");
+
+inline __m128i load_cell(const Particle* cell) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+}
+
+// The cell read field by field and put together: after stores to single fields, a read of the
+// whole cell would wait until they reach the cache, while each field's read is served from its
+// own store.
+inline __m128i cell_from_fields(const Particle& cell) {
+    std::uint32_t words[4];
+    std::memcpy(&words[1], &cell.temp, 4);
+    std::memcpy(&words[2], &cell.color, 4);
+    words[0] = static_cast<std::uint32_t>(cell.material) | std::uint32_t{cell.state} << 8;
+    words[3] = cell.moved;
+    return _mm_setr_epi32(static_cast<int>(words[0]), static_cast<int>(words[1]),
+                          static_cast<int>(words[2]), static_cast<int>(words[3]));
+}
+
+inline void store_cell(Particle* cell, __m128i bits) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), bits);
+}
+
+inline __m128i with_temperature(__m128i cell, float temp) {
+    const __m128 fields = _mm_castsi128_ps(cell);
+    const __m128 low = _mm_unpacklo_ps(fields, _mm_set_ss(temp));
+    return _mm_castps_si128(_mm_shuffle_ps(low, fields, _MM_SHUFFLE(3, 2, 1, 0)));
+}
+
+// Puts `leaving`, the cell `from` as its visit leaves it, into `to` and what `to` held into
+// `from`, and marks both moved, as swap does. With from equal to to the particle stays: its cell
+// holds `leaving`, its moved flag clear. Written both ways whether the particle moves or stays:
+// which it does is a coin toss (callgrind, churning 576 by 288: 0.42 fewer mispredicted branches
+// a visit). Returns what `to` held.
+inline __m128i exchange_cells(__m128i leaving, Particle* from, Particle* to) {
+    const bool moves = from != to;
+    const __m128i target = load_cell(to);
+    store_cell(from, _mm_insert_epi16(target, moves, 6));
+    store_cell(to, _mm_insert_epi16(leaving, moves, 6));
+    return target;
+}
+
+// For each set of three cells (bit i for lane i), lanes of all ones where the bit is set.
+alignas(16) const std::array<std::array<std::uint32_t, 4>, 8> lane_masks = [] {
+    std::array<std::array<std::uint32_t, 4>, 8> masks{};
+    for (std::size_t set = 0; set < masks.size(); ++set) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            masks[set][i] = ((set >> i) & 1u) != 0 ? ~0u : 0u;
+        }
+    }
+    return masks;
+}();
+
+inline __m128 lane_mask(unsigned set) {
+    return _mm_load_ps(reinterpret_cast<const float*>(lane_masks[set].data()));
+}
+
+// The set of open neighbours in the block, as OpenNeighbors finds it. A look-up of a pair of
+// neighbours at once would take fewer instructions, but its table, 4 KiB for each material, left
+// the cache in a world of many materials: a world of every material missed it about once a visit.
+inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
+    const auto at = [&](unsigned position) {
+        return unsigned{mover.open_states[(states >> (state_bits * position)) & state_mask]};
+    };
+    return at(0) | at(1) << 1 | at(2) << 2 | at(3) << 3 | at(5) << 4 | at(6) << 5 | at(7) << 6 |
+           at(8) << 7;
+}
+
+// Heat exchange over the block, exactly as HeatExchange does it neighbour by neighbour: each
+// difference and share is worked out for a whole row at once, with single-float vector
+// operations that round as float arithmetic does, and air's shares masked to +0, which leaves
+// the sum as it was (the sum starts at +0 and so is never -0). The shares are then summed one at
+// a time in list order. Returns the visited particle's new temperature.
+inline float exchanged_temperature(const SweepBlock& block) {
+    const __m128 own = spread_lane<1>(block.temps[1]);
+    const __m128 transfer = _mm_set1_ps(tunables.heat_share);
+    // Bit 6p + 5 is set where position p holds anything but air: a material of 1 to 31 plus 31
+    // has bit 5 set, air plus 31 has not, and no field carries into the next (callgrind, churning
+    // 576 by 288: 20 fewer instructions a visit than testing the fields one by one).
+    static_assert(static_cast<unsigned>(MaterialID::COUNT) <= 32,
+                  "a material plus 31 stays below 64");
+    constexpr std::uint64_t materials_only = spread(0x1fu);
+    constexpr std::uint64_t thirty_ones = spread(31u);
+    constexpr std::uint64_t thirty_twos = spread(32u);
+    const std::uint64_t occupied = ((block.states & materials_only) + thirty_ones) & thirty_twos;
+    __m128 shares[3];
+    for (unsigned row = 0; row < 3; ++row) {
+        // The row's three bits, 6 apart, gathered into bits 0 to 2 by one multiplication whose
+        // partial products never meet.
+        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + 5)) & 0x1041u;
+        const unsigned set = static_cast<unsigned>((bits * 0x1084u) >> 12) & 7u;
+        const __m128 difference = _mm_sub_ps(block.temps[row], own);
+        shares[row] = _mm_and_ps(_mm_mul_ps(difference, transfer), lane_mask(set));
+    }
+    const auto lane_1 = spread_lane<1>;
+    const auto lane_2 = spread_lane<2>;
+    __m128 sum = _mm_setzero_ps();
+    sum = _mm_add_ss(sum, shares[0]);
+    sum = _mm_add_ss(sum, lane_1(shares[0]));
+    sum = _mm_add_ss(sum, lane_2(shares[0]));
+    sum = _mm_add_ss(sum, shares[1]);
+    sum = _mm_add_ss(sum, lane_2(shares[1]));
+    sum = _mm_add_ss(sum, shares[2]);
+    sum = _mm_add_ss(sum, lane_1(shares[2]));
+    sum = _mm_add_ss(sum, lane_2(shares[2]));
+    return clamp_temperature(_mm_cvtss_f32(_mm_add_ss(own, sum)));
+}
+
+// For each position, lanes of all ones at its place in its row.
+alignas(16)
+    const std::array<std::array<std::array<std::uint32_t, 4>, 3>, block_moves> position_masks = [] {
+        std::array<std::array<std::array<std::uint32_t, 4>, 3>, block_moves> masks{};
+        for (std::size_t p = 0; p < masks.size(); ++p) {
+            masks[p][p / 3][p % 3] = ~0u;
+        }
+        return masks;
+    }();
+
+inline __m128 position_mask(int position, std::size_t row) {
+    return _mm_load_ps(reinterpret_cast<const float*>(
+        position_masks[static_cast<std::size_t>(position)][row].data()));
+}
+
+// Sets the temperature at `position` to `temp`, given in every lane.
+inline void set_temperature(SweepBlock& block, int position, __m128 temp) {
+    for (std::size_t row = 0; row < 3; ++row) {
+        const __m128 mask = position_mask(position, row);
+        block.temps[row] = _mm_or_ps(_mm_andnot_ps(mask, block.temps[row]), _mm_and_ps(mask, temp));
+    }
+}
+
+// The visited particle, now at `temp` (in every lane), has moved to position `move`, or stayed
+// where `move` is the cell itself; `target` is what the grid held there before. The block
+// changes as exchange_cells changed the grid. The target's temperature is taken from the cell
+// read anyway rather than picked out of the block (callgrind, churning 576 by 288: 14 fewer
+// instructions a visit).
+inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i target) {
+    // States: the two positions exchange their materials, and both are marked moved when they
+    // differ.
+    const unsigned at = state_bits * static_cast<unsigned>(move);
+    const std::uint64_t target_state = (block.states >> at) & state_mask;
+    const std::uint64_t own = (block.states >> own_shift) & state_mask;
+    const bool moved = move != stay_move;
+    std::uint64_t states = block.states & ~(state_mask << at) & ~(state_mask << own_shift);
+    states |= std::uint64_t{cell_state(material_of(static_cast<unsigned>(own)), moved)} << at;
+    states |= std::uint64_t{cell_state(material_of(static_cast<unsigned>(target_state)), moved)}
+              << own_shift;
+    block.states = states;
+
+    // Temperatures: the visited cell takes the target's, then the target the visited
+    // particle's, which leaves a particle that stays at its own new temperature.
+    const __m128 own_mask = position_mask(stay_move, 1);
+    const __m128 target_temp = spread_lane<1>(_mm_castsi128_ps(target));
+    block.temps[1] =
+        _mm_or_ps(_mm_andnot_ps(own_mask, block.temps[1]), _mm_and_ps(own_mask, target_temp));
+    set_temperature(block, move, temp);
+}
+
+}  // namespace step
+#endif
