@@ -25,9 +25,9 @@ std::string material_list_lines() {
     constexpr std::size_t width = 80;
     std::string lines;
     std::string line = indent;
-    for (std::size_t k = 0; k < material_names.size(); ++k) {
-        const std::string item =
-            std::string(material_names[k]) + (k + 1 < material_names.size() ? "," : "");
+    for (std::size_t k = 0; k < registered_materials; ++k) {
+        const std::string item = std::string(material_name(static_cast<MaterialID>(k))) +
+                                 (k + 1 < registered_materials ? "," : "");
         if (line.size() > indent.size() && line.size() + 1 + item.size() > width) {
             lines += line + "\n";
             line = indent;
@@ -40,9 +40,9 @@ std::string material_list_lines() {
 // Every material's name, one after another with a space between.
 std::string all_material_names() {
     std::string names;
-    for (const char* name : material_names) {
+    for (std::size_t k = 0; k < registered_materials; ++k) {
         names += names.empty() ? "" : " ";
-        names += name;
+        names += material_name(static_cast<MaterialID>(k));
     }
     return names;
 }

@@ -70,13 +70,13 @@ int run_info(const CommandLine& command) {
         return refuse_scene(path, scene.error);
     }
     const World& world = *scene.world;
-    std::array<std::size_t, static_cast<std::size_t>(MaterialID::COUNT)> counts{};
+    std::array<std::size_t, material_capacity> counts{};
     for (const Particle& particle : world.cells) {
         ++counts[static_cast<std::size_t>(particle.material)];
     }
     std::cout << "size: " << world.size.x << "x" << world.size.y << '\n';
     std::cout << "steps: " << world.step_count << '\n';
-    for (std::size_t k = 0; k < counts.size(); ++k) {
+    for (std::size_t k = 0; k < registered_materials; ++k) {
         std::cout << material_name(static_cast<MaterialID>(k)) << ": " << counts[k] << '\n';
     }
     return finish_standard_output(EXIT_SUCCESS);

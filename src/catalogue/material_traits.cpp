@@ -115,6 +115,9 @@ void register_material_traits() {
 
     at(M::Drain) = named("swallows every particle that can move and touches it");
     at(M::Drain).drains = true;
+    for (std::size_t m = 0; m < material_names.size(); ++m) {
+        t[m].name = material_names[m];
+    }
 }
 
 void register_reactions() {

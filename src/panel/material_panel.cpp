@@ -13,8 +13,6 @@ const sf::Color panel_edge(160, 160, 160, 255);
 const sf::Color heading_colour(170, 170, 170, 255);
 const sf::Color hint_colour(200, 200, 120, 255);
 
-constexpr std::size_t material_count = static_cast<std::size_t>(MaterialID::COUNT);
-
 }  // namespace
 
 MaterialPanel::MaterialPanel(const sf::Font& font)
@@ -26,7 +24,7 @@ MaterialPanel::MaterialPanel(const sf::Font& font)
     swatch.setSize({PanelLayout::swatch_side, PanelLayout::swatch_side});
     swatch.setOutlineColor(panel_edge);
     swatch.setOutlineThickness(-1.0f);
-    for (std::size_t i = 0; i < material_count; ++i) {
+    for (std::size_t i = 0; i < registered_materials; ++i) {
         const MaterialID material = static_cast<MaterialID>(i);
         names[i] = sf::Text(panel_name(material), font, name_size);
         descriptions[i] =

@@ -56,9 +56,9 @@ private:
     // One shape serves every swatch: only moved and coloured while drawing.
     mutable sf::RectangleShape swatch;
     sf::Text filter_text;
-    std::array<sf::Text, static_cast<std::size_t>(MaterialID::COUNT)> names;
+    std::array<sf::Text, material_capacity> names;
     std::array<sf::Text, material_group_count> headings;
     // One text per material's description, and one for when no swatch is under the pointer.
-    std::array<sf::Text, static_cast<std::size_t>(MaterialID::COUNT)> descriptions;
+    std::array<sf::Text, material_capacity> descriptions;
     sf::Text hint;
 };

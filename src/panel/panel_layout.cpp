@@ -6,10 +6,8 @@ namespace {
 
 using M = MaterialID;
 
-constexpr std::size_t material_count = static_cast<std::size_t>(M::COUNT);
-
 bool grows_from_a_sprout(MaterialID material) {
-    for (std::size_t i = 0; i < material_count; ++i) {
+    for (std::size_t i = 0; i < registered_materials; ++i) {
         const MaterialTraits& traits = material_traits[static_cast<M>(i)];
         if (traits.sprout_chance > 0.0f && traits.sprouts_into == material) {
             return true;
@@ -99,7 +97,7 @@ PanelLayout lay_out_panel(const std::string& typed) {
     for (std::size_t g = 0; g < material_group_count; ++g) {
         const MaterialGroup group = static_cast<MaterialGroup>(g);
         std::size_t in_row = 0;
-        for (std::size_t i = 0; i < material_count; ++i) {
+        for (std::size_t i = 0; i < registered_materials; ++i) {
             const M material = static_cast<M>(i);
             if (group_of(material) != group || !name_matches(panel_name(material), typed)) {
                 continue;

@@ -70,7 +70,7 @@ struct PanelLayout {
     // Where the typed text and the hovered material's description go.
     sf::Vector2f filter_position;
     sf::Vector2f description_position;
-    std::array<Swatch, static_cast<std::size_t>(MaterialID::COUNT)> swatches{};
+    std::array<Swatch, material_capacity> swatches{};
     std::size_t swatch_count = 0;
     std::array<Heading, material_group_count> headings{};
     std::size_t heading_count = 0;

@@ -42,19 +42,19 @@ constexpr std::size_t longest_material_name = 32;
 // Fixed, so that the same world always compresses to the same bytes.
 constexpr int compression_level = 6;
 
-constexpr std::size_t material_count = static_cast<std::size_t>(MaterialID::COUNT);
+using TemperatureRanges = std::array<TemperatureRange, material_capacity>;
 
 // Every material's temperature range, worked out from the catalogue and the tunables: heat
 // exchange keeps coldest to hottest and a phase change pushes phase_push past its threshold from
 // the temperature before that step's exchange, so any material may hold that much beyond either
 // end; a material reached by a phase change may also start from the far end of the previous
 // material's range, one push further.
-std::array<TemperatureRange, material_count> derive_temperature_ranges() {
-    std::array<TemperatureRange, material_count> ranges;
+TemperatureRanges derive_temperature_ranges() {
+    TemperatureRanges ranges;
     ranges.fill({tunables.lowest_kept_temperature(), tunables.highest_kept_temperature()});
     // A chain of changes is at most as long as there are materials.
-    for (std::size_t round = 0; round < material_count; ++round) {
-        for (std::size_t m = 0; m < material_count; ++m) {
+    for (std::size_t round = 0; round < registered_materials; ++round) {
+        for (std::size_t m = 0; m < registered_materials; ++m) {
             const Material& entry = materials.data[m];
             const MaterialID id = static_cast<MaterialID>(m);
             if (entry.state_change_high_new != id) {
@@ -241,8 +241,9 @@ std::vector<std::uint8_t> encode_scene(const World& world) {
         put_u32(out, word);
     }
     // The material table: the number a cell holds is its entry in this list of names.
-    out.push_back(static_cast<std::uint8_t>(material_count));
-    for (const char* name : material_names) {
+    out.push_back(static_cast<std::uint8_t>(registered_materials));
+    for (std::size_t m = 0; m < registered_materials; ++m) {
+        const char* name = material_name(static_cast<MaterialID>(m));
         const std::size_t length = std::strlen(name);
         out.push_back(static_cast<std::uint8_t>(length));
         out.insert(out.end(), name, name + length);
@@ -377,7 +378,7 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     if (!inflate_error.empty()) {
         return refuse(inflate_error);
     }
-    const std::array<TemperatureRange, material_count> ranges = derive_temperature_ranges();
+    const TemperatureRanges ranges = derive_temperature_ranges();
     const std::uint8_t* materials_plane = cells.data();
     const std::uint8_t* temps_plane = materials_plane + count;
     const std::uint8_t* colours_plane = temps_plane + 4 * count;

@@ -25,12 +25,6 @@
 
 using namespace step;
 
-namespace {
-
-constexpr std::size_t material_count = static_cast<std::size_t>(MaterialID::COUNT);
-
-}  // namespace
-
 sf::Font arial = load_startup_font();
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size)
@@ -38,7 +32,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size)
       geometry(size),
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),
-      special_order(material_count * static_cast<std::size_t>(size.x)) {
+      special_order((active_materials.size() + 1) * static_cast<std::size_t>(size.x)) {
     const int len = size.x * size.y;
     particle_layers.resize(static_cast<std::size_t>(len));
     for (int index = 0; index < len; ++index) {
@@ -57,7 +51,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> 
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),
       step_count(step_count),
-      special_order(material_count * static_cast<std::size_t>(size.x)) {
+      special_order((active_materials.size() + 1) * static_cast<std::size_t>(size.x)) {
     for (Particle& particle : particle_layers) {
         particle.moved = false;
     }
@@ -107,6 +101,7 @@ void ParticleSimulation::count_particles() const {
     }
     particle_count = 0;
     active_count = 0;
+    wide_count = 0;
     for (const Particle& particle : particle_layers) {
         count_change(MaterialID::Air, particle.material);
     }
@@ -161,6 +156,11 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
     // every visit going the bounds-checked way; callgrind: 256 instructions and 0.36 mispredicted
     // branches a visit, against 505 and 1.63).
     count_particles();
+    // The catalogue may have grown since the world was made.
+    const std::size_t order_size = (active_materials.size() + 1) * static_cast<std::size_t>(size.x);
+    if (special_order.size() < order_size) {
+        special_order.resize(order_size);
+    }
     for (int y = size.y - 1; y >= 0; --y) {
         // Checked row by row: the count follows every change the step makes.
         if (active_count != 0) {
@@ -173,7 +173,13 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
             continue;
         }
         visit_edge({0, y});
-        sweep_inside(y);
+        // A world without wide materials, where none can appear in the middle of a row, never
+        // asks whether a cell holds one.
+        if (wide_count != 0 || wide_by_phase_change) {
+            sweep_inside<true>(y);
+        } else {
+            sweep_inside<false>(y);
+        }
         visit_edge({size.x - 1, y});
     }
 }
@@ -210,12 +216,16 @@ bool ParticleSimulation::begin_visit(sf::Vector2i coordinate, int coordinate_ind
 
 void ParticleSimulation::update_specials(int y) {
     // The row's particles sorted by material, as they stand when the pass begins: one run of
-    // places a material. Taking the materials one after another, rather than the row's cells in
-    // order, keeps every test of what a material does going the same way for a whole run
-    // (callgrind, every material 256 by 128: 1.06 against 1.50 mispredicted branches a cell).
+    // places for each active material, and one more where every other particle goes unread, so
+    // that sorting takes no branch on what a cell holds. Taking the materials one after another,
+    // rather than the row's cells in order, keeps every test of what a material does going the
+    // same way for a whole run (callgrind, every material 256 by 128: 1.06 against 1.50
+    // mispredicted branches a cell).
     const int width = size.x;
+    const std::size_t runs = active_materials.size();
     const Particle* const row = particle_layers.data() + static_cast<std::ptrdiff_t>(y) * width;
-    std::array<int, material_count> counts{};
+    std::array<int, material_capacity + 1> counts;
+    std::fill_n(counts.begin(), runs + 1, 0);
     // The row above has not been read since the step began, and the pass reaches it out of
     // order, where the hardware does not see it coming: it is fetched a line at a time while the
     // row is sorted (every material 576 by 288: 84.7 against 88.5 ns a particle, fastest of 16
@@ -225,17 +235,15 @@ void ParticleSimulation::update_specials(int y) {
         if (x % 4 == 0) {
             __builtin_prefetch(above + x);
         }
-        const auto material = static_cast<std::size_t>(row[x].material);
-        special_order[material * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(counts[material]++)] = x;
+        const std::size_t slot = active_slots[row[x].material];
+        special_order[slot * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(counts[slot]++)] = x;
     }
-    for (std::size_t material = 0; material < material_count; ++material) {
-        if (!step_materials[static_cast<MaterialID>(material)].active) {
-            continue;
-        }
-        const int* const places = special_order.data() + material * static_cast<std::size_t>(width);
-        for (int i = 0; i < counts[material]; ++i) {
-            update_special_at({places[i], y}, static_cast<MaterialID>(material));
+    for (std::size_t slot = 0; slot < runs; ++slot) {
+        const MaterialID material = active_materials[slot];
+        const int* const places = special_order.data() + slot * static_cast<std::size_t>(width);
+        for (int i = 0; i < counts[slot]; ++i) {
+            update_special_at({places[i], y}, material);
         }
     }
 }
@@ -245,13 +253,10 @@ void ParticleSimulation::update_specials_plain(int y) {
     for (int x = 0; x < size.x; ++x) {
         held.push_back(particle_layers[static_cast<std::size_t>(get_index({x, y}))].material);
     }
-    for (std::size_t material = 0; material < material_count; ++material) {
-        if (!step_materials[static_cast<MaterialID>(material)].active) {
-            continue;
-        }
+    for (const MaterialID material : active_materials) {
         for (int x = 0; x < size.x; ++x) {
-            if (held[static_cast<std::size_t>(x)] == static_cast<MaterialID>(material)) {
-                update_special_at({x, y}, static_cast<MaterialID>(material));
+            if (held[static_cast<std::size_t>(x)] == material) {
+                update_special_at({x, y}, material);
             }
         }
     }
@@ -271,6 +276,7 @@ void ParticleSimulation::update_special_at(sf::Vector2i coordinate, MaterialID m
     }
 }
 
+template <bool Wide>
 void ParticleSimulation::sweep_inside(int y) {
 #if defined(__SSE2__)
     // The row's cells and the grid's width are held apart from the grid's fields, which the
@@ -279,9 +285,16 @@ void ParticleSimulation::sweep_inside(int y) {
     const std::ptrdiff_t width = size.x;
     Particle* const first = particle_layers.data() + y * width + 1;
     Particle* const last = first + width - 2;
-    SweepBlock block = read_block(first, width);
+    SweepBlock block = read_block<Wide>(first, width);
     for (Particle* cell = first;;) {
-        visit_inside(cell, width, block);
+        if (Wide && block_holds_wide(block.states)) {
+            // A wide material here or around: the visit the bounds-checked way, which reads the
+            // grid itself, and the block afresh after it.
+            visit_edge({static_cast<int>(cell - first) + 1, y});
+            block = read_block<true>(cell, width);
+        } else {
+            visit_inside(cell, width, block);
+        }
         if (++cell == last) {
             break;
         }
@@ -299,10 +312,10 @@ void ParticleSimulation::sweep_inside(int y) {
             if (cell == last) {
                 break;
             }
-            block = read_block(cell, width);
+            block = read_block<Wide>(cell, width);
             continue;
         }
-        slide_block(block, cell + 1, width);
+        slide_block<Wide>(block, cell + 1, width);
     }
 #else
     for (int x = 1; x < size.x - 1; ++x) {
@@ -335,7 +348,15 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         // other particle.
         Particle particle = *cell;
         cell->temp = temp;
-        update_material(particle, static_cast<int>(cell - particle_layers.data()));
+        const int index = static_cast<int>(cell - particle_layers.data());
+        update_material(particle, index);
+        if (is_wide(cell->material)) {
+            // It has become a wide material, which the block has no code for: the move the
+            // bounds-checked way, and the block afresh.
+            move_by_table(*cell, {index % size.x, index / size.x}, index);
+            block = read_block<true>(cell, width);
+            return;
+        }
         temp = cell->temp;
         leaving = cell_from_fields(*cell);
         block.states = (block.states & ~(state_mask << own_shift)) |

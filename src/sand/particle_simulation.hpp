@@ -90,6 +90,9 @@ private:
     // How many of them do anything besides moving and changing phase (see update_specials),
     // kept the same way: a world without any skips that pass.
     mutable std::size_t active_count = 0;
+    // How many of them are of a wide material (see is_wide), kept the same way: a world without
+    // any sweeps its rows without asking.
+    mutable std::size_t wide_count = 0;
     mutable bool particle_count_known = false;
     // A cell's material changes from `before` to `after`.
     void count_change(MaterialID before, MaterialID after) const {
@@ -97,6 +100,8 @@ private:
         particle_count -= static_cast<std::size_t>(before != MaterialID::Air);
         active_count += static_cast<std::size_t>(step_materials[after].active);
         active_count -= static_cast<std::size_t>(step_materials[before].active);
+        wide_count += static_cast<std::size_t>(is_wide(after));
+        wide_count -= static_cast<std::size_t>(is_wide(before));
     }
     // Counts both afresh where a write from outside has left them unknown.
     void count_particles() const;
@@ -143,6 +148,8 @@ private:
 
     // Visits row y's cells away from the edges, left to right, as update_particle would: every
     // neighbour lies at a fixed distance in storage, so no visit checks bounds.
+    // Wide: the row may hold a material past the codes of the block (see is_wide).
+    template <bool Wide>
     void sweep_inside(int y);
 #if defined(__SSE2__)
     // One visit of sweep_inside, with the block of cells around it that the sweep keeps.

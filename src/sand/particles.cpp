@@ -102,6 +102,7 @@ void register_materials() {
                         sf::Color(30, 30, 70, 255),     0, 20.0f};
     // clang-format on
 
+    registered_materials = static_cast<std::size_t>(MaterialID::COUNT);
     register_material_traits();
     register_reactions();
     derive_step_materials();
@@ -113,11 +114,13 @@ void derive_step_tables() {
 }
 
 void derive_step_materials() {
-    clonable_set = 0;
-    movable_set = 0;
-    flame_set = 0;
-    burning_set = 0;
-    for (std::size_t m = 0; m < materials.data.size(); ++m) {
+    clonable_set = {};
+    movable_set = {};
+    flame_set = {};
+    burning_set = {};
+    active_materials.clear();
+    wide_by_phase_change = false;
+    for (std::size_t m = 0; m < registered_materials; ++m) {
         const Material& material = materials.data[m];
         const MaterialID id = static_cast<MaterialID>(m);
         StepMaterial& step = step_materials.data[m];
@@ -131,8 +134,8 @@ void derive_step_materials() {
         const auto open = [&](std::size_t state) {
             const auto t =
                 static_cast<std::size_t>(cell_state_material(static_cast<unsigned>(state)));
-            return !cell_state_moved(static_cast<unsigned>(state)) && t < materials.data.size() &&
-                   material.density > materials.data[t].density;
+            return !cell_state_moved(static_cast<unsigned>(state)) && t < wide_code &&
+                   t < registered_materials && material.density > materials.data[t].density;
         };
         for (std::size_t state = 0; state < cell_states; ++state) {
             step.open_states[state] = open(state) ? 1 : 0;
@@ -144,8 +147,13 @@ void derive_step_materials() {
                 step.weighted |= static_cast<std::uint8_t>(1u << (move < 4 ? move : move - 1));
             }
         }
+        step.density = material.density;
+        if (!is_wide(id) && (is_wide(material.state_change_high_new) ||
+                             is_wide(material.state_change_low_new))) {
+            wide_by_phase_change = true;
+        }
         reaction_rows.data[m].clear();
-        reactive_sets.data[m] = 0;
+        reactive_sets.data[m] = {};
         for (std::size_t row = 0; row < reactions.size(); ++row) {
             if (reactions[row].a == id) {
                 reaction_rows.data[m].push_back(static_cast<std::uint8_t>(row));
@@ -166,6 +174,13 @@ void derive_step_materials() {
             burning_set |= material_bit(id);
         }
         step.active = material_traits.data[m].active() || !reaction_rows.data[m].empty();
+        if (step.active) {
+            active_materials.push_back(id);
+        }
+    }
+    active_slots.data.fill(static_cast<std::uint8_t>(active_materials.size()));
+    for (std::size_t slot = 0; slot < active_materials.size(); ++slot) {
+        active_slots[active_materials[slot]] = static_cast<std::uint8_t>(slot);
     }
 }
 
@@ -182,9 +197,19 @@ sf::Color random_color(MaterialID material) {
     return sf::Color(r, g, b, entry.base_color.a);
 }
 
+const char* material_name(MaterialID material) {
+    const auto m = static_cast<std::size_t>(material);
+    return m < material_names.size() ? material_names[m] : material_traits[material].name.c_str();
+}
+
 std::optional<MaterialID> material_from_name(const std::string& name) {
     for (std::size_t k = 0; k < material_names.size(); ++k) {
         if (name == material_names[k]) {
+            return static_cast<MaterialID>(k);
+        }
+    }
+    for (std::size_t k = material_names.size(); k < registered_materials; ++k) {
+        if (name == material_traits.data[k].name) {
             return static_cast<MaterialID>(k);
         }
     }
@@ -202,7 +227,7 @@ bool state_possible(MaterialID material, std::uint8_t state) {
             return state >= 1 && state <= traits.lifetime;
         case StateUse::Cloned:
             // Nothing yet, or a material a cloner takes.
-            return state == 0 || (static_cast<std::size_t>(state - 1) < materials.data.size() &&
+            return state == 0 || (static_cast<std::size_t>(state - 1) < registered_materials &&
                                   contains(clonable_set, static_cast<MaterialID>(state - 1)));
     }
     return false;

@@ -45,33 +45,75 @@ enum class MaterialID : std::uint8_t {
     COUNT
 };
 
-// Each material's name on the command line and in scene files, in the enumeration's order. Known
-// before anything is registered, since the command line is read first.
+// The catalogue has room for materials numbered 0 to 254: the built-in ones above, and any that
+// a caller registers after them. A cell's material is one byte wherever it is kept.
+constexpr std::size_t material_capacity = 255;
+// How many materials the catalogue holds: the built-in ones, unless more have been registered.
+inline std::size_t registered_materials = static_cast<std::size_t>(MaterialID::COUNT);
+
+// Each built-in material's name on the command line and in scene files, in the enumeration's
+// order. Known before anything is registered, since the command line is read first.
 constexpr std::array<const char*, static_cast<std::size_t>(MaterialID::COUNT)> material_names = {
     "air",  "rock", "lava",  "sand", "molten-glass", "glass",   "water",     "ice",  "steam",
     "wood", "fire", "smoke", "ash",  "oil",          "methane", "gunpowder", "salt", "salt-water",
     "acid", "dirt", "mud",   "seed", "plant",        "snow",    "cloner",    "drain"};
-inline const char* material_name(MaterialID material) {
-    return material_names[static_cast<std::size_t>(material)];
-}
-// The material of a name, or nothing for a name no material has.
+// Any registered material's name: a built-in one's from the list above, a later one's from its
+// traits.
+const char* material_name(MaterialID material);
+// The registered material of a name, or nothing for a name no material has.
 std::optional<MaterialID> material_from_name(const std::string& name);
 
 // The first nine materials, the classic ones: a world of them alone steps as it always has.
 constexpr std::size_t classic_material_count = 9;
 
-// A set of materials, one bit each.
-using MaterialSet = std::uint32_t;
-static_assert(static_cast<std::size_t>(MaterialID::COUNT) <= 32, "a material set has 32 bits");
+// A set of materials, one bit each, room for the whole catalogue.
+class MaterialSet {
+public:
+    constexpr MaterialSet() = default;
+    constexpr explicit MaterialSet(MaterialID material) {
+        const auto m = static_cast<unsigned>(material);
+        words[m / 64] = std::uint64_t{1} << (m % 64);
+    }
+    constexpr bool contains(MaterialID material) const {
+        const auto m = static_cast<unsigned>(material);
+        return ((words[m / 64] >> (m % 64)) & 1u) != 0;
+    }
+    constexpr bool empty() const {
+        return (words[0] | words[1] | words[2] | words[3]) == 0;
+    }
+    // The first 32 materials' bits, bit m for material m: what the step compares for a whole
+    // ring of neighbours at once.
+    constexpr std::uint32_t low_bits() const { return static_cast<std::uint32_t>(words[0]); }
+    constexpr MaterialSet& operator|=(const MaterialSet& other) {
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            words[k] |= other.words[k];
+        }
+        return *this;
+    }
+    constexpr MaterialSet operator|(const MaterialSet& other) const {
+        MaterialSet both = *this;
+        both |= other;
+        return both;
+    }
+    constexpr bool operator==(const MaterialSet& other) const {
+        return words[0] == other.words[0] && words[1] == other.words[1] &&
+               words[2] == other.words[2] && words[3] == other.words[3];
+    }
+    constexpr bool operator!=(const MaterialSet& other) const { return !(*this == other); }
+
+private:
+    std::array<std::uint64_t, 4> words{};
+};
+static_assert(material_capacity <= 256, "a material set has 256 bits");
 constexpr MaterialSet material_bit(MaterialID material) {
-    return MaterialSet{1} << static_cast<unsigned>(material);
+    return MaterialSet(material);
 }
 template <typename... Ids>
 constexpr MaterialSet materials_of(Ids... ids) {
     return (material_bit(ids) | ...);
 }
-constexpr bool contains(MaterialSet set, MaterialID material) {
-    return (set & material_bit(material)) != 0;
+constexpr bool contains(const MaterialSet& set, MaterialID material) {
+    return set.contains(material);
 }
 
 // How a material moves. COUNT sizes the tables and is never stored.
@@ -111,6 +153,9 @@ enum class StateUse : std::uint8_t {
 // What a material does besides moving and changing phase. Every column has a default that does
 // nothing, so the classic materials leave it as it is.
 struct MaterialTraits {
+    // A registered material's name on the command line and in scene files (the built-in ones
+    // have theirs in material_names as well).
+    std::string name;
     // A line on what it does.
     std::string description;
     StateUse state_use = StateUse::None;
@@ -141,8 +186,8 @@ struct MaterialTraits {
     bool drains = false;
     // Growth: touching one of `soil` and one of `water`, it becomes sprouts_into with
     // sprout_chance a step.
-    MaterialSet soil = 0;
-    MaterialSet water = 0;
+    MaterialSet soil;
+    MaterialSet water;
     MaterialID sprouts_into = MaterialID::Air;
     float sprout_chance = 0.0f;
 
@@ -153,11 +198,12 @@ struct MaterialTraits {
 };
 
 // Material a, touching a material of set b, becomes a_becomes and the other b_becomes, with
-// `chance` a step, while a's temperature lies within [min_temp, max_temp]. Only a's visit looks
-// for it, so a material that is only ever a `b` pays nothing for the rows.
+// `chance` a step, while a's temperature lies within [min_temp, max_temp]. Only a particle of
+// `a` looks for it, in its row's pass, so a material that is only ever a `b` pays nothing for
+// the rows.
 struct Reaction {
     MaterialID a{};
-    MaterialSet b = 0;
+    MaterialSet b;
     MaterialID a_becomes{};
     MaterialID b_becomes{};
     float chance = 0.0f;
@@ -165,28 +211,52 @@ struct Reaction {
     float max_temp = std::numeric_limits<float>::infinity();
 };
 
+// How many entries a table indexed by `Enum` has: one per enumerator, and for materials one for
+// every number the catalogue has room for.
+template <typename Enum>
+struct TableSize {
+    static constexpr std::size_t value = static_cast<std::size_t>(Enum::COUNT);
+};
+template <>
+struct TableSize<MaterialID> {
+    static constexpr std::size_t value = material_capacity;
+};
+
 // A fixed table with one entry per enumerator, indexed by the enumeration itself.
 template <typename T, typename Enum>
 class Table {
 public:
-    std::array<T, static_cast<std::size_t>(Enum::COUNT)> data{};
+    std::array<T, TableSize<Enum>::value> data{};
 
     T& operator[](Enum id) { return data[static_cast<std::size_t>(id)]; }
 };
 
-// The catalogue: written once at start-up by the two register functions, read-only afterwards.
+// The catalogue: written once at start-up by the register functions, read-only afterwards.
 inline Table<Behavior, BehaviorID> behaviors;
 inline Table<Material, MaterialID> materials;
 inline Table<MaterialTraits, MaterialID> material_traits;
 inline std::vector<Reaction> reactions;
 
 // What the step asks of a cell, its material and whether it has moved in this step, in six bits:
-// the material in the low five, the flag above them.
+// the material in the low five, the flag above them. Materials 0 to 30 have codes of their own;
+// every later one shares the wide code, 31, and the step reads such a cell from the grid rather
+// than from its code.
 constexpr std::size_t cell_states = 64;
-static_assert(static_cast<std::size_t>(MaterialID::COUNT) <= 32, "a material fits in five bits");
 constexpr unsigned cell_state_moved_bit = 5;
+constexpr unsigned wide_code = 31;
+static_assert(static_cast<std::size_t>(MaterialID::COUNT) < wide_code,
+              "the built-in materials have codes of their own");
+constexpr bool is_wide(MaterialID material) {
+    return static_cast<unsigned>(material) >= wide_code;
+}
+// The state of a cell whose material is below the wide code.
 constexpr unsigned cell_state(MaterialID material, bool moved) {
     return static_cast<unsigned>(material) | static_cast<unsigned>(moved) << cell_state_moved_bit;
+}
+// The state of a cell of any material.
+constexpr unsigned cell_state_any(MaterialID material, bool moved) {
+    const unsigned code = is_wide(material) ? wide_code : static_cast<unsigned>(material);
+    return code | static_cast<unsigned>(moved) << cell_state_moved_bit;
 }
 constexpr MaterialID cell_state_material(unsigned state) {
     return static_cast<MaterialID>(state & ((1u << cell_state_moved_bit) - 1));
@@ -205,6 +275,7 @@ struct StepMaterial {
     // For a neighbour in cell state s (see cell_state), entry s is 1 when it is open to this
     // material: when it has not moved in this step and this material is strictly denser than
     // what it holds, so that the particle may enter its cell. One cache line for each material.
+    // The wide code's entries are 0: a cell of a wide material is looked at in the grid.
     alignas(64) std::array<std::uint8_t, cell_states> open_states{};
     BehaviorID behavior{};
     // Bit k set when the behavior gives neighbour k a weight. An open set is looked up in
@@ -213,6 +284,7 @@ struct StepMaterial {
     std::uint8_t weighted = 0;
     // Burns, ages, reacts, grows, clones or drains: its row's pass before the visits does that.
     bool active = false;
+    float density = 0.0f;
 };
 inline Table<StepMaterial, MaterialID> step_materials;
 // For each material, the rows of `reactions` whose `a` it is, in the table's order, and every
@@ -221,11 +293,18 @@ inline Table<std::vector<std::uint8_t>, MaterialID> reaction_rows;
 inline Table<MaterialSet, MaterialID> reactive_sets;
 // What a cloner takes (anything but air, a cloner or a drain), and what a drain swallows
 // (anything that moves).
-inline MaterialSet clonable_set = 0;
-inline MaterialSet movable_set = 0;
+inline MaterialSet clonable_set;
+inline MaterialSet movable_set;
 // What is aflame by itself (fire), and what burns, aflame while it does.
-inline MaterialSet flame_set = 0;
-inline MaterialSet burning_set = 0;
+inline MaterialSet flame_set;
+inline MaterialSet burning_set;
+// The active materials in the catalogue's order, the order of the row's pass, and each material's
+// place in that list (active_materials.size() for one that is not active).
+inline std::vector<MaterialID> active_materials;
+inline Table<std::uint8_t, MaterialID> active_slots;
+// Whether a phase change can make a wide material out of one that is not: then a world without
+// any wide material may come to hold one in the middle of a row.
+inline bool wide_by_phase_change = false;
 
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {

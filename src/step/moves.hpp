@@ -40,12 +40,16 @@ inline std::ptrdiff_t storage_step(int move, std::ptrdiff_t width) {
 
 // The set of open neighbours, bit k for neighbour k: a particle enters only a cell it outweighs
 // that has not moved yet in this step. Which cell states a mover may enter comes from its
-// material's open_states, one entry per cell state.
+// material's open_states, one entry per cell state; a cell of a wide material is weighed itself.
 class OpenNeighbors {
 public:
     explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
     void add(int k, const Particle& target) {
-        open |= unsigned{mover.open_states[cell_state(target.material, target.moved)]} << k;
+        const bool enters =
+            is_wide(target.material)
+                ? !target.moved && mover.density > step_materials[target.material].density
+                : mover.open_states[cell_state(target.material, target.moved)] != 0;
+        open |= unsigned{enters} << k;
     }
     unsigned set() const { return open; }
 

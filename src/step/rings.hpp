@@ -57,15 +57,21 @@ struct ListedRing {
 // The materials around a cell, each neighbour's as a set of one, so that which neighbours hold a
 // material of a set is found for all of them at once: bit k for neighbour k. Read once a particle
 // rather than by each question (callgrind, every material 256 by 128: 340 against 355
-// instructions a cell).
+// instructions a cell). The first 32 materials are compared as 32-bit sets, all eight at once;
+// a neighbour of a later material is looked up in the set on its own.
 class RingMaterials {
 public:
     template <class Ring>
     void read(const Particle* cells, const Ring& ring) {
         std::uint32_t sets[8];
+        far = 0;
         for (std::size_t k = 0; k < 8; ++k) {
-            sets[k] =
-                k < ring.size() ? material_bit(cells[ring.index_of(k)].material) : MaterialSet{0};
+            const MaterialID material =
+                k < ring.size() ? cells[ring.index_of(k)].material : MaterialID::Air;
+            const auto m = static_cast<unsigned>(material);
+            sets[k] = k < ring.size() && m < 32 ? std::uint32_t{1} << m : 0;
+            far |= unsigned{m >= 32} << k;
+            far_materials[k] = material;
         }
 #if defined(__SSE2__)
         // Put together from the values rather than read from the array: a whole read of what
@@ -79,22 +85,27 @@ public:
 #endif
     }
 
-    unsigned holding(MaterialSet set) const {
+    unsigned holding(const MaterialSet& set) const {
+        const std::uint32_t bits = set.low_bits();
 #if defined(__SSE2__)
-        const __m128i wanted = _mm_set1_epi32(static_cast<int>(set));
+        const __m128i wanted = _mm_set1_epi32(static_cast<int>(bits));
         const __m128i zero = _mm_setzero_si128();
         const __m128i none_low = _mm_cmpeq_epi32(_mm_and_si128(low, wanted), zero);
         const __m128i none_high = _mm_cmpeq_epi32(_mm_and_si128(high, wanted), zero);
         const int none = _mm_movemask_ps(_mm_castsi128_ps(none_low)) |
                          _mm_movemask_ps(_mm_castsi128_ps(none_high)) << 4;
-        return ~static_cast<unsigned>(none) & 0xffu;
+        unsigned found = ~static_cast<unsigned>(none) & 0xffu;
 #else
         unsigned found = 0;
         for (std::size_t k = 0; k < each.size(); ++k) {
-            found |= unsigned{(each[k] & set) != 0} << k;
+            found |= unsigned{(each[k] & bits) != 0} << k;
+        }
+#endif
+        for (unsigned rest = far; rest != 0; rest &= rest - 1) {
+            const auto k = static_cast<std::size_t>(__builtin_ctz(rest));
+            found |= unsigned{set.contains(far_materials[k])} << k;
         }
         return found;
-#endif
     }
 
 private:
@@ -102,8 +113,11 @@ private:
     __m128i low;
     __m128i high;
 #else
-    std::array<MaterialSet, 8> each;
+    std::array<std::uint32_t, 8> each;
 #endif
+    // The neighbours of materials past the first 32, bit k for neighbour k, and what each holds.
+    unsigned far = 0;
+    std::array<MaterialID, 8> far_materials{};
 };
 
 }  // namespace step

@@ -53,6 +53,12 @@ inline unsigned state_at(std::uint64_t states, int position) {
                                  state_mask);
 }
 
+// Whether any position of the block holds a wide material: its code plus one carries into bit 5
+// of its field, and no other code's does.
+inline bool block_holds_wide(std::uint64_t states) {
+    return (((states & spread(0x1fu)) + spread(1u)) & spread(0x20u)) != 0;
+}
+
 inline MaterialID material_of(unsigned state) {
     return cell_state_material(state);
 }
@@ -67,13 +73,22 @@ inline __m128 spread_lane(__m128 v) {
 }
 
 // The block around `cell`, read whole from the grid.
+// A cell's state in the block: in a row where a wide material may be, with the wide code for
+// one (see block_holds_wide); elsewhere every material has a code of its own, and nothing is
+// spent on the question.
+template <bool Wide>
+inline unsigned block_state(const Particle& p) {
+    return Wide ? cell_state_any(p.material, p.moved) : cell_state(p.material, p.moved);
+}
+
+template <bool Wide>
 inline SweepBlock read_block(const Particle* cell, std::ptrdiff_t width) {
     SweepBlock block{};
     for (int row = 0; row < 3; ++row) {
         const Particle* left = cell + (row - 1) * width - 1;
         for (int column = 0; column < 3; ++column) {
             const Particle& p = left[column];
-            block.states |= static_cast<std::uint64_t>(cell_state(p.material, p.moved))
+            block.states |= static_cast<std::uint64_t>(block_state<Wide>(p))
                             << (state_bits * static_cast<unsigned>(3 * row + column));
         }
         block.temps[row] = _mm_setr_ps(left[0].temp, left[1].temp, left[2].temp, left[2].temp);
@@ -82,6 +97,7 @@ inline SweepBlock read_block(const Particle* cell, std::ptrdiff_t width) {
 }
 
 // Moves the block one cell to the right: `column` is the middle cell of the column that enters.
+template <bool Wide>
 inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_t width) {
     // Each row's left and middle take what its middle and right held; the right is read.
     constexpr std::uint64_t entering = state_mask << (state_bits * 2) |
@@ -90,7 +106,7 @@ inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_
     std::uint64_t states = (block.states >> state_bits) & ~entering;
     for (int row = 0; row < 3; ++row) {
         const Particle& p = column[(row - 1) * width];
-        states |= static_cast<std::uint64_t>(cell_state(p.material, p.moved))
+        states |= static_cast<std::uint64_t>(block_state<Wide>(p))
                   << (state_bits * static_cast<unsigned>(3 * row + 2));
         __m128& temps = block.temps[row];
         temps = _mm_shuffle_ps(temps, _mm_load_ss(&p.temp), _MM_SHUFFLE(0, 0, 2, 1));
@@ -182,8 +198,7 @@ inline float exchanged_temperature(const SweepBlock& block) {
     // Bit 6p + 5 is set where position p holds anything but air: a material of 1 to 31 plus 31
     // has bit 5 set, air plus 31 has not, and no field carries into the next (callgrind, churning
     // 576 by 288: 20 fewer instructions a visit than testing the fields one by one).
-    static_assert(static_cast<unsigned>(MaterialID::COUNT) <= 32,
-                  "a material plus 31 stays below 64");
+    static_assert(wide_code <= 31, "a material's code plus 31 stays below 64");
     constexpr std::uint64_t materials_only = spread(0x1fu);
     constexpr std::uint64_t thirty_ones = spread(31u);
     constexpr std::uint64_t thirty_twos = spread(32u);
