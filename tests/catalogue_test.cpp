@@ -1,6 +1,7 @@
 #include "support/catalogue.hpp"
 #include "sand/particles.hpp"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +159,34 @@ TEST_F(Catalogue, RegisteringAgainWritesTheSameValues) {
     register_materials();
     EXPECT_EQ(materials[M::Sand].identifier, sand);
     EXPECT_EQ(behaviors[B::Gas].movement_weights.size(), 9u);
+}
+
+// A test that changes the catalogue and stops at a failed ASSERT leaves through the restorer's
+// destructor alone, which must bring back the tables and what the step derives from them.
+TEST_F(Catalogue, TheRestorerPutsTheCatalogueBackOnAnEarlyReturn) {
+    const float boiling = materials[M::Water].state_change_high_temp;
+    const std::vector<std::uint8_t> gas = behaviors[B::Gas].movement_weights;
+    const std::size_t reaction_count = reactions.size();
+    EXPECT_FATAL_FAILURE(
+        {
+            const CatalogueRestorer restorer;
+            materials[M::Water].state_change_high_temp = -50.0f;
+            behaviors[B::Gas].movement_weights.assign(9, 0);
+            material_traits[M::Fire].flame = false;
+            reactions.clear();
+            derive_step_tables();
+            ASSERT_TRUE(reactions.size() > 0) << "the test stops here";
+        },
+        "the test stops here");
+    EXPECT_EQ(materials[M::Water].state_change_high_temp, boiling);
+    EXPECT_EQ(behaviors[B::Gas].movement_weights, gas);
+    EXPECT_TRUE(material_traits[M::Fire].flame);
+    EXPECT_EQ(reactions.size(), reaction_count);
+    // And derived again from what came back.
+    EXPECT_EQ(step_materials[M::Water].changes_above, boiling);
+    EXPECT_NE(step_materials[M::Steam].weighted, 0);
+    EXPECT_TRUE(contains(flame_set, M::Fire));
+    EXPECT_FALSE(reaction_rows[M::Salt].empty());
 }
 
 // Channel ranges of random_color over many draws: every value inside [lo, hi], both ends reached,
