@@ -1,12 +1,17 @@
 #include "support/catalogue.hpp"
 #include "sand/particles.hpp"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <set>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,102 +67,298 @@ TEST(CatalogueTypes, DefaultAndValueInitialisedParticles) {
 
 using Catalogue = CatalogueTest;
 
-TEST_F(Catalogue, BehaviorWeights) {
-    struct Row {
-        B id;
-        const char* name;
-        std::vector<std::uint8_t> weights;
-    };
-    const Row rows[] = {
-        {B::Solid, "solid", {0, 0, 0, 0, 10, 0, 0, 0, 0}},
-        {B::Powder, "powder", {0, 0, 0, 0, 5, 0, 10, 20, 10}},
-        {B::Liquid, "liquid", {0, 0, 0, 10, 5, 10, 20, 30, 20}},
-        {B::Gas, "gas", {20, 30, 20, 10, 5, 10, 0, 0, 0}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(behaviors[row.id].identifier, row.name);
-        EXPECT_EQ(behaviors[row.id].movement_weights, row.weights);
+constexpr std::size_t material_count = static_cast<std::size_t>(M::COUNT);
+constexpr std::size_t behavior_count = static_cast<std::size_t>(B::COUNT);
+
+const std::vector<std::uint8_t>& weights_of(B behavior) {
+    return behaviors[behavior].movement_weights;
+}
+
+// The moves of the 3 x 3 block by row, from the row above.
+constexpr std::size_t up_moves[] = {0, 1, 2};
+constexpr std::size_t down_moves[] = {6, 7, 8};
+constexpr std::size_t left = 3, stay = 4, right = 5, down_left = 6, down = 7;
+
+int total(const std::vector<std::uint8_t>& weights, const std::size_t (&moves)[3]) {
+    int sum = 0;
+    for (const std::size_t move : moves) {
+        sum += weights[move];
+    }
+    return sum;
+}
+
+// Whatever the tuning, every behavior draws from all nine moves, can stay put, and leans to
+// neither side: a drift to the left or right would pile every heap against one wall.
+TEST_F(Catalogue, EveryBehaviorHasNineSymmetricWeightsAndMayStay) {
+    for (std::size_t k = 0; k < behavior_count; ++k) {
+        const B behavior = static_cast<B>(k);
+        SCOPED_TRACE(behaviors[behavior].identifier);
+        const std::vector<std::uint8_t>& weights = weights_of(behavior);
+        ASSERT_EQ(weights.size(), 9u);
+        EXPECT_GT(int{weights[stay]}, 0);
+        for (std::size_t row = 0; row < 3; ++row) {
+            EXPECT_EQ(int{weights[3 * row]}, int{weights[3 * row + 2]}) << "row " << row;
+        }
     }
 }
 
-TEST_F(Catalogue, MaterialEntries) {
-    struct Row {
-        M id;
-        const char* name;
-        B behavior;
-        float density;
-        float high_temp;
-        M high_new;
-        float low_temp;
-        M low_new;
-        sf::Color base;
-        int offset;
-        float paint_temp;
+// Each behavior moves only the way its phase goes: a solid never moves, a powder only falls, a
+// liquid falls and spreads but never climbs, and a gas is a liquid upside down.
+TEST_F(Catalogue, EachBehaviorMovesTheWayItsPhaseGoes) {
+    for (std::size_t k = 0; k < behavior_count; ++k) {
+        ASSERT_EQ(weights_of(static_cast<B>(k)).size(), 9u);
+    }
+    const std::vector<std::uint8_t>& solid = weights_of(B::Solid);
+    for (std::size_t move = 0; move < 9; ++move) {
+        EXPECT_EQ(solid[move] != 0, move == stay) << "solid, move " << move;
+    }
+
+    const std::vector<std::uint8_t>& powder = weights_of(B::Powder);
+    EXPECT_EQ(total(powder, up_moves), 0);
+    EXPECT_EQ(powder[left] + powder[right], 0);
+    EXPECT_GT(powder[down], 0) << "a powder falls";
+    EXPECT_GT(powder[down_left], 0) << "a powder slides off a heap";
+
+    const std::vector<std::uint8_t>& liquid = weights_of(B::Liquid);
+    EXPECT_EQ(total(liquid, up_moves), 0);
+    EXPECT_GT(liquid[down], 0) << "a liquid falls";
+    EXPECT_GT(liquid[left], 0) << "a liquid spreads";
+
+    const std::vector<std::uint8_t>& gas = weights_of(B::Gas);
+    EXPECT_EQ(total(gas, down_moves), 0);
+    for (std::size_t move = 0; move < 9; ++move) {
+        const std::size_t mirrored = (2 - move / 3) * 3 + move % 3;
+        EXPECT_EQ(int{gas[move]}, int{liquid[mirrored]}) << "move " << move;
+    }
+}
+
+// Where a phase change takes a particle of `material` at `temp`, as the step decides it: above
+// the high threshold or below the low one, the lower winning, 5 degrees past it.
+struct Arrival {
+    M material;
+    float temp;
+};
+std::optional<Arrival> phase_change(M material, float temp) {
+    const Material& m = materials[material];
+    std::optional<Arrival> to;
+    if (m.state_change_high_new != material && temp > m.state_change_high_temp) {
+        to = Arrival{m.state_change_high_new, temp + 5.0f};
+    }
+    if (m.state_change_low_new != material && temp < m.state_change_low_temp) {
+        to = Arrival{m.state_change_low_new, temp - 5.0f};
+    }
+    return to;
+}
+
+// A threshold either is none (0 degrees and the material itself) or leads to another material
+// that still holds the matter; a material with both has a window between them to rest in.
+TEST_F(Catalogue, PhaseChangesLeadToAnotherMaterial) {
+    for (std::size_t k = 0; k < material_count; ++k) {
+        const M id = static_cast<M>(k);
+        SCOPED_TRACE(material_name(id));
+        const Material& m = materials[id];
+        const struct {
+            float temp;
+            M to;
+        } thresholds[] = {{m.state_change_high_temp, m.state_change_high_new},
+                          {m.state_change_low_temp, m.state_change_low_new}};
+        for (const auto& threshold : thresholds) {
+            if (threshold.to == id) {
+                EXPECT_EQ(threshold.temp, 0.0f) << "a threshold that changes nothing";
+            } else {
+                EXPECT_LT(static_cast<std::size_t>(threshold.to), material_count);
+                EXPECT_NE(threshold.to, M::Air) << "a phase change never makes matter vanish";
+            }
+        }
+        if (m.state_change_high_new != id && m.state_change_low_new != id) {
+            EXPECT_LT(m.state_change_low_temp, m.state_change_high_temp);
+        }
+    }
+}
+
+// A particle a phase change has just made does not change back at the temperature it arrives
+// with, nor through any chain of changes that temperature sets off: otherwise a particle near a
+// threshold would flip between materials every step.
+TEST_F(Catalogue, NoPhaseChangeFlipsBack) {
+    for (std::size_t k = 0; k < material_count; ++k) {
+        const M id = static_cast<M>(k);
+        const Material& m = materials[id];
+        // Just past each threshold, on the side that makes the change.
+        const float starts[] = {std::nextafter(m.state_change_high_temp, 1e9f),
+                                std::nextafter(m.state_change_low_temp, -1e9f)};
+        for (const float start : starts) {
+            std::optional<Arrival> at = phase_change(id, start);
+            std::vector<M> visited = {id};
+            // Without a material reached twice the chain ends, as there are only so many.
+            for (bool again = false; at && !again; at = phase_change(at->material, at->temp)) {
+                again = std::count(visited.begin(), visited.end(), at->material) != 0;
+                EXPECT_FALSE(again) << material_name(id) << " from " << start << " comes back as "
+                                    << material_name(at->material) << " at " << at->temp;
+                visited.push_back(at->material);
+            }
+        }
+    }
+}
+
+// Melting and setting sit one degree apart: a solid melts and its liquid sets again at nearly
+// the same temperature, and the 5-degree push keeps the two from trading places.
+TEST_F(Catalogue, MeltingAndSettingAreOneDegreeApart) {
+    const std::pair<M, M> pairs[] = {
+        {M::Rock, M::Lava}, {M::Glass, M::MoltenGlass}, {M::Ice, M::Water}};
+    for (const auto& [solid, liquid] : pairs) {
+        SCOPED_TRACE(material_name(solid));
+        EXPECT_EQ(materials[solid].state_change_high_new, liquid);
+        EXPECT_EQ(materials[liquid].state_change_low_new, solid);
+        EXPECT_EQ(materials[solid].state_change_high_temp - materials[liquid].state_change_low_temp,
+                  1.0f);
+    }
+}
+
+// A particle enters a neighbour's cell only when it is strictly denser than what the cell holds,
+// so the densities decide what sinks, floats and rises, and what nothing passes.
+TEST_F(Catalogue, DensitiesOrderTheWorld) {
+    const auto density = [](M m) { return materials[m].density; };
+    std::vector<M> solids, fallers, gases;
+    for (std::size_t k = 1; k < material_count; ++k) {
+        const M id = static_cast<M>(k);
+        const B behavior = materials[id].behavior;
+        (behavior == B::Solid ? solids : behavior == B::Gas ? gases : fallers).push_back(id);
+    }
+    for (const M mover : fallers) {
+        SCOPED_TRACE(material_name(mover));
+        EXPECT_GT(density(mover), density(M::Air)) << "it falls through air";
+        for (const M gas : gases) {
+            EXPECT_GT(density(mover), density(gas)) << "it falls through " << material_name(gas);
+        }
+    }
+    for (const M gas : gases) {
+        EXPECT_GT(density(gas), density(M::Air)) << material_name(gas) << " rises through air";
+    }
+    for (const M solid : solids) {
+        for (const std::vector<M>* movers : {&fallers, &gases}) {
+            for (const M mover : *movers) {
+                EXPECT_LE(density(mover), density(solid))
+                    << material_name(mover) << " passes " << material_name(solid);
+            }
+        }
+    }
+    // The first of each pair sinks through the second, or for gases rises above it.
+    const std::pair<M, M> heavier_than[] = {
+        {M::Sand, M::Water},      {M::Gunpowder, M::Water}, {M::Dirt, M::Water},
+        {M::Seed, M::Water},      {M::Water, M::Oil},       {M::Water, M::Ash},
+        {M::SaltWater, M::Water}, {M::Water, M::Steam},     {M::Methane, M::Steam},
     };
-    const Row rows[] = {
-        {M::Air, "air", B::Solid, 0.0f, 0, M::Air, 0, M::Air, {0, 0, 0}, 0, 20},
-        {M::Rock, "rock", B::Solid, 4.0f, 700, M::Lava, 0, M::Rock, {128, 128, 128}, 5, 20},
-        {M::Lava, "lava", B::Liquid, 0.3f, 0, M::Lava, 699, M::Rock, {255, 115, 0}, 25, 1500},
-        {M::Sand,
-         "powder",
-         B::Powder,
-         1.1f,
-         1700,
-         M::MoltenGlass,
-         0,
-         M::Sand,
-         {255, 255, 0},
-         25,
-         20},
-        {M::MoltenGlass,
-         "liquid",
-         B::Liquid,
-         0.2f,
-         0,
-         M::MoltenGlass,
-         1499,
-         M::Glass,
-         {255, 188, 79},
-         20,
-         1800},
-        {M::Glass,
-         "glass",
-         B::Solid,
-         4.0f,
-         1500,
-         M::MoltenGlass,
-         0,
-         M::Glass,
-         {207, 255, 245},
-         5,
-         20},
-        {M::Water, "water", B::Liquid, 0.1f, 100, M::Steam, 0, M::Ice, {0, 128, 255}, 15, 20},
-        {M::Ice, "ice", B::Solid, 4.0f, 1, M::Water, 0, M::Ice, {131, 206, 255}, 15, -30},
-        {M::Steam, "steam", B::Gas, 0.01f, 0, M::Steam, 0, M::Water, {200, 200, 200}, 5, 20},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Material& m = materials[row.id];
-        EXPECT_EQ(m.identifier, row.name);
-        EXPECT_EQ(m.behavior, row.behavior);
-        EXPECT_EQ(m.density, row.density);
-        EXPECT_EQ(m.state_change_high_temp, row.high_temp);
-        EXPECT_EQ(m.state_change_high_new, row.high_new);
-        EXPECT_EQ(m.state_change_low_temp, row.low_temp);
-        EXPECT_EQ(m.state_change_low_new, row.low_new);
-        EXPECT_EQ(m.base_color, row.base);
-        EXPECT_EQ(m.color_offset, row.offset);
-        EXPECT_EQ(m.paint_temp, row.paint_temp);
+    for (const auto& [heavy, light] : heavier_than) {
+        EXPECT_GT(density(heavy), density(light))
+            << material_name(heavy) << " over " << material_name(light);
+    }
+}
+
+// The command line and scene files name materials: every name is one word of lower-case letters
+// and hyphens, short enough for a scene's table, unique, and found again by material_from_name.
+// What the overlay shows must tell materials apart as well.
+TEST_F(Catalogue, EveryMaterialNameIsUniqueAndRoundTrips) {
+    std::set<std::string> names;
+    std::set<std::string> identifiers;
+    for (std::size_t k = 0; k < material_count; ++k) {
+        const M id = static_cast<M>(k);
+        const std::string name = material_name(id);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(name).second) << "named twice";
+        EXPECT_TRUE(identifiers.insert(materials[id].identifier).second) << "shown twice";
+        EXPECT_GE(name.size(), 1u);
+        EXPECT_LE(name.size(), 32u);
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(),
+                                [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }));
+        EXPECT_EQ(material_from_name(name), id);
+    }
+    for (const char* unknown : {"", "Sand", "salt water", "sand ", "none", "powder"}) {
+        EXPECT_FALSE(material_from_name(unknown)) << "'" << unknown << "'";
+    }
+}
+
+// The overlay shows a material's identifier and its behavior's: fixed texts. Sand and molten
+// glass have always shown their behaviors' names; the other classic materials show their own.
+TEST_F(Catalogue, TheOverlayShowsTheFixedTexts) {
+    EXPECT_EQ(materials[M::Sand].identifier, "powder");
+    EXPECT_EQ(materials[M::MoltenGlass].identifier, "liquid");
+    for (std::size_t k = 0; k < classic_material_count; ++k) {
+        const M id = static_cast<M>(k);
+        if (id != M::Sand && id != M::MoltenGlass) {
+            EXPECT_EQ(materials[id].identifier, material_name(id));
+        }
+    }
+    const char* const shown[] = {"solid", "powder", "liquid", "gas"};
+    for (std::size_t k = 0; k < behavior_count; ++k) {
+        EXPECT_EQ(behaviors[static_cast<B>(k)].identifier, shown[k]);
+    }
+}
+
+// The brush lays a material down at a temperature it keeps: nothing painted changes phase or
+// catches fire in its first step.
+TEST_F(Catalogue, PaintTemperaturesKeepTheMaterial) {
+    for (std::size_t k = 0; k < material_count; ++k) {
+        const M id = static_cast<M>(k);
+        const float paint = materials[id].paint_temp;
+        EXPECT_FALSE(phase_change(id, paint)) << material_name(id) << " painted at " << paint;
+        if (material_traits[id].burns) {
+            EXPECT_LT(paint, material_traits[id].ignition_temp) << material_name(id);
+        }
     }
 }
 
 TEST_F(Catalogue, RegisteringAgainWritesTheSameValues) {
-    const std::string sand = materials[M::Sand].identifier;
+    const Table<Behavior, BehaviorID> first_behaviors = behaviors;
+    const Table<Material, MaterialID> first_materials = materials;
     register_material_behaviors();
     register_materials();
-    EXPECT_EQ(materials[M::Sand].identifier, sand);
-    EXPECT_EQ(behaviors[B::Gas].movement_weights.size(), 9u);
+    for (std::size_t k = 0; k < behavior_count; ++k) {
+        EXPECT_EQ(behaviors.data[k].identifier, first_behaviors.data[k].identifier);
+        EXPECT_EQ(behaviors.data[k].movement_weights, first_behaviors.data[k].movement_weights);
+    }
+    for (std::size_t k = 0; k < material_count; ++k) {
+        const Material& again = materials.data[k];
+        const Material& first = first_materials.data[k];
+        SCOPED_TRACE(material_name(static_cast<M>(k)));
+        EXPECT_EQ(again.identifier, first.identifier);
+        EXPECT_EQ(again.behavior, first.behavior);
+        EXPECT_EQ(again.density, first.density);
+        EXPECT_EQ(again.state_change_high_temp, first.state_change_high_temp);
+        EXPECT_EQ(again.state_change_high_new, first.state_change_high_new);
+        EXPECT_EQ(again.state_change_low_temp, first.state_change_low_temp);
+        EXPECT_EQ(again.state_change_low_new, first.state_change_low_new);
+        EXPECT_EQ(again.base_color, first.base_color);
+        EXPECT_EQ(again.color_offset, first.color_offset);
+        EXPECT_EQ(again.paint_temp, first.paint_temp);
+    }
+}
+
+// A test that changes the catalogue and stops at a failed ASSERT leaves through the restorer's
+// destructor alone, which must bring back the tables and what the step derives from them.
+TEST_F(Catalogue, TheRestorerPutsTheCatalogueBackOnAnEarlyReturn) {
+    const float boiling = materials[M::Water].state_change_high_temp;
+    const std::vector<std::uint8_t> gas = behaviors[B::Gas].movement_weights;
+    const std::size_t reaction_count = reactions.size();
+    EXPECT_FATAL_FAILURE(
+        {
+            const CatalogueRestorer restorer;
+            materials[M::Water].state_change_high_temp = -50.0f;
+            behaviors[B::Gas].movement_weights.assign(9, 0);
+            material_traits[M::Fire].flame = false;
+            reactions.clear();
+            derive_step_tables();
+            ASSERT_TRUE(reactions.size() > 0) << "the test stops here";
+        },
+        "the test stops here");
+    EXPECT_EQ(materials[M::Water].state_change_high_temp, boiling);
+    EXPECT_EQ(behaviors[B::Gas].movement_weights, gas);
+    EXPECT_TRUE(material_traits[M::Fire].flame);
+    EXPECT_EQ(reactions.size(), reaction_count);
+    // And derived again from what came back.
+    EXPECT_EQ(step_materials[M::Water].changes_above, boiling);
+    EXPECT_NE(step_materials[M::Steam].weighted, 0);
+    EXPECT_TRUE(contains(flame_set, M::Fire));
+    EXPECT_FALSE(reaction_rows[M::Salt].empty());
 }
 
 // Channel ranges of random_color over many draws: every value inside [lo, hi], both ends reached,

@@ -117,8 +117,8 @@ TEST_F(Grid, KeptCountFollowsBrushesStepsAndPhaseChanges) {
         }
         return n;
     };
-    const Material ice = materials[MaterialID::Ice];
     // Ice that melts straight into air, for this test only.
+    const CatalogueRestorer restorer;
     materials[MaterialID::Ice].state_change_high_new = MaterialID::Air;
     derive_step_tables();
     ParticleSimulation world({40, 20});
@@ -137,8 +137,6 @@ TEST_F(Grid, KeptCountFollowsBrushesStepsAndPhaseChanges) {
             world.brush(4, {250, 40}, MaterialID::Steam);
         }
     }
-    materials[MaterialID::Ice] = ice;
-    derive_step_tables();
     // Ice melted into air on the lava: the count really went down through phase changes.
     EXPECT_LT(counted(world), painted);
 }

@@ -327,6 +327,7 @@ void expect_every_open_set_draws_the_plain_rule() {
 TEST_F(Movement, EveryOpenSetTakesTheMoveThePlainRuleDraws) {
     expect_every_open_set_draws_the_plain_rule();
     // Other weights, some of them zero, and a behavior whose staying has no weight.
+    const CatalogueRestorer restorer;
     for (Behavior& behavior : behaviors.data) {
         for (std::uint8_t& weight : behavior.movement_weights) {
             weight = static_cast<std::uint8_t>(weight * 3 % 37);
@@ -335,7 +336,6 @@ TEST_F(Movement, EveryOpenSetTakesTheMoveThePlainRuleDraws) {
     behaviors[BehaviorID::Gas].movement_weights[4] = 0;
     derive_step_tables();
     expect_every_open_set_draws_the_plain_rule();
-    register_material_behaviors();
 }
 
 }  // namespace

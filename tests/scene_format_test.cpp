@@ -612,36 +612,74 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
     EXPECT_EQ(refusal(unknown), "it holds a material this Siltbox does not know: 'wxyz'");
 }
 
-// Files of version 1.0, written before the table of names and the state plane, open as they did.
-TEST_F(SceneFormat, VersionOneFilesStillOpen) {
+// A world of the classic materials alone, which a 1.0 file can hold.
+World classic_world() {
     World world = varied_world();
     for (std::size_t k = 0; k < world.cells.size(); ++k) {
         world.cells[k].material = static_cast<M>(k % classic_material_count);
         world.cells[k].state = 0;
     }
-    // The 1.0 layout: no table, nine bytes a cell.
-    const Bytes current = encode_scene(world);
-    const auto version_one = [&current](const Bytes& cells) {
-        Bytes old(current.begin(), current.begin() + 2524 + 4);
-        write_u16(old, 8, 1);
-        uLongf size = compressBound(static_cast<uLong>(cells.size()));
-        Bytes packed(size);
-        compress2(packed.data(), &size, cells.data(), static_cast<uLong>(cells.size()), 6);
-        write_u32(old, 2524, static_cast<std::uint32_t>(size));
-        old.insert(old.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
-        old.resize(old.size() + 4);
-        reseal(old);
-        return old;
-    };
+    return world;
+}
+
+// The 1.0 layout of a world this program wrote, with `cells` for its cell data: no table of
+// names, and nine bytes a cell, as there is no state plane.
+Bytes version_one(const Bytes& current, const Bytes& cells) {
+    Bytes old(current.begin(), current.begin() + 2524 + 4);
+    write_u16(old, 8, 1);
+    uLongf size = compressBound(static_cast<uLong>(cells.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, cells.data(), static_cast<uLong>(cells.size()), 6);
+    write_u32(old, 2524, static_cast<std::uint32_t>(size));
+    old.insert(old.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
+    old.resize(old.size() + 4);
+    reseal(old);
+    return old;
+}
+
+Bytes version_one_cells(const Bytes& current) {
     Bytes cells = uncompressed_cells(current);
-    cells.resize(world.cells.size() * 9);
-    const DecodedScene decoded = decode_scene(version_one(cells));
+    cells.resize(cells.size() / bytes_per_cell * 9);
+    return cells;
+}
+
+// Files of version 1.0, written before the table of names and the state plane, open as they did.
+TEST_F(SceneFormat, VersionOneFilesStillOpen) {
+    const World world = classic_world();
+    const Bytes current = encode_scene(world);
+    Bytes cells = version_one_cells(current);
+    const DecodedScene decoded = decode_scene(version_one(current, cells));
     ASSERT_TRUE(decoded.world) << decoded.error;
     EXPECT_EQ(*decoded.world, world);
     // In 1.0 the numbers were the nine of that time: 9 was never a material.
     cells[3] = 9;
-    EXPECT_NE(refusal(version_one(cells)).find("holds material 9, and the last one is 8"),
+    EXPECT_NE(refusal(version_one(current, cells)).find("holds material 9, and the last one is 8"),
               std::string::npos);
+}
+
+// A 1.0 file has no state plane, so every cell of it is in state 0, whatever a classic
+// material's state may come to mean; where 0 is no state its material can have, the file is
+// refused for that, without reading a plane that is not there.
+TEST_F(SceneFormat, VersionOneCellsAreInStateZero) {
+    const CatalogueRestorer restorer;
+    material_traits[M::Water].state_use = StateUse::Burning;
+    material_traits[M::Water].burn_steps = 3;
+    material_traits[M::Sand].state_use = StateUse::Life;
+    material_traits[M::Sand].lifetime = 3;
+    derive_step_tables();
+
+    World world = classic_world();
+    for (Particle& cell : world.cells) {
+        cell.material = cell.material == M::Sand ? M::Rock : cell.material;
+    }
+    Bytes current = encode_scene(world);
+    const DecodedScene decoded = decode_scene(version_one(current, version_one_cells(current)));
+    ASSERT_TRUE(decoded.world) << decoded.error;
+    EXPECT_EQ(*decoded.world, world);  // states 0, as the world saved
+
+    current = encode_scene(classic_world());
+    EXPECT_EQ(refusal(version_one(current, version_one_cells(current))),
+              "cell (3, 0) has a state of 0, which no step gives sand");
 }
 
 }  // namespace

@@ -345,14 +345,14 @@ TEST_F(Phase, NoChangeWritesNothingAndAChangeKeepsTheMovedFlag) {
 // No registered material can cross both thresholds in one visit; should a table allow it, the
 // lower one wins and the two pushes cancel.
 TEST_F(Phase, WhenBothThresholdsFireTheLowerWins) {
-    const Material saved = materials[M::Water];
+    const CatalogueRestorer restorer;
     materials[M::Water].state_change_high_temp = 10.0f;
     materials[M::Water].state_change_low_temp = 50.0f;
+    derive_step_tables();
     ParticleSimulation sim({1, 1});
     place(sim, 0, 0, M::Water, 20.0f);
     Particle copy = P::cell(sim, 0, 0);
     P::update_material(sim, copy, 0);
-    materials[M::Water] = saved;
     EXPECT_EQ(P::cell(sim, 0, 0).material, M::Ice);
     EXPECT_EQ(P::cell(sim, 0, 0).temp, 20.0f);
 }

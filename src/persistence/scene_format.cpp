@@ -382,6 +382,7 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t* materials_plane = cells.data();
     const std::uint8_t* temps_plane = materials_plane + count;
     const std::uint8_t* colours_plane = temps_plane + 4 * count;
+    // Version 1 has no state plane: each of its cells is in state 0.
     const std::uint8_t* states_plane = major == 1 ? nullptr : colours_plane + 4 * count;
     world.cells.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
@@ -404,7 +405,9 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         }
         const std::uint8_t* colour = colours_plane + 4 * k;
         particle.color = sf::Color(colour[0], colour[1], colour[2], colour[3]);
-        std::uint8_t state = states_plane != nullptr ? states_plane[k] : 0;
+        // The plane is read here alone, so that nothing below reaches for one a file lacks.
+        const std::uint8_t stored_state = states_plane != nullptr ? states_plane[k] : 0;
+        std::uint8_t state = stored_state;
         // A cloner's state names a material of the file's table; one beyond it stays out of
         // range.
         if (material_traits[particle.material].state_use == StateUse::Cloned && state != 0) {
@@ -414,9 +417,8 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
                         : std::uint8_t{255};
         }
         if (!state_possible(particle.material, state)) {
-            return refuse(cell_name(world, k) + " has a state of " +
-                          std::to_string(states_plane[k]) + ", which no step gives " +
-                          material_name(particle.material));
+            return refuse(cell_name(world, k) + " has a state of " + std::to_string(stored_state) +
+                          ", which no step gives " + material_name(particle.material));
         }
         particle.state = state;
         particle.moved = false;
