@@ -34,7 +34,9 @@ TEST(CatalogueTypes, EnumerationsAreOneByteWithCountSentinels) {
 TEST(CatalogueTypes, UnregisteredTablesHoldDefaultEntries) {
     Table<Material, MaterialID> fresh_materials;
     Table<Behavior, BehaviorID> fresh_behaviors;
-    EXPECT_EQ(fresh_materials.data.size(), 26u);
+    // A material table has room for every number a cell can hold but the last, beyond the
+    // built-in materials; a behavior table has one entry per behavior.
+    EXPECT_EQ(fresh_materials.data.size(), 255u);
     EXPECT_EQ(fresh_behaviors.data.size(), 4u);
     for (const Material& m : fresh_materials.data) {
         EXPECT_EQ(m.identifier, "none");

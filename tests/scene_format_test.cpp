@@ -133,6 +133,29 @@ TEST_F(SceneFormat, RoundTripIsExact) {
     }
 }
 
+// With the catalogue full, every one of its 255 materials is written by name and read back as
+// itself, and a cloner that has taken the last of them keeps it.
+TEST_F(SceneFormat, AFullCatalogueRoundTrips) {
+    const FullCatalogue full;
+    World world = varied_world({17, 16});
+    for (std::size_t k = 0; k < world.cells.size(); ++k) {
+        Particle& p = world.cells[k];
+        p.material = static_cast<M>(k % material_capacity);
+        p.state = initial_state(p.material);
+        p.temp = 20.0f;
+    }
+    const MaterialID last = static_cast<M>(material_capacity - 1);
+    const MaterialID cloner_copy =
+        static_cast<M>(static_cast<std::size_t>(M::Cloner) + static_cast<std::size_t>(M::COUNT));
+    ASSERT_EQ(material_traits[cloner_copy].state_use, StateUse::Cloned);
+    world.cells[0].material = cloner_copy;
+    world.cells[0].state = static_cast<std::uint8_t>(static_cast<unsigned>(last) + 1);
+    const DecodedScene decoded = decode_scene(encode_scene(world));
+    ASSERT_TRUE(decoded.world) << decoded.error;
+    EXPECT_EQ(*decoded.world, world);
+    EXPECT_EQ(material_from_name(material_name(last)), last);
+}
+
 TEST_F(SceneFormat, SameWorldSameBytes) {
     EXPECT_EQ(encode_scene(varied_world()), encode_scene(varied_world()));
     // A moved flag is not part of the world.

@@ -462,6 +462,57 @@ std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps) {
 // plain form does, row by row the pass as written and then the plain visit, one cell at a time:
 // a mix of every material near its thresholds, on grids whose rows are short and long, over
 // enough steps for phase changes, rising gases and cells visited twice to happen.
+// Steps a world of `size`, every cell a material drawn from the whole catalogue (or air,
+// `air_in_ten` times out of ten), with the program's step and with the plain visits, and holds them
+// to each other cell by cell and word by word of gen after every step.
+void expect_steps_match_plain_visits(sf::Vector2i size, int air_in_ten, int steps) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << ", air " << air_in_ten);
+    std::mt19937 scene_rng(static_cast<unsigned>(size.x * 1000 + size.y + air_in_ten));
+    std::uniform_int_distribution<int> any(0, static_cast<int>(registered_materials) - 1);
+    std::uniform_int_distribution<int> tenth(0, 9);
+    const auto pick = [&](std::mt19937& rng) { return tenth(rng) < air_in_ten ? 0 : any(rng); };
+    // Around the thresholds: 0, 1, 100, 699, 700, 1499, 1500 and 1700 degrees.
+    const float temps[] = {-20.0f, 0.5f,   3.0f,    98.0f,   101.0f,
+                           698.0f, 701.0f, 1498.0f, 1501.0f, 1702.0f};
+    std::uniform_int_distribution<int> pick_temp(0, 9);
+    ParticleSimulation fast(size);
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            place(fast, x, y, static_cast<MaterialID>(pick(scene_rng)),
+                  temps[pick_temp(scene_rng)]);
+        }
+    }
+    ParticleSimulation plain = fast;
+    Mt19937 plain_gen(77);
+    gen.seed(77);
+    for (int step = 0; step < steps; ++step) {
+        fast.update();
+        const Mt19937 fast_gen = gen;
+        gen = plain_gen;
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
+                P::cell(plain, x, y).moved = false;
+            }
+        }
+        for (int y = size.y - 1; y >= 0; --y) {
+            P::update_specials_plain(plain, y);
+            for (int x = 0; x < size.x; ++x) {
+                P::update_particle(plain, {x, y});
+            }
+        }
+        plain_gen = gen;
+        gen = fast_gen;
+        ASSERT_TRUE(gen == plain_gen) << "step " << step;
+        for (std::size_t i = 0; i < P::cells(fast).size(); ++i) {
+            const Particle& a = P::cells(fast)[i];
+            const Particle& b = P::cells(plain)[i];
+            ASSERT_TRUE(a.material == b.material && float_bits(a.temp) == float_bits(b.temp) &&
+                        a.color == b.color && a.moved == b.moved && a.state == b.state)
+                << "step " << step << ", cell " << i;
+        }
+    }
+}
+
 TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
     struct Case {
         sf::Vector2i size;
@@ -472,55 +523,31 @@ TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
     const Case cases[] = {{{3, 3}, 0},    {{4, 7}, 0},    {{64, 32}, 0},
                           {{101, 37}, 0}, {{101, 37}, 8}, {{64, 32}, 9}};
     for (const Case& c : cases) {
-        const sf::Vector2i size = c.size;
-        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << ", air " << c.air_in_ten);
-        std::mt19937 scene_rng(static_cast<unsigned>(size.x * 1000 + size.y + c.air_in_ten));
-        std::uniform_int_distribution<int> any(0, static_cast<int>(MaterialID::COUNT) - 1);
-        std::uniform_int_distribution<int> tenth(0, 9);
-        const auto pick = [&](std::mt19937& rng) {
-            return tenth(rng) < c.air_in_ten ? 0 : any(rng);
-        };
-        // Around the thresholds: 0, 1, 100, 699, 700, 1499, 1500 and 1700 degrees.
-        const float temps[] = {-20.0f, 0.5f,   3.0f,    98.0f,   101.0f,
-                               698.0f, 701.0f, 1498.0f, 1501.0f, 1702.0f};
-        std::uniform_int_distribution<int> pick_temp(0, 9);
-        ParticleSimulation fast(size);
-        for (int y = 0; y < size.y; ++y) {
-            for (int x = 0; x < size.x; ++x) {
-                place(fast, x, y, static_cast<MaterialID>(pick(scene_rng)),
-                      temps[pick_temp(scene_rng)]);
-            }
-        }
-        ParticleSimulation plain = fast;
-        Mt19937 plain_gen(77);
-        gen.seed(77);
-        for (int step = 0; step < 60; ++step) {
-            fast.update();
-            const Mt19937 fast_gen = gen;
-            gen = plain_gen;
-            for (int y = 0; y < size.y; ++y) {
-                for (int x = 0; x < size.x; ++x) {
-                    P::cell(plain, x, y).moved = false;
-                }
-            }
-            for (int y = size.y - 1; y >= 0; --y) {
-                P::update_specials_plain(plain, y);
-                for (int x = 0; x < size.x; ++x) {
-                    P::update_particle(plain, {x, y});
-                }
-            }
-            plain_gen = gen;
-            gen = fast_gen;
-            ASSERT_TRUE(gen == plain_gen) << "step " << step;
-            for (std::size_t i = 0; i < P::cells(fast).size(); ++i) {
-                const Particle& a = P::cells(fast)[i];
-                const Particle& b = P::cells(plain)[i];
-                ASSERT_TRUE(a.material == b.material && float_bits(a.temp) == float_bits(b.temp) &&
-                            a.color == b.color && a.moved == b.moved && a.state == b.state)
-                    << "step " << step << ", cell " << i;
-            }
-        }
+        expect_steps_match_plain_visits(c.size, c.air_in_ten, 60);
     }
+}
+
+// A catalogue of 255 materials, every one of them in the world: the materials past the step's own
+// codes take the bounds-checked visit, and the world steps exactly as the plain visits do.
+TEST_F(Determinism, AFullCatalogueStepsAsThePlainVisits) {
+    const FullCatalogue full;
+    ASSERT_EQ(registered_materials, material_capacity);
+    ASSERT_TRUE(wide_by_phase_change);
+    expect_steps_match_plain_visits({101, 37}, 0, 40);
+    expect_steps_match_plain_visits({64, 32}, 7, 40);
+
+    // Water boils into a wide material in a world that held none: the row's sweep knows to
+    // expect one.
+    ParticleSimulation sim({8, 3});
+    for (int x = 0; x < 8; ++x) {
+        place(sim, x, 1, M::Water, 150.0f);
+    }
+    sim.update();
+    int wide = 0;
+    for (const Particle& cell : P::cells(sim)) {
+        wide += is_wide(cell.material) ? 1 : 0;
+    }
+    EXPECT_EQ(wide, 8);
 }
 
 // The exact outcome of seeded runs, recorded from the plain, one-cell-at-a-time form of the step,

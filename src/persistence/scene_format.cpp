@@ -408,15 +408,17 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         // The plane is read here alone, so that nothing below reaches for one a file lacks.
         const std::uint8_t stored_state = states_plane != nullptr ? states_plane[k] : 0;
         std::uint8_t state = stored_state;
-        // A cloner's state names a material of the file's table; one beyond it stays out of
-        // range.
+        // A cloner's state names a material of the file's table. One beyond the table is refused
+        // here: no state is left over to stand for it once the catalogue is full.
+        bool possible = true;
         if (material_traits[particle.material].state_use == StateUse::Cloned && state != 0) {
-            state = static_cast<std::size_t>(state - 1) < table.size()
-                        ? static_cast<std::uint8_t>(
-                              static_cast<unsigned>(table[static_cast<std::size_t>(state - 1)]) + 1)
-                        : std::uint8_t{255};
+            possible = static_cast<std::size_t>(state - 1) < table.size();
+            if (possible) {
+                state = static_cast<std::uint8_t>(
+                    static_cast<unsigned>(table[static_cast<std::size_t>(state - 1)]) + 1);
+            }
         }
-        if (!state_possible(particle.material, state)) {
+        if (!possible || !state_possible(particle.material, state)) {
             return refuse(cell_name(world, k) + " has a state of " + std::to_string(stored_state) +
                           ", which no step gives " + material_name(particle.material));
         }
