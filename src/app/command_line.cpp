@@ -168,127 +168,104 @@ std::string version_line() {
     return std::string("siltbox ") + SILTBOX_VERSION;
 }
 
-ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
-    static const option long_options[] = {
-        {"seed", required_argument, nullptr, Seed},   {"paused", no_argument, nullptr, Paused},
-        {"steps", required_argument, nullptr, Steps}, {"paint", required_argument, nullptr, Paint},
-        {"out", required_argument, nullptr, Out},     {"info", required_argument, nullptr, Info},
-        {"help", no_argument, nullptr, Help},         {"version", no_argument, nullptr, Version},
-        {"size", required_argument, nullptr, Size},   {nullptr, 0, nullptr, 0},
-    };
+namespace {
 
-    // getopt_long may reorder its array, so it gets a copy; the strings themselves stay as they
-    // are. Resetting optind to 0 makes it start afresh on every call.
-    std::vector<char*> arguments;
-    for (int k = 0; k < argc; ++k) {
-        arguments.push_back(const_cast<char*>(argv[k]));
-    }
-    arguments.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-
+// What the options said, before they are weighed against each other and the operands.
+struct OptionsRead {
     CommandLine command;
     bool help = false;
     bool version = false;
     bool steps_given = false;
     bool info_given = false;
-    for (;;) {
-        int index = -1;
-        const int code = getopt_long(argc, arguments.data(), ":", long_options, &index);
-        if (code == -1) {
-            break;
-        }
-        const std::string name = index >= 0 ? long_options[index].name : "";
-        const std::string value = optarg != nullptr ? optarg : "";
-        // What the messages below repeat of it, safe for the terminal.
-        const std::string shown = printable(value);
-        switch (code) {
-            case Seed:
-            case Steps: {
-                const auto number =
-                    parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
-                if (!number) {
-                    return usage_error("--" + name +
-                                       " wants a whole number from 0 to 4294967295, not '" + shown +
-                                       "'");
-                }
-                if (code == Seed) {
-                    command.seed = static_cast<std::uint32_t>(*number);
-                } else {
-                    command.steps = static_cast<std::uint32_t>(*number);
-                    steps_given = true;
-                }
-                break;
-            }
-            case Paused:
-                command.paused = true;
-                break;
-            case Paint: {
-                const auto stroke = parse_paint(value);
-                if (!stroke) {
-                    return usage_error("--paint wants MATERIAL:COL,ROW,SIZE with a material of " +
-                                       all_material_names() +
-                                       ", a cell within 576 by 288 and a size from " +
-                                       std::to_string(min_brush_size) + " to " +
-                                       std::to_string(max_brush_size) + ", not '" + shown + "'");
-                }
-                command.paints.push_back(*stroke);
-                break;
-            }
-            case Out:
-                if (value.empty()) {
-                    return usage_error("--out wants a file name");
-                }
-                command.out = value;
-                break;
-            case Info:
-                if (value.empty()) {
-                    return usage_error("--info wants a scene file");
-                }
-                command.scene = value;
-                info_given = true;
-                break;
-            case Help:
-                help = true;
-                break;
-            case Version:
-                version = true;
-                break;
-            case Size: {
-                const auto size = parse_size(value);
-                if (!size) {
-                    return usage_error(
-                        "--size wants COLSxROWS with 1 to 576 columns and 1 to 288 "
-                        "rows, not '" +
-                        shown + "'");
-                }
-                command.size = *size;
-                break;
-            }
-            case ':':
-                return usage_error(std::string("option ") + printable(argv[optind - 1]) +
-                                   " needs a value");
-            default:
-                return usage_error(std::string("unknown option ") + printable(argv[optind - 1]));
-        }
-    }
+};
 
+// Takes one option and its value into `read`: the usage error it makes, or nothing.
+std::string take_option(int code, const std::string& name, const std::string& value,
+                        OptionsRead& read) {
+    CommandLine& command = read.command;
+    // What the messages below repeat of the value, safe for the terminal.
+    const std::string shown = printable(value);
+    switch (code) {
+        case Seed:
+        case Steps: {
+            const auto number = parse_number(value, 0, std::numeric_limits<std::uint32_t>::max());
+            if (!number) {
+                return "--" + name + " wants a whole number from 0 to 4294967295, not '" + shown +
+                       "'";
+            }
+            if (code == Seed) {
+                command.seed = static_cast<std::uint32_t>(*number);
+            } else {
+                command.steps = static_cast<std::uint32_t>(*number);
+                read.steps_given = true;
+            }
+            return "";
+        }
+        case Paused:
+            command.paused = true;
+            return "";
+        case Paint: {
+            const auto stroke = parse_paint(value);
+            if (!stroke) {
+                return "--paint wants MATERIAL:COL,ROW,SIZE with a material of " +
+                       all_material_names() + ", a cell within 576 by 288 and a size from " +
+                       std::to_string(min_brush_size) + " to " + std::to_string(max_brush_size) +
+                       ", not '" + shown + "'";
+            }
+            command.paints.push_back(*stroke);
+            return "";
+        }
+        case Out:
+            if (value.empty()) {
+                return "--out wants a file name";
+            }
+            command.out = value;
+            return "";
+        case Info:
+            if (value.empty()) {
+                return "--info wants a scene file";
+            }
+            command.scene = value;
+            read.info_given = true;
+            return "";
+        case Help:
+            read.help = true;
+            return "";
+        case Version:
+            read.version = true;
+            return "";
+        case Size: {
+            const auto size = parse_size(value);
+            if (!size) {
+                return "--size wants COLSxROWS with 1 to 576 columns and 1 to 288 rows, not '" +
+                       shown + "'";
+            }
+            command.size = *size;
+            return "";
+        }
+        default:
+            return "";
+    }
+}
+
+// The run that the options and operands ask for together, or the usage error of a combination
+// that makes no sense.
+ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& operands) {
+    CommandLine& command = read.command;
     // Asked for help or the version, the program gives it whatever else is there.
-    if (help) {
+    if (read.help) {
         command.mode = RunMode::Help;
         return {command, ""};
     }
-    if (version) {
+    if (read.version) {
         command.mode = RunMode::Version;
         return {command, ""};
     }
-
-    std::vector<std::string> operands(arguments.begin() + optind, arguments.begin() + argc);
     if (operands.size() > 1) {
         return usage_error("one scene at most, not " + std::to_string(operands.size()));
     }
-    if (info_given) {
-        if (!operands.empty() || steps_given || command.seed || command.paused ||
+    if (read.info_given) {
+        if (!operands.empty() || read.steps_given || command.seed || command.paused ||
             !command.paints.empty() || command.out || command.size) {
             return usage_error("--info takes a scene and nothing else");
         }
@@ -301,7 +278,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         }
         command.scene = operands[0];
     }
-    if (steps_given) {
+    if (read.steps_given) {
         if (command.paused) {
             return usage_error("--paused is for the window, not for --steps");
         }
@@ -325,4 +302,49 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         }
     }
     return {command, ""};
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
+    static const option long_options[] = {
+        {"seed", required_argument, nullptr, Seed},   {"paused", no_argument, nullptr, Paused},
+        {"steps", required_argument, nullptr, Steps}, {"paint", required_argument, nullptr, Paint},
+        {"out", required_argument, nullptr, Out},     {"info", required_argument, nullptr, Info},
+        {"help", no_argument, nullptr, Help},         {"version", no_argument, nullptr, Version},
+        {"size", required_argument, nullptr, Size},   {nullptr, 0, nullptr, 0},
+    };
+
+    // getopt_long may reorder its array, so it gets a copy; the strings themselves stay as they
+    // are. Resetting optind to 0 makes it start afresh on every call.
+    std::vector<char*> arguments;
+    for (int k = 0; k < argc; ++k) {
+        arguments.push_back(const_cast<char*>(argv[k]));
+    }
+    arguments.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
+
+    OptionsRead read;
+    for (;;) {
+        int index = -1;
+        const int code = getopt_long(argc, arguments.data(), ":", long_options, &index);
+        if (code == -1) {
+            break;
+        }
+        if (code == ':') {
+            return usage_error(std::string("option ") + printable(argv[optind - 1]) +
+                               " needs a value");
+        }
+        if (code == '?' || index < 0) {
+            return usage_error(std::string("unknown option ") + printable(argv[optind - 1]));
+        }
+        const std::string error =
+            take_option(code, long_options[index].name, optarg != nullptr ? optarg : "", read);
+        if (!error.empty()) {
+            return usage_error(error);
+        }
+    }
+    return settle(read,
+                  std::vector<std::string>(arguments.begin() + optind, arguments.begin() + argc));
 }
