@@ -176,7 +176,7 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
         // A world without wide materials, where none can appear in the middle of a row, never
         // asks whether a cell holds one.
         if (wide_count != 0 || wide_by_phase_change) {
-            sweep_inside<true>(y);
+            sweep_inside_wide(y);
         } else {
             sweep_inside<false>(y);
         }
@@ -293,7 +293,7 @@ void ParticleSimulation::sweep_inside(int y) {
             visit_edge({static_cast<int>(cell - first) + 1, y});
             block = read_block<true>(cell, width);
         } else {
-            visit_inside(cell, width, block);
+            visit_inside<Wide>(cell, width, block);
         }
         if (++cell == last) {
             break;
@@ -324,7 +324,14 @@ void ParticleSimulation::sweep_inside(int y) {
 #endif
 }
 
+// Apart from the step's own body, so that the rows of a world without wide materials are swept
+// by exactly the code they always were; flattened like the step, for the same reason.
+[[gnu::flatten, gnu::noinline]] void ParticleSimulation::sweep_inside_wide(int y) {
+    sweep_inside<true>(y);
+}
+
 #if defined(__SSE2__)
+template <bool Wide>
 void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, SweepBlock& block) {
     unsigned own = state_at(block.states, stay_move);
     if (material_of(own) == MaterialID::Air) {
@@ -350,7 +357,8 @@ void ParticleSimulation::visit_inside(Particle* cell, std::ptrdiff_t width, Swee
         cell->temp = temp;
         const int index = static_cast<int>(cell - particle_layers.data());
         update_material(particle, index);
-        if (is_wide(cell->material)) {
+        // Only a row that may hold a wide material can see one made here.
+        if (Wide && is_wide(cell->material)) {
             // It has become a wide material, which the block has no code for: the move the
             // bounds-checked way, and the block afresh.
             move_by_table(*cell, {index % size.x, index / size.x}, index);

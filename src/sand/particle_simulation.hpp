@@ -151,8 +151,10 @@ private:
     // Wide: the row may hold a material past the codes of the block (see is_wide).
     template <bool Wide>
     void sweep_inside(int y);
+    void sweep_inside_wide(int y);
 #if defined(__SSE2__)
     // One visit of sweep_inside, with the block of cells around it that the sweep keeps.
+    template <bool Wide>
     void visit_inside(Particle* cell, std::ptrdiff_t width, SweepBlock& block);
 #endif
     // Exchanges two cells and marks both moved, as swap does; with from equal to to the particle
