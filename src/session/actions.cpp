@@ -30,7 +30,7 @@ void restore_step(Session& session, std::optional<World> world, const std::strin
     }
     restore_world(std::move(*world), session.sim, gen);
     // Painting on with the button still held starts a new step.
-    session.stroke_open = false;
+    session.brush_tool.release();
     session.status.show(done);
 }
 

@@ -34,16 +34,12 @@ sf::Vector2i button_position(const Session& session, const sf::Event& event) {
     return map_pointer_to_picture(session.window, {event.mouseButton.x, event.mouseButton.y});
 }
 
-// A press that came and went between two passes: one dab of the brush where it was pressed, a
-// step of history of its own unless a stroke is open.
+// A press that came and went between two passes: one dab of the brush where it was pressed.
 void paint_press(Session& session, const InputFilter::Press& press) {
-    ParticleSimulation& sim = session.sim;
-    if (!session.stroke_open && sim.brush_reaches(session.brush_size, press.position)) {
-        session.history.record(sim, gen.get_state());
-    }
     const MaterialID material =
         press.button == sf::Mouse::Left ? session.sidebar.get_selected_of_index() : MaterialID::Air;
-    sim.brush(session.brush_size, press.position, material);
+    session.brush_tool.dab(session.sim, session.history, session.brush_size, press.position,
+                           material);
 }
 
 }  // namespace
@@ -89,19 +85,17 @@ void paint_held_buttons(Session& session) {
     const bool may_paint = session.input.may_paint() && !to_panel;
     const bool left_held = may_paint && left_down;
     const bool right_held = may_paint && right_down;
-    ParticleSimulation& sim = session.sim;
+    BrushTool& brush = session.brush_tool;
     if (!left_down && !right_down) {
-        session.stroke_open = false;
-    } else if (may_paint && !session.stroke_open &&
-               sim.brush_reaches(session.brush_size, session.mouse_pos)) {
-        session.history.record(sim, gen.get_state());
-        session.stroke_open = true;
+        brush.release();
     }
     if (left_held) {
-        sim.brush(session.brush_size, session.mouse_pos, session.sidebar.get_selected_of_index());
+        brush.drag(session.sim, session.history, session.brush_size, session.mouse_pos,
+                   session.sidebar.get_selected_of_index());
     }
     if (right_held) {
-        sim.brush(session.brush_size, session.mouse_pos, MaterialID::Air);
+        brush.drag(session.sim, session.history, session.brush_size, session.mouse_pos,
+                   MaterialID::Air);
     }
     for (const InputFilter::Press& press : session.input.take_missed(left_held, right_held)) {
         if (!to_panel) {

@@ -6,6 +6,7 @@
 #include "persistence/history.hpp"
 #include "sand/particle_simulation.hpp"
 #include "status/status_line.hpp"
+#include "tools/brush_tool.hpp"
 #include "tunables/tunables.hpp"
 #include "ui/sidebar.hpp"
 
@@ -36,9 +37,9 @@ struct Session {
     ParticleSimulation sim;
     std::optional<std::string> scene;
     History history;
-    // True from the first brush that reaches a cell, with the left or right button down, until
-    // both buttons are up: one stroke, one step of history.
-    bool stroke_open = false;
+    // The brush: a stroke from the first frame it reaches a cell, with the left or right button
+    // down, until both buttons are up is one step of history.
+    BrushTool brush_tool;
 
     StatusLine status;
     KeyGuide key_guide;
