@@ -98,21 +98,13 @@ ScreenshotResult save_screenshot(const sf::Image& image, const std::string& fold
         return result;
     }
     const std::string temporary = file.path();
-    // The new name is on the disk once the folder is.
-    const auto sync_folder = [&] {
-        const int folder_fd =
-            ::open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder_fd >= 0) {
-            ::fsync(folder_fd);
-            ::close(folder_fd);
-        }
-    };
 
     for (int attempt = 1; attempt <= most_attempts; ++attempt) {
         const std::string name = prefix + screenshot_name(when, attempt);
         // The private name goes when `file` does.
         if (::link(temporary.c_str(), name.c_str()) == 0) {
-            sync_folder();
+            // The new name is on the disk once the folder is.
+            sync_folder(folder);
             result.saved = true;
             result.file = name;
             return result;
@@ -122,7 +114,7 @@ ScreenshotResult save_screenshot(const sf::Image& image, const std::string& fold
             ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) ==
                 0) {
             file.put_in_place();
-            sync_folder();
+            sync_folder(folder);
             result.saved = true;
             result.file = name;
             return result;
