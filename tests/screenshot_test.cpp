@@ -59,14 +59,6 @@ protected:
     sf::Image image;
 };
 
-TEST(ScreenshotName, StampsTheLocalTimeAndCountsFurtherTriesInTheSameSecond) {
-    const std::tm when = moment(2026, 3, 4, 5, 6, 7);
-    EXPECT_EQ(screenshot_name(when, 1), "siltbox-20260304-050607.png");
-    EXPECT_EQ(screenshot_name(when, 2), "siltbox-20260304-050607-2.png");
-    EXPECT_EQ(screenshot_name(when, 13), "siltbox-20260304-050607-13.png");
-    EXPECT_EQ(screenshot_name(moment(1999, 12, 31, 23, 59, 59), 1), "siltbox-19991231-235959.png");
-}
-
 TEST_F(ScreenshotTest, WritesThePixelsAndNeverReplacesAFile) {
     const std::tm when = moment(2026, 12, 16, 5, 30, 0);
     // A file that already has the first name keeps its contents.

@@ -48,3 +48,8 @@ private:
     bool handles_interrupt = false;
     bool handles_terminate = false;
 };
+
+// Flushes `folder` ("" for the working folder) to the disk, which makes a name just given to a
+// file there as lasting as the file's contents. The file is in place by then whatever happens
+// here, so a folder that cannot be opened or flushed fails nothing and is not reported.
+void sync_folder(const std::string& folder);

@@ -45,8 +45,8 @@ private:
         sf::Vector2i size;
         std::uint64_t step_count = 0;
         Mt19937::State engine;
-        // The cells, compressed: see pack() for the layout.
-        std::vector<unsigned char> packed;
+        // The cells as planes (persistence/cell_planes.hpp), compressed.
+        std::vector<std::uint8_t> packed;
     };
 
     static Snapshot pack(const ParticleSimulation& world, const Mt19937::State& engine);

@@ -216,11 +216,7 @@ std::optional<std::string> save_scene_file(const std::string& given,
         return reason_of(errno);
     }
     file.put_in_place();
-    // The rename itself is durable only once the folder is on the disk as well. The scene is in
-    // place by now, so a folder that cannot be synced is not worth failing the save over.
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.fd >= 0) {
-        ::fsync(directory.fd);
-    }
+    // The rename itself is durable only once the folder is on the disk as well.
+    sync_folder(folder);
     return std::nullopt;
 }

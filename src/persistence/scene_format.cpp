@@ -1,4 +1,5 @@
 #include "persistence/scene_format.hpp"
+#include "persistence/cell_planes.hpp"
 #include "tunables/tunables.hpp"
 
 #include "text/printable.hpp"
@@ -34,9 +35,10 @@ constexpr std::size_t checksum_size = 4;
 constexpr std::size_t smallest_scene = after_engine + 4 + 1 + checksum_size;  // 2533
 
 // Material, temperature bits and red, green, blue, alpha, laid out as planes so that alike bytes
-// sit together for the compressor; version 2 adds the state.
-constexpr std::size_t bytes_per_cell_1 = 9;
-constexpr std::size_t bytes_per_cell_2 = 10;
+// sit together for the compressor, each cell's four temperature bytes and four channels side by
+// side; version 2 adds the state.
+constexpr PlaneLayout layout_1{FieldBytes::Together, false};
+constexpr PlaneLayout layout_2{FieldBytes::Together, true};
 // The longest name a material table holds.
 constexpr std::size_t longest_material_name = 32;
 // Fixed, so that the same world always compresses to the same bytes.
@@ -100,12 +102,6 @@ std::uint32_t get_u32(const std::uint8_t* at) {
 std::uint64_t get_u64(const std::uint8_t* at) {
     return static_cast<std::uint64_t>(get_u32(at)) |
            (static_cast<std::uint64_t>(get_u32(at + 4)) << 32);
-}
-
-float bits_float(std::uint32_t bits) {
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 // zlib's CRC-32 of a buffer of any length.
@@ -201,33 +197,9 @@ TemperatureRange allowed_temperatures(MaterialID material) {
 }
 
 std::vector<std::uint8_t> encode_scene(const World& world) {
-    const std::size_t count = world.cells.size();
-    std::vector<std::uint8_t> cells(count * bytes_per_cell_2);
-    std::uint8_t* materials_plane = cells.data();
-    std::uint8_t* temps_plane = materials_plane + count;
-    std::uint8_t* colours_plane = temps_plane + 4 * count;
-    std::uint8_t* states_plane = colours_plane + 4 * count;
-    for (std::size_t k = 0; k < count; ++k) {
-        const Particle& particle = world.cells[k];
-        materials_plane[k] = static_cast<std::uint8_t>(particle.material);
-        const std::uint32_t bits = float_bits(particle.temp);
-        for (int b = 0; b < 4; ++b) {
-            temps_plane[4 * k + static_cast<std::size_t>(b)] =
-                static_cast<std::uint8_t>(bits >> (8 * b));
-        }
-        colours_plane[4 * k + 0] = particle.color.r;
-        colours_plane[4 * k + 1] = particle.color.g;
-        colours_plane[4 * k + 2] = particle.color.b;
-        colours_plane[4 * k + 3] = particle.color.a;
-        // A cloner's state names a material by its number, which the table maps like the rest.
-        states_plane[k] = particle.state;
-    }
-    uLongf packed_size = compressBound(static_cast<uLong>(cells.size()));
-    std::vector<std::uint8_t> packed(packed_size);
-    // Cannot fail: the output has compressBound's room and the level is valid.
-    compress2(packed.data(), &packed_size, cells.data(), static_cast<uLong>(cells.size()),
-              compression_level);
-    packed.resize(packed_size);
+    // A cloner's state names a material by its number, which the table maps like the rest.
+    const std::vector<std::uint8_t> packed =
+        compress_planes(cells_to_planes(world.cells, layout_2), compression_level);
 
     std::vector<std::uint8_t> out(magic.begin(), magic.end());
     out.reserve(after_engine + 512 + packed.size() + checksum_size);
@@ -371,29 +343,26 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     }
 
     const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
-    const std::size_t bytes_per_cell = major == 1 ? bytes_per_cell_1 : bytes_per_cell_2;
+    // Version 1 has no state plane: each of its cells is in state 0.
+    const PlaneLayout layout = major == 1 ? layout_1 : layout_2;
     std::vector<std::uint8_t> cells;
-    const std::string inflate_error =
-        inflate_exactly(data + cell_data_offset, packed_size, cells, count * bytes_per_cell);
+    const std::string inflate_error = inflate_exactly(data + cell_data_offset, packed_size, cells,
+                                                      count * layout.bytes_per_cell());
     if (!inflate_error.empty()) {
         return refuse(inflate_error);
     }
     const TemperatureRanges ranges = derive_temperature_ranges();
-    const std::uint8_t* materials_plane = cells.data();
-    const std::uint8_t* temps_plane = materials_plane + count;
-    const std::uint8_t* colours_plane = temps_plane + 4 * count;
-    // Version 1 has no state plane: each of its cells is in state 0.
-    const std::uint8_t* states_plane = major == 1 ? nullptr : colours_plane + 4 * count;
-    world.cells.resize(count);
+    // The cells as the file has them, with its own material numbers; each is checked and mapped
+    // in turn, so that the first bad cell is the one named.
+    world.cells = planes_to_cells(cells.data(), count, layout);
     for (std::size_t k = 0; k < count; ++k) {
         Particle& particle = world.cells[k];
-        const std::uint8_t material = materials_plane[k];
+        const std::uint8_t material = static_cast<std::uint8_t>(particle.material);
         if (material >= table.size()) {
             return refuse(cell_name(world, k) + " holds material " + std::to_string(material) +
                           ", and the last one is " + std::to_string(table.size() - 1));
         }
         particle.material = table[material];
-        particle.temp = bits_float(get_u32(temps_plane + 4 * k));
         if (!std::isfinite(particle.temp)) {
             return refuse(cell_name(world, k) + " has a temperature that is not a finite number");
         }
@@ -403,10 +372,7 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
                           number_text(particle.temp) + ", outside " + number_text(range.lowest) +
                           " to " + number_text(range.highest) + " for its material");
         }
-        const std::uint8_t* colour = colours_plane + 4 * k;
-        particle.color = sf::Color(colour[0], colour[1], colour[2], colour[3]);
-        // The plane is read here alone, so that nothing below reaches for one a file lacks.
-        const std::uint8_t stored_state = states_plane != nullptr ? states_plane[k] : 0;
+        const std::uint8_t stored_state = particle.state;
         std::uint8_t state = stored_state;
         // A cloner's state names a material of the file's table. One beyond the table is refused
         // here: no state is left over to stand for it once the catalogue is full.
@@ -423,7 +389,6 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
                           ", which no step gives " + material_name(particle.material));
         }
         particle.state = state;
-        particle.moved = false;
     }
     return DecodedScene{std::move(world), ""};
 }

@@ -63,10 +63,6 @@ sf::Image capture_window(const sf::RenderWindow& window) {
     return texture.copyToImage();
 }
 
-std::string screenshot_name(const std::tm& when, int attempt) {
-    return stamped_file_name(when, attempt, ".png");
-}
-
 ScreenshotResult save_screenshot(const sf::Image& image, const std::string& folder,
                                  const std::tm& when) {
     ScreenshotResult result;
@@ -98,39 +94,37 @@ ScreenshotResult save_screenshot(const sf::Image& image, const std::string& fold
         return result;
     }
     const std::string temporary = file.path();
-    // The new name is on the disk once the folder is.
-    const auto sync_folder = [&] {
-        const int folder_fd =
-            ::open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder_fd >= 0) {
-            ::fsync(folder_fd);
-            ::close(folder_fd);
-        }
-    };
 
-    for (int attempt = 1; attempt <= most_attempts; ++attempt) {
-        const std::string name = prefix + screenshot_name(when, attempt);
-        // The private name goes when `file` does.
-        if (::link(temporary.c_str(), name.c_str()) == 0) {
-            sync_folder();
-            result.saved = true;
-            result.file = name;
-            return result;
-        }
-        // A file system without hard links still offers a rename that refuses to replace.
-        if ((errno == EPERM || errno == EOPNOTSUPP) &&
-            ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) ==
-                0) {
-            file.put_in_place();
-            sync_folder();
-            result.saved = true;
-            result.file = name;
-            return result;
-        }
-        if (errno != EEXIST) {
-            result.error = reason(errno, "the file could not be named");
-            return result;
-        }
+    bool named = false;
+    int name_error = 0;
+    const std::string name =
+        first_free_file_name(folder, when, ".png", most_attempts, [&](const std::string& path) {
+            // The private name goes when `file` does.
+            if (::link(temporary.c_str(), path.c_str()) == 0) {
+                named = true;
+                return true;
+            }
+            // A file system without hard links still offers a rename that refuses to replace.
+            if ((errno == EPERM || errno == EOPNOTSUPP) &&
+                ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
+                            RENAME_NOREPLACE) == 0) {
+                file.put_in_place();
+                named = true;
+                return true;
+            }
+            name_error = errno;
+            return name_error != EEXIST;
+        });
+    if (named) {
+        // The new name is on the disk once the folder is.
+        sync_folder(folder);
+        result.saved = true;
+        result.file = name;
+        return result;
+    }
+    if (name_error != EEXIST) {
+        result.error = reason(name_error, "the file could not be named");
+        return result;
     }
     result.error = "every name for this second is taken";
     return result;

@@ -10,11 +10,6 @@
 // display(), while the frame is still in the back buffer.
 sf::Image capture_window(const sf::RenderWindow& window);
 
-// The name of a screenshot taken at the local time `when`: siltbox-YYYYMMDD-HHMMSS.png for the
-// first try, then siltbox-YYYYMMDD-HHMMSS-2.png, -3 and so on for further tries in the same
-// second.
-std::string screenshot_name(const std::tm& when, int attempt);
-
 struct ScreenshotResult {
     bool saved = false;
     // The file's path, as given to the user, when saved.
@@ -23,7 +18,9 @@ struct ScreenshotResult {
     std::string error;
 };
 
-// Writes `image` as a PNG into `folder` under the first free screenshot_name() for `when`. The
-// file appears whole or not at all, and an existing file is never replaced.
+// Writes `image` as a PNG into `folder` under the first free name for the local time `when`:
+// siltbox-YYYYMMDD-HHMMSS.png, then siltbox-YYYYMMDD-HHMMSS-2.png, -3 and so on for further
+// screenshots in the same second. The file appears whole or not at all, and an existing file is
+// never replaced.
 ScreenshotResult save_screenshot(const sf::Image& image, const std::string& folder,
                                  const std::tm& when);

@@ -43,10 +43,9 @@ std::string save_world(std::optional<std::string>& scene, const World& world) {
         const std::string folder = new_file_folder(NewFileKind::Scene);
         name_in_full = folder != ".";
         const std::time_t now = std::time(nullptr);
-        path = path_in_folder(folder, new_scene_path(now, 0));
-        for (int attempt = 1; attempt < new_name_attempts && !scene_file_missing(path); ++attempt) {
-            path = path_in_folder(folder, new_scene_path(now, attempt));
-        }
+        std::tm local{};
+        localtime_r(&now, &local);
+        path = first_free_file_name(folder, local, ".silt", new_name_attempts, scene_file_missing);
         // A file that takes the name meanwhile is kept, and this save fails.
         error = save_scene_file(path, bytes, SaveMode::KeepExisting);
     }

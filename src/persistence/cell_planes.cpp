@@ -1,0 +1,86 @@
+#include "persistence/cell_planes.hpp"
+
+#include "sand/world.hpp"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The four-byte fields, the temperature and the colour, each fill four planes' worth; byte `b` of
+// cell `k` lies `k * cell_step + b * byte_step` into its field's planes.
+struct FieldSteps {
+    std::size_t cell_step;
+    std::size_t byte_step;
+};
+
+FieldSteps field_steps(std::size_t count, PlaneLayout layout) {
+    return layout.field_bytes == FieldBytes::Apart ? FieldSteps{1, count} : FieldSteps{4, 1};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> cells_to_planes(const std::vector<Particle>& cells, PlaneLayout layout) {
+    const std::size_t count = cells.size();
+    std::vector<std::uint8_t> planes(count * layout.bytes_per_cell());
+    const FieldSteps steps = field_steps(count, layout);
+    std::uint8_t* const materials = planes.data();
+    std::uint8_t* const temps = materials + count;
+    std::uint8_t* const colours = temps + 4 * count;
+    std::uint8_t* const states = colours + 4 * count;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Particle& cell = cells[k];
+        materials[k] = static_cast<std::uint8_t>(cell.material);
+        const std::uint32_t bits = float_bits(cell.temp);
+        const std::uint8_t channels[4] = {cell.color.r, cell.color.g, cell.color.b, cell.color.a};
+        for (std::size_t b = 0; b < 4; ++b) {
+            const std::size_t at = k * steps.cell_step + b * steps.byte_step;
+            temps[at] = static_cast<std::uint8_t>(bits >> (8 * b));
+            colours[at] = channels[b];
+        }
+        if (layout.states) {
+            states[k] = cell.state;
+        }
+    }
+    return planes;
+}
+
+std::vector<Particle> planes_to_cells(const std::uint8_t* planes, std::size_t count,
+                                      PlaneLayout layout) {
+    std::vector<Particle> cells(count);
+    const FieldSteps steps = field_steps(count, layout);
+    const std::uint8_t* const materials = planes;
+    const std::uint8_t* const temps = materials + count;
+    const std::uint8_t* const colours = temps + 4 * count;
+    const std::uint8_t* const states = colours + 4 * count;
+    for (std::size_t k = 0; k < count; ++k) {
+        Particle& cell = cells[k];
+        cell.material = static_cast<MaterialID>(materials[k]);
+        std::uint32_t bits = 0;
+        std::uint8_t channels[4];
+        for (std::size_t b = 0; b < 4; ++b) {
+            const std::size_t at = k * steps.cell_step + b * steps.byte_step;
+            bits |= static_cast<std::uint32_t>(temps[at]) << (8 * b);
+            channels[b] = colours[at];
+        }
+        std::memcpy(&cell.temp, &bits, sizeof cell.temp);
+        cell.color = sf::Color(channels[0], channels[1], channels[2], channels[3]);
+        // Read only when there is one, so that a layout without it never reaches past its end.
+        cell.state = layout.states ? states[k] : 0;
+        cell.moved = false;
+    }
+    return cells;
+}
+
+std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& planes, int level) {
+    uLongf packed_size = compressBound(static_cast<uLong>(planes.size()));
+    std::vector<std::uint8_t> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, planes.data(), static_cast<uLong>(planes.size()),
+                  level) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    packed.resize(packed_size);
+    return packed;
+}
