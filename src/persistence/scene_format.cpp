@@ -226,22 +226,33 @@ std::vector<std::uint8_t> encode_scene(const World& world) {
     return out;
 }
 
-DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
-    const auto refuse = [](std::string reason) { return DecodedScene{std::nullopt, reason}; };
+namespace {
+
+// The file's version, once its signature, version, length and checksum have passed; or the
+// reason it is refused.
+struct Header {
+    std::uint16_t major = 0;
+    std::uint16_t minor = 0;
+    std::string error;
+};
+
+std::string cut_short_text(std::size_t size) {
+    return "the file is cut short: " + bytes_text(size) + ", and a scene has at least " +
+           std::to_string(smallest_scene);
+}
+
+Header check_header(const std::uint8_t* data, std::size_t size) {
+    const auto refuse = [](std::string reason) { return Header{0, 0, std::move(reason)}; };
     if (size == 0) {
         return refuse("the file is empty");
     }
     if (std::memcmp(data, magic.data(), std::min(size, magic.size())) != 0) {
         return refuse("not a Siltbox scene (its first bytes are not a scene's signature)");
     }
-    const auto cut_short = [&] {
-        return refuse("the file is cut short: " + bytes_text(size) + ", and a scene has at least " +
-                      std::to_string(smallest_scene));
-    };
     // The version comes first, as soon as its field is there: a file of a version this program
     // does not read is refused for that, however short.
     if (size < magic.size() + 2) {
-        return cut_short();
+        return refuse(cut_short_text(size));
     }
     const std::uint16_t major = get_u16(data + 8);
     const std::optional<std::uint16_t> minor =
@@ -256,22 +267,25 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         return refuse("format version " + found + " is not one that Siltbox ever wrote");
     }
     if (size < smallest_scene) {
-        return cut_short();
+        return refuse(cut_short_text(size));
     }
     const std::size_t checked = size - checksum_size;
     if (crc32_of(data, checked) != get_u32(data + checked)) {
         return refuse("the file is damaged: its checksum does not match its contents");
     }
+    return Header{major, *minor, ""};
+}
 
-    World world;
+// The world's size, step count and engine from the header into `world`; the reason they are
+// refused, or nothing.
+std::string read_world_header(const std::uint8_t* data, World& world) {
     const int columns = get_u16(data + 12);
     const int rows = get_u16(data + 14);
     if (columns < 1 || columns > tunables.largest_columns || rows < 1 ||
         rows > tunables.largest_rows) {
-        return refuse("a world of " + std::to_string(columns) + " by " + std::to_string(rows) +
-                      " cells is outside the limits of 1 to " +
-                      std::to_string(tunables.largest_columns) + " columns and 1 to " +
-                      std::to_string(tunables.largest_rows) + " rows");
+        return "a world of " + std::to_string(columns) + " by " + std::to_string(rows) +
+               " cells is outside the limits of 1 to " + std::to_string(tunables.largest_columns) +
+               " columns and 1 to " + std::to_string(tunables.largest_rows) + " rows";
     }
     world.size = {columns, rows};
     world.step_count = get_u64(data + 16);
@@ -280,54 +294,119 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         world.random_state.words[k] = get_u32(data + engine_words_offset + 4 * k);
     }
     if (world.random_state.used > Mt19937::state_size) {
-        return refuse("the random engine's position " + std::to_string(world.random_state.used) +
-                      " is beyond its " + std::to_string(Mt19937::state_size) + " words");
+        return "the random engine's position " + std::to_string(world.random_state.used) +
+               " is beyond its " + std::to_string(Mt19937::state_size) + " words";
     }
     if (!world.random_state.well_formed()) {
-        return refuse(
-            "the random engine's state is degenerate: the top bit of its first word and all its "
-            "other words are zero, so that it would give nothing but zeros");
+        return "the random engine's state is degenerate: the top bit of its first word and all "
+               "its other words are zero, so that it would give nothing but zeros";
     }
+    return "";
+}
 
-    // Which material each number in the cells means: for version 1 the nine of that time, in
-    // the enumeration's order; from version 2 on a table of names.
-    std::vector<MaterialID> table;
-    std::size_t cell_data_length_offset = after_engine;
+// Which material each number in the cells means: for version 1 the nine of that time, in the
+// enumeration's order; from version 2 on a table of names, ending at `end`, after which the cell
+// data's length lies. The reason the table is refused, or nothing.
+std::string read_material_table(const std::uint8_t* data, std::size_t checked, std::uint16_t major,
+                                std::vector<MaterialID>& table, std::size_t& end) {
+    end = after_engine;
     if (major == 1) {
         for (std::size_t m = 0; m < classic_material_count; ++m) {
             table.push_back(static_cast<MaterialID>(m));
         }
-    } else {
-        std::size_t at = after_engine;
-        const std::size_t entries = data[at++];
-        if (entries == 0) {
-            return refuse("the material table is empty");
+        return "";
+    }
+    std::size_t at = after_engine;
+    const std::size_t entries = data[at++];
+    if (entries == 0) {
+        return "the material table is empty";
+    }
+    for (std::size_t e = 0; e < entries; ++e) {
+        if (at >= checked) {
+            return "the material table runs past the end of the file";
         }
-        for (std::size_t e = 0; e < entries; ++e) {
-            if (at >= checked) {
-                return refuse("the material table runs past the end of the file");
-            }
-            const std::size_t length = data[at++];
-            if (length == 0 || length > longest_material_name || at + length > checked) {
-                return refuse("material " + std::to_string(e) + "'s name in the material table " +
-                              (length == 0 || length > longest_material_name
-                                   ? "is " + bytes_text(length) + " long"
-                                   : std::string("runs past the end of the file")));
-            }
-            const std::string name(reinterpret_cast<const char*>(data + at), length);
-            at += length;
-            const std::optional<MaterialID> known = material_from_name(name);
-            if (!known) {
-                return refuse("it holds a material this Siltbox does not know: '" +
-                              printable(name) + "'");
-            }
-            table.push_back(*known);
+        const std::size_t length = data[at++];
+        if (length == 0 || length > longest_material_name || at + length > checked) {
+            return "material " + std::to_string(e) + "'s name in the material table " +
+                   (length == 0 || length > longest_material_name
+                        ? "is " + bytes_text(length) + " long"
+                        : std::string("runs past the end of the file"));
         }
-        cell_data_length_offset = at;
+        const std::string name(reinterpret_cast<const char*>(data + at), length);
+        at += length;
+        const std::optional<MaterialID> known = material_from_name(name);
+        if (!known) {
+            return "it holds a material this Siltbox does not know: '" + printable(name) + "'";
+        }
+        table.push_back(*known);
+    }
+    end = at;
+    return "";
+}
+
+// Cell k as the file has it, with the file's own material numbers, mapped to this program's and
+// checked: the reason it is refused, or nothing.
+std::string take_cell(World& world, std::size_t k, const std::vector<MaterialID>& table,
+                      const TemperatureRanges& ranges) {
+    Particle& particle = world.cells[k];
+    const std::uint8_t material = static_cast<std::uint8_t>(particle.material);
+    if (material >= table.size()) {
+        return cell_name(world, k) + " holds material " + std::to_string(material) +
+               ", and the last one is " + std::to_string(table.size() - 1);
+    }
+    particle.material = table[material];
+    if (!std::isfinite(particle.temp)) {
+        return cell_name(world, k) + " has a temperature that is not a finite number";
+    }
+    const TemperatureRange range = ranges[static_cast<std::size_t>(particle.material)];
+    if (particle.temp < range.lowest || particle.temp > range.highest) {
+        return cell_name(world, k) + " has a temperature of " + number_text(particle.temp) +
+               ", outside " + number_text(range.lowest) + " to " + number_text(range.highest) +
+               " for its material";
+    }
+    const std::uint8_t stored_state = particle.state;
+    std::uint8_t state = stored_state;
+    // A cloner's state names a material of the file's table. One beyond the table is refused
+    // here: no state is left over to stand for it once the catalogue is full.
+    bool possible = true;
+    if (material_traits[particle.material].state_use == StateUse::Cloned && state != 0) {
+        possible = static_cast<std::size_t>(state - 1) < table.size();
+        if (possible) {
+            state = static_cast<std::uint8_t>(
+                static_cast<unsigned>(table[static_cast<std::size_t>(state - 1)]) + 1);
+        }
+    }
+    if (!possible || !state_possible(particle.material, state)) {
+        return cell_name(world, k) + " has a state of " + std::to_string(stored_state) +
+               ", which no step gives " + material_name(particle.material);
+    }
+    particle.state = state;
+    return "";
+}
+
+}  // namespace
+
+DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
+    const auto refuse = [](std::string reason) { return DecodedScene{std::nullopt, reason}; };
+    const Header header = check_header(data, size);
+    if (!header.error.empty()) {
+        return refuse(header.error);
+    }
+    const std::size_t checked = size - checksum_size;
+    World world;
+    if (const std::string error = read_world_header(data, world); !error.empty()) {
+        return refuse(error);
+    }
+    std::vector<MaterialID> table;
+    std::size_t cell_data_length_offset = after_engine;
+    if (const std::string error =
+            read_material_table(data, checked, header.major, table, cell_data_length_offset);
+        !error.empty()) {
+        return refuse(error);
     }
     const std::size_t cell_data_offset = cell_data_length_offset + 4;
     if (cell_data_offset >= checked) {
-        return cut_short();
+        return refuse(cut_short_text(size));
     }
 
     const std::size_t packed_size = get_u32(data + cell_data_length_offset);
@@ -338,13 +417,14 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     }
     // Later minor versions may add data after the cells that this version skips; a .0 version
     // has none.
-    if (*minor == 0 && packed_size != room) {
+    if (header.minor == 0 && packed_size != room) {
         return refuse(stray_text(room - packed_size) + " the cell data");
     }
 
-    const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    const std::size_t count =
+        static_cast<std::size_t>(world.size.x) * static_cast<std::size_t>(world.size.y);
     // Version 1 has no state plane: each of its cells is in state 0.
-    const PlaneLayout layout = major == 1 ? layout_1 : layout_2;
+    const PlaneLayout layout = header.major == 1 ? layout_1 : layout_2;
     std::vector<std::uint8_t> cells;
     const std::string inflate_error = inflate_exactly(data + cell_data_offset, packed_size, cells,
                                                       count * layout.bytes_per_cell());
@@ -352,43 +432,12 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         return refuse(inflate_error);
     }
     const TemperatureRanges ranges = derive_temperature_ranges();
-    // The cells as the file has them, with its own material numbers; each is checked and mapped
-    // in turn, so that the first bad cell is the one named.
+    // Each cell is checked and mapped in turn, so that the first bad cell is the one named.
     world.cells = planes_to_cells(cells.data(), count, layout);
     for (std::size_t k = 0; k < count; ++k) {
-        Particle& particle = world.cells[k];
-        const std::uint8_t material = static_cast<std::uint8_t>(particle.material);
-        if (material >= table.size()) {
-            return refuse(cell_name(world, k) + " holds material " + std::to_string(material) +
-                          ", and the last one is " + std::to_string(table.size() - 1));
+        if (const std::string error = take_cell(world, k, table, ranges); !error.empty()) {
+            return refuse(error);
         }
-        particle.material = table[material];
-        if (!std::isfinite(particle.temp)) {
-            return refuse(cell_name(world, k) + " has a temperature that is not a finite number");
-        }
-        const TemperatureRange range = ranges[static_cast<std::size_t>(particle.material)];
-        if (particle.temp < range.lowest || particle.temp > range.highest) {
-            return refuse(cell_name(world, k) + " has a temperature of " +
-                          number_text(particle.temp) + ", outside " + number_text(range.lowest) +
-                          " to " + number_text(range.highest) + " for its material");
-        }
-        const std::uint8_t stored_state = particle.state;
-        std::uint8_t state = stored_state;
-        // A cloner's state names a material of the file's table. One beyond the table is refused
-        // here: no state is left over to stand for it once the catalogue is full.
-        bool possible = true;
-        if (material_traits[particle.material].state_use == StateUse::Cloned && state != 0) {
-            possible = static_cast<std::size_t>(state - 1) < table.size();
-            if (possible) {
-                state = static_cast<std::uint8_t>(
-                    static_cast<unsigned>(table[static_cast<std::size_t>(state - 1)]) + 1);
-            }
-        }
-        if (!possible || !state_possible(particle.material, state)) {
-            return refuse(cell_name(world, k) + " has a state of " + std::to_string(stored_state) +
-                          ", which no step gives " + material_name(particle.material));
-        }
-        particle.state = state;
     }
     return DecodedScene{std::move(world), ""};
 }
