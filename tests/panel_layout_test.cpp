@@ -22,21 +22,25 @@ protected:
 
 constexpr std::size_t material_count = static_cast<std::size_t>(M::COUNT);
 
-// The groups come from the catalogue's own columns: a new material lands somewhere sensible.
-TEST_F(PanelLayoutTest, GroupsFollowWhatEachMaterialDoes) {
+// The panel puts each built-in material where it has always been.
+TEST_F(PanelLayoutTest, EveryMaterialIsInItsGroup) {
     const struct {
         M material;
         MaterialGroup group;
     } cases[] = {
-        {M::Rock, MaterialGroup::Solids},   {M::Glass, MaterialGroup::Solids},
-        {M::Sand, MaterialGroup::Powders},  {M::Snow, MaterialGroup::Powders},
-        {M::Water, MaterialGroup::Liquids}, {M::SaltWater, MaterialGroup::Liquids},
-        {M::Steam, MaterialGroup::Gases},   {M::Smoke, MaterialGroup::Gases},
-        {M::Fire, MaterialGroup::Fire},     {M::Wood, MaterialGroup::Fire},
-        {M::Methane, MaterialGroup::Fire},  {M::Gunpowder, MaterialGroup::Fire},
-        {M::Seed, MaterialGroup::Life},     {M::Plant, MaterialGroup::Life},
-        {M::Air, MaterialGroup::Tools},     {M::Cloner, MaterialGroup::Tools},
-        {M::Drain, MaterialGroup::Tools},
+        {M::Air, MaterialGroup::Tools},           {M::Rock, MaterialGroup::Solids},
+        {M::Lava, MaterialGroup::Liquids},        {M::Sand, MaterialGroup::Powders},
+        {M::MoltenGlass, MaterialGroup::Liquids}, {M::Glass, MaterialGroup::Solids},
+        {M::Water, MaterialGroup::Liquids},       {M::Ice, MaterialGroup::Solids},
+        {M::Steam, MaterialGroup::Gases},         {M::Wood, MaterialGroup::Fire},
+        {M::Fire, MaterialGroup::Fire},           {M::Smoke, MaterialGroup::Gases},
+        {M::Ash, MaterialGroup::Powders},         {M::Oil, MaterialGroup::Fire},
+        {M::Methane, MaterialGroup::Fire},        {M::Gunpowder, MaterialGroup::Fire},
+        {M::Salt, MaterialGroup::Powders},        {M::SaltWater, MaterialGroup::Liquids},
+        {M::Acid, MaterialGroup::Liquids},        {M::Dirt, MaterialGroup::Powders},
+        {M::Mud, MaterialGroup::Powders},         {M::Seed, MaterialGroup::Life},
+        {M::Plant, MaterialGroup::Life},          {M::Snow, MaterialGroup::Powders},
+        {M::Cloner, MaterialGroup::Tools},        {M::Drain, MaterialGroup::Tools},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(group_of(c.material), c.group) << material_name(c.material);
