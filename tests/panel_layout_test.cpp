@@ -1,6 +1,7 @@
 #include "panel/panel_layout.hpp"
 
 #include "sand/particles.hpp"
+#include "support/catalogue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,34 @@ TEST_F(PanelLayoutTest, EveryMaterialIsInItsGroup) {
     for (const auto& c : cases) {
         EXPECT_EQ(group_of(c.material), c.group) << material_name(c.material);
     }
+}
+
+// A material registered after the built-in ones shows under the group its traits name, whatever
+// else they say: here a copy of plant, which burns and grows, filed with the powders.
+TEST_F(PanelLayoutTest, ARegisteredMaterialShowsInTheGroupItsTraitsName) {
+    const CatalogueRestorer restore;
+    const M moss = static_cast<M>(material_count);
+    materials[moss] = materials[M::Plant];
+    material_traits[moss] = material_traits[M::Plant];
+    material_traits[moss].name = "moss";
+    material_traits[moss].group = MaterialGroup::Powders;
+    registered_materials = material_count + 1;
+    derive_step_tables();
+
+    const PanelLayout found = lay_out_panel("moss");
+    ASSERT_EQ(found.swatch_count, 1u);
+    EXPECT_EQ(found.swatches[0].material, moss);
+    ASSERT_EQ(found.heading_count, 1u);
+    EXPECT_EQ(found.headings[0].group, MaterialGroup::Powders);
+    // In the whole panel it follows the built-in powders, the last of which is snow.
+    const PanelLayout all = lay_out_panel("");
+    std::size_t at = 0;
+    while (at < all.swatch_count && all.swatches[at].material != moss) {
+        ++at;
+    }
+    ASSERT_LT(at, all.swatch_count);
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(all.swatches[at - 1].material, M::Snow);
 }
 
 TEST_F(PanelLayoutTest, NamesMatchAnyPartOfTheirNameWithoutCase) {
