@@ -65,15 +65,16 @@ TEST_F(PanelLayoutTest, ARegisteredMaterialShowsInTheGroupItsTraitsName) {
     EXPECT_EQ(found.swatches[0].material, moss);
     ASSERT_EQ(found.heading_count, 1u);
     EXPECT_EQ(found.headings[0].group, MaterialGroup::Powders);
-    // In the whole panel it follows the built-in powders, the last of which is snow.
+    // In the whole panel it comes last of the powders, after the built-in ones.
     const PanelLayout all = lay_out_panel("");
     std::size_t at = 0;
     while (at < all.swatch_count && all.swatches[at].material != moss) {
         ++at;
     }
-    ASSERT_LT(at, all.swatch_count);
     ASSERT_GT(at, 0u);
-    EXPECT_EQ(all.swatches[at - 1].material, M::Snow);
+    ASSERT_LT(at + 1, all.swatch_count);
+    EXPECT_EQ(group_of(all.swatches[at - 1].material), MaterialGroup::Powders);
+    EXPECT_NE(group_of(all.swatches[at + 1].material), MaterialGroup::Powders);
 }
 
 TEST_F(PanelLayoutTest, NamesMatchAnyPartOfTheirNameWithoutCase) {
