@@ -312,6 +312,8 @@ TEST_F(Catalogue, PaintTemperaturesKeepTheMaterial) {
 TEST_F(Catalogue, RegisteringAgainWritesTheSameValues) {
     const Table<Behavior, BehaviorID> first_behaviors = behaviors;
     const Table<Material, MaterialID> first_materials = materials;
+    const Table<MaterialTraits, MaterialID> first_traits = material_traits;
+    const std::vector<Reaction> first_reactions = reactions;
     register_material_behaviors();
     register_materials();
     for (std::size_t k = 0; k < behavior_count; ++k) {
@@ -332,6 +334,22 @@ TEST_F(Catalogue, RegisteringAgainWritesTheSameValues) {
         EXPECT_EQ(again.base_color, first.base_color);
         EXPECT_EQ(again.color_offset, first.color_offset);
         EXPECT_EQ(again.paint_temp, first.paint_temp);
+        const MaterialTraits& again_traits = material_traits.data[k];
+        const MaterialTraits& first_traits_of = first_traits.data[k];
+        EXPECT_EQ(again_traits.name, first_traits_of.name);
+        EXPECT_EQ(again_traits.description, first_traits_of.description);
+        EXPECT_EQ(again_traits.group, first_traits_of.group);
+        EXPECT_EQ(again_traits.active(), first_traits_of.active());
+    }
+    // The reactions are written afresh, not added a second time.
+    ASSERT_EQ(reactions.size(), first_reactions.size());
+    for (std::size_t row = 0; row < reactions.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(reactions[row].a, first_reactions[row].a);
+        EXPECT_EQ(reactions[row].b, first_reactions[row].b);
+        EXPECT_EQ(reactions[row].a_becomes, first_reactions[row].a_becomes);
+        EXPECT_EQ(reactions[row].b_becomes, first_reactions[row].b_becomes);
+        EXPECT_EQ(reactions[row].chance, first_reactions[row].chance);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "panel/panel_layout.hpp"
 
 #include "sand/particles.hpp"
+#include "support/catalogue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +23,58 @@ protected:
 
 constexpr std::size_t material_count = static_cast<std::size_t>(M::COUNT);
 
-// The groups come from the catalogue's own columns: a new material lands somewhere sensible.
-TEST_F(PanelLayoutTest, GroupsFollowWhatEachMaterialDoes) {
+// The panel puts each built-in material where it has always been.
+TEST_F(PanelLayoutTest, EveryMaterialIsInItsGroup) {
     const struct {
         M material;
         MaterialGroup group;
     } cases[] = {
-        {M::Rock, MaterialGroup::Solids},   {M::Glass, MaterialGroup::Solids},
-        {M::Sand, MaterialGroup::Powders},  {M::Snow, MaterialGroup::Powders},
-        {M::Water, MaterialGroup::Liquids}, {M::SaltWater, MaterialGroup::Liquids},
-        {M::Steam, MaterialGroup::Gases},   {M::Smoke, MaterialGroup::Gases},
-        {M::Fire, MaterialGroup::Fire},     {M::Wood, MaterialGroup::Fire},
-        {M::Methane, MaterialGroup::Fire},  {M::Gunpowder, MaterialGroup::Fire},
-        {M::Seed, MaterialGroup::Life},     {M::Plant, MaterialGroup::Life},
-        {M::Air, MaterialGroup::Tools},     {M::Cloner, MaterialGroup::Tools},
-        {M::Drain, MaterialGroup::Tools},
+        {M::Air, MaterialGroup::Tools},           {M::Rock, MaterialGroup::Solids},
+        {M::Lava, MaterialGroup::Liquids},        {M::Sand, MaterialGroup::Powders},
+        {M::MoltenGlass, MaterialGroup::Liquids}, {M::Glass, MaterialGroup::Solids},
+        {M::Water, MaterialGroup::Liquids},       {M::Ice, MaterialGroup::Solids},
+        {M::Steam, MaterialGroup::Gases},         {M::Wood, MaterialGroup::Fire},
+        {M::Fire, MaterialGroup::Fire},           {M::Smoke, MaterialGroup::Gases},
+        {M::Ash, MaterialGroup::Powders},         {M::Oil, MaterialGroup::Fire},
+        {M::Methane, MaterialGroup::Fire},        {M::Gunpowder, MaterialGroup::Fire},
+        {M::Salt, MaterialGroup::Powders},        {M::SaltWater, MaterialGroup::Liquids},
+        {M::Acid, MaterialGroup::Liquids},        {M::Dirt, MaterialGroup::Powders},
+        {M::Mud, MaterialGroup::Powders},         {M::Seed, MaterialGroup::Life},
+        {M::Plant, MaterialGroup::Life},          {M::Snow, MaterialGroup::Powders},
+        {M::Cloner, MaterialGroup::Tools},        {M::Drain, MaterialGroup::Tools},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(group_of(c.material), c.group) << material_name(c.material);
     }
+}
+
+// A material registered after the built-in ones shows under the group its traits name, whatever
+// else they say: here a copy of plant, which burns and grows, filed with the powders.
+TEST_F(PanelLayoutTest, ARegisteredMaterialShowsInTheGroupItsTraitsName) {
+    const CatalogueRestorer restore;
+    const M moss = static_cast<M>(material_count);
+    materials[moss] = materials[M::Plant];
+    material_traits[moss] = material_traits[M::Plant];
+    material_traits[moss].name = "moss";
+    material_traits[moss].group = MaterialGroup::Powders;
+    registered_materials = material_count + 1;
+    derive_step_tables();
+
+    const PanelLayout found = lay_out_panel("moss");
+    ASSERT_EQ(found.swatch_count, 1u);
+    EXPECT_EQ(found.swatches[0].material, moss);
+    ASSERT_EQ(found.heading_count, 1u);
+    EXPECT_EQ(found.headings[0].group, MaterialGroup::Powders);
+    // In the whole panel it comes last of the powders, after the built-in ones.
+    const PanelLayout all = lay_out_panel("");
+    std::size_t at = 0;
+    while (at < all.swatch_count && all.swatches[at].material != moss) {
+        ++at;
+    }
+    ASSERT_GT(at, 0u);
+    ASSERT_LT(at + 1, all.swatch_count);
+    EXPECT_EQ(group_of(all.swatches[at - 1].material), MaterialGroup::Powders);
+    EXPECT_NE(group_of(all.swatches[at + 1].material), MaterialGroup::Powders);
 }
 
 TEST_F(PanelLayoutTest, NamesMatchAnyPartOfTheirNameWithoutCase) {

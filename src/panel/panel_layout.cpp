@@ -6,16 +6,6 @@ namespace {
 
 using M = MaterialID;
 
-bool grows_from_a_sprout(MaterialID material) {
-    for (std::size_t i = 0; i < registered_materials; ++i) {
-        const MaterialTraits& traits = material_traits[static_cast<M>(i)];
-        if (traits.sprout_chance > 0.0f && traits.sprouts_into == material) {
-            return true;
-        }
-    }
-    return false;
-}
-
 char lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
@@ -29,28 +19,7 @@ const char* group_name(MaterialGroup group) {
 }
 
 MaterialGroup group_of(MaterialID material) {
-    const MaterialTraits& traits = material_traits[material];
-    if (material == M::Air || traits.clones || traits.drains) {
-        return MaterialGroup::Tools;
-    }
-    if (traits.sprout_chance > 0.0f || grows_from_a_sprout(material)) {
-        return MaterialGroup::Life;
-    }
-    if (traits.flame || traits.burns) {
-        return MaterialGroup::Fire;
-    }
-    switch (materials[material].behavior) {
-        case BehaviorID::Powder:
-            return MaterialGroup::Powders;
-        case BehaviorID::Liquid:
-            return MaterialGroup::Liquids;
-        case BehaviorID::Gas:
-            return MaterialGroup::Gases;
-        case BehaviorID::Solid:
-        case BehaviorID::COUNT:
-            break;
-    }
-    return MaterialGroup::Solids;
+    return material_traits[material].group;
 }
 
 std::string panel_name(MaterialID material) {

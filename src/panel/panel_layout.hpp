@@ -8,31 +8,16 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 
 // Where the material panel puts things, worked out from the catalogue and the typed filter alone,
 // in picture units, so that it can be tried without a window.
 
-// What a material is for, as the panel groups them.
-enum class MaterialGroup : std::uint8_t {
-    Solids,
-    Powders,
-    Liquids,
-    Gases,
-    Fire,
-    Life,
-    Tools,
-    COUNT
-};
-constexpr std::size_t material_group_count = static_cast<std::size_t>(MaterialGroup::COUNT);
-
+// A group's heading.
 const char* group_name(MaterialGroup group);
 
-// The group of a material, from the registered catalogue: air, the cloner and the drain are tools;
-// what sprouts or what grows from a sprout is life; what is aflame or burns is fire; every other
-// material goes by how it moves.
+// The group a material is shown in: the catalogue's own column for it.
 MaterialGroup group_of(MaterialID material);
 
 // A material's name as the panel shows it: its command-line name, with spaces for hyphens.

@@ -13,98 +13,58 @@ void register_material_behaviors() {
     derive_move_draws();
 }
 
-void register_materials() {
-    using M = MaterialID;
-    using B = BehaviorID;
-    // Thresholds marked "none" hold 0 and the material's own ID, which the phase change ignores.
-    // Sand and molten glass are named after their behaviors, "powder" and "liquid", on purpose:
-    // that is what the overlay has always shown for them.
-    // clang-format off
-    //                  behavior   identifier density high:temp  new          low:temp  new
-    //                  base colour                      colour offset  paint temperature
-    materials[M::Air] = Material{
-                        B::Solid,  "air",     0.0f,   0.0f,    M::Air,         0.0f,    M::Air,
-                        sf::Color(0, 0, 0, 255),        0, 20.0f};
-    materials[M::Rock] = Material{
-                        B::Solid,  "rock",    4.0f,   700.0f,  M::Lava,        0.0f,    M::Rock,
-                        sf::Color(128, 128, 128, 255),  5, 20.0f};
-    materials[M::Lava] = Material{
-                        B::Liquid, "lava",    0.3f,   0.0f,    M::Lava,        699.0f,  M::Rock,
-                        sf::Color(255, 115, 0, 255),    25, 1500.0f};
-    materials[M::Sand] = Material{
-                        B::Powder, "powder",  1.1f,   1700.0f, M::MoltenGlass, 0.0f,    M::Sand,
-                        sf::Color(255, 255, 0, 255),    25, 20.0f};
-    materials[M::MoltenGlass] = Material{
-                        B::Liquid, "liquid",  0.2f,   0.0f,    M::MoltenGlass, 1499.0f, M::Glass,
-                        sf::Color(255, 188, 79, 255),   20, 1800.0f};
-    materials[M::Glass] = Material{
-                        B::Solid,  "glass",   4.0f,   1500.0f, M::MoltenGlass, 0.0f,    M::Glass,
-                        sf::Color(207, 255, 245, 255),  5, 20.0f};
-    materials[M::Water] = Material{
-                        B::Liquid, "water",   0.1f,   100.0f,  M::Steam,       0.0f,    M::Ice,
-                        sf::Color(0, 128, 255, 255),    15, 20.0f};
-    materials[M::Ice] = Material{
-                        B::Solid,  "ice",     4.0f,   1.0f,    M::Water,       0.0f,    M::Ice,
-                        sf::Color(131, 206, 255, 255),  15, -30.0f};
-    materials[M::Steam] = Material{
-                        B::Gas,    "steam",   0.01f,  0.0f,    M::Steam,       0.0f,    M::Water,
-                        sf::Color(200, 200, 200, 255),  5, 20.0f};
-    materials[M::Wood] = Material{
-                        B::Solid,  "wood",    4.0f,   0.0f,    M::Wood,        0.0f,    M::Wood,
-                        sf::Color(150, 95, 45, 255),    10, 20.0f};
-    materials[M::Fire] = Material{
-                        B::Gas,    "fire",    0.003f, 0.0f,    M::Fire,        0.0f,    M::Fire,
-                        sf::Color(255, 90, 0, 255),     35, 900.0f};
-    materials[M::Smoke] = Material{
-                        B::Gas,    "smoke",   0.008f, 0.0f,    M::Smoke,       0.0f,    M::Smoke,
-                        sf::Color(100, 100, 100, 255),  10, 20.0f};
-    materials[M::Ash] = Material{
-                        B::Powder, "ash",     0.08f,  0.0f,    M::Ash,         0.0f,    M::Ash,
-                        sf::Color(185, 180, 170, 255),  8, 20.0f};
-    materials[M::Oil] = Material{
-                        B::Liquid, "oil",     0.05f,  0.0f,    M::Oil,         0.0f,    M::Oil,
-                        sf::Color(150, 110, 20, 255),   8, 20.0f};
-    materials[M::Methane] = Material{
-                        B::Gas,    "methane", 0.02f,  0.0f,    M::Methane,     0.0f,    M::Methane,
-                        sf::Color(170, 220, 140, 255),  8, 20.0f};
-    materials[M::Gunpowder] = Material{
-                        B::Powder, "gunpowder", 1.0f, 0.0f,    M::Gunpowder,   0.0f,    M::Gunpowder,
-                        sf::Color(55, 55, 65, 255),     8, 20.0f};
-    materials[M::Salt] = Material{
-                        B::Powder, "salt",    1.2f,   0.0f,    M::Salt,        0.0f,    M::Salt,
-                        sf::Color(255, 235, 200, 255),  6, 20.0f};
-    materials[M::SaltWater] = Material{
-                        B::Liquid, "salt water", 0.15f, 0.0f, M::SaltWater,   -21.0f,  M::Ice,
-                        sf::Color(40, 95, 190, 255),    10, 20.0f};
-    materials[M::Acid] = Material{
-                        B::Liquid, "acid",    0.12f,  0.0f,    M::Acid,        0.0f,    M::Acid,
-                        sf::Color(175, 255, 0, 255),    20, 20.0f};
-    materials[M::Dirt] = Material{
-                        B::Powder, "dirt",    1.3f,   0.0f,    M::Dirt,        0.0f,    M::Dirt,
-                        sf::Color(105, 68, 38, 255),    10, 20.0f};
-    materials[M::Mud] = Material{
-                        B::Powder, "mud",     1.4f,   0.0f,    M::Mud,         0.0f,    M::Mud,
-                        sf::Color(70, 45, 30, 255),     8, 20.0f};
-    materials[M::Seed] = Material{
-                        B::Powder, "seed",    0.9f,   0.0f,    M::Seed,        0.0f,    M::Seed,
-                        sf::Color(220, 200, 120, 255),  10, 20.0f};
-    materials[M::Plant] = Material{
-                        B::Solid,  "plant",   4.0f,   0.0f,    M::Plant,       0.0f,    M::Plant,
-                        sf::Color(40, 170, 40, 255),    15, 20.0f};
-    materials[M::Snow] = Material{
-                        B::Powder, "snow",    0.09f,  0.0f,    M::Water,       0.0f,    M::Snow,
-                        sf::Color(230, 242, 255, 255),  5, -10.0f};
-    materials[M::Cloner] = Material{
-                        B::Solid,  "cloner",  4.0f,   0.0f,    M::Cloner,      0.0f,    M::Cloner,
-                        sf::Color(200, 50, 200, 255),   0, 20.0f};
-    materials[M::Drain] = Material{
-                        B::Solid,  "drain",   4.0f,   0.0f,    M::Drain,       0.0f,    M::Drain,
-                        sf::Color(30, 30, 70, 255),     0, 20.0f};
-    // clang-format on
+namespace {
 
-    registered_materials = static_cast<std::size_t>(MaterialID::COUNT);
-    register_material_traits();
-    register_reactions();
+Material material_of(const MaterialRow& row) {
+    // A phase change the row leaves out holds 0 degrees and the material itself, which the step
+    // ignores.
+    const PhaseChange& high = row.above;
+    const PhaseChange& low = row.below;
+    return Material{row.behavior,
+                    row.identifier,
+                    row.density,
+                    high.temp,
+                    high.into.value_or(row.id),
+                    low.temp,
+                    low.into.value_or(row.id),
+                    sf::Color(row.color.r, row.color.g, row.color.b, 255),
+                    row.color_offset,
+                    row.paint_temp};
+}
+
+MaterialTraits traits_of(const MaterialRow& row) {
+    MaterialTraits traits;
+    static_cast<MaterialConduct&>(traits) = row.conduct;
+    traits.name = row.name;
+    traits.description = row.description;
+    traits.group = row.group;
+    return traits;
+}
+
+MaterialSet materials_tagged(MaterialTags tags) {
+    MaterialSet tagged;
+    for (const MaterialRow& row : builtin_materials) {
+        if (share_a_tag(row.tags, tags)) {
+            tagged |= material_bit(row.id);
+        }
+    }
+    return tagged;
+}
+
+}  // namespace
+
+void register_materials() {
+    for (const MaterialRow& row : builtin_materials) {
+        materials[row.id] = material_of(row);
+        material_traits[row.id] = traits_of(row);
+    }
+    registered_materials = builtin_materials.size();
+    reactions.clear();
+    for (const ReactionRow& row : builtin_reactions) {
+        reactions.push_back(Reaction{row.a, row.b.materials | materials_tagged(row.b.tags),
+                                     row.a_becomes, row.b_becomes, row.chance, row.min_temp,
+                                     row.max_temp});
+    }
     derive_step_materials();
 }
 
@@ -148,8 +108,8 @@ void derive_step_materials() {
             }
         }
         step.density = material.density;
-        if (!is_wide(id) && (is_wide(material.state_change_high_new) ||
-                             is_wide(material.state_change_low_new))) {
+        if (!is_wide(id) &&
+            (is_wide(material.state_change_high_new) || is_wide(material.state_change_low_new))) {
             wide_by_phase_change = true;
         }
         reaction_rows.data[m].clear();

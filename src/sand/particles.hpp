@@ -78,9 +78,7 @@ public:
         const auto m = static_cast<unsigned>(material);
         return ((words[m / 64] >> (m % 64)) & 1u) != 0;
     }
-    constexpr bool empty() const {
-        return (words[0] | words[1] | words[2] | words[3]) == 0;
-    }
+    constexpr bool empty() const { return (words[0] | words[1] | words[2] | words[3]) == 0; }
     // The first 32 materials' bits, bit m for material m: what the step compares for a whole
     // ring of neighbours at once.
     constexpr std::uint32_t low_bits() const { return static_cast<std::uint32_t>(words[0]); }
@@ -150,14 +148,23 @@ enum class StateUse : std::uint8_t {
     Cloned,   // 0 until it has taken a material, then that material's number plus 1
 };
 
-// What a material does besides moving and changing phase. Every column has a default that does
-// nothing, so the classic materials leave it as it is.
-struct MaterialTraits {
-    // A registered material's name on the command line and in scene files (the built-in ones
-    // have theirs in material_names as well).
-    std::string name;
-    // A line on what it does.
-    std::string description;
+// What a material is for, as the material panel groups them.
+enum class MaterialGroup : std::uint8_t {
+    Solids,
+    Powders,
+    Liquids,
+    Gases,
+    Fire,
+    Life,
+    Tools,
+    COUNT
+};
+constexpr std::size_t material_group_count = static_cast<std::size_t>(MaterialGroup::COUNT);
+
+// What a material does besides moving and changing phase: the traits that a constant row of the
+// built-in catalogue can hold. Every column has a default that does nothing, so the classic
+// materials leave it as it is.
+struct MaterialConduct {
     StateUse state_use = StateUse::None;
 
     // Burning: above ignition_temp it catches by itself; touching anything aflame it catches with
@@ -192,9 +199,19 @@ struct MaterialTraits {
     float sprout_chance = 0.0f;
 
     // Whether the step has anything of the above to do for it: derived, see derive_step_materials.
-    bool active() const {
+    constexpr bool active() const {
         return burns || flame || lifetime != 0 || clones || drains || sprout_chance > 0.0f;
     }
+};
+
+// A registered material's traits: its conduct, and what the program tells of it.
+struct MaterialTraits : MaterialConduct {
+    // Its name on the command line and in scene files (the built-in ones have theirs in
+    // material_names as well).
+    std::string name;
+    // A line on what it does.
+    std::string description;
+    MaterialGroup group = MaterialGroup::Solids;
 };
 
 // Material a, touching a material of set b, becomes a_becomes and the other b_becomes, with
@@ -210,6 +227,87 @@ struct Reaction {
     float min_temp = -std::numeric_limits<float>::infinity();
     float max_temp = std::numeric_limits<float>::infinity();
 };
+
+// Classes of materials that a reaction can name as a whole, one bit each. A row says which
+// classes its material belongs to, so that a new material joins every reaction meant for a class
+// from its own row.
+enum class MaterialTags : std::uint8_t {
+    None = 0,
+    CorrodedByAcid = 1u << 0,
+};
+constexpr MaterialTags operator|(MaterialTags a, MaterialTags b) {
+    return static_cast<MaterialTags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool share_a_tag(MaterialTags a, MaterialTags b) {
+    return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
+}
+
+// A row's phase change: past `temp` the material becomes `into`. Without `into` there is none.
+struct PhaseChange {
+    float temp = 0.0f;
+    std::optional<MaterialID> into;
+};
+
+// A row's colour. Every material is opaque.
+struct RowColor {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+};
+
+// One built-in material, the whole of it: register_materials spreads each row over materials and
+// material_traits.
+struct MaterialRow {
+    MaterialID id{};
+    // On the command line and in scene files: the same as material_names[id].
+    const char* name = "";
+    // What the overlay shows.
+    const char* identifier = "";
+    BehaviorID behavior{};
+    float density = 0.0f;
+    MaterialGroup group{};
+    // The phase changes above a temperature and below one.
+    PhaseChange above;
+    PhaseChange below;
+    RowColor color;
+    std::int32_t color_offset = 0;
+    float paint_temp = 20.0f;
+    MaterialTags tags = MaterialTags::None;
+    MaterialConduct conduct;
+    const char* description = "";
+};
+
+// What a reaction row's `a` reacts with: these materials, and every built-in one whose row
+// carries any of these tags.
+struct Touching {
+    MaterialSet materials;
+    MaterialTags tags = MaterialTags::None;
+};
+
+// A built-in reaction, as a Reaction but for `b`, which may name classes of materials.
+struct ReactionRow {
+    MaterialID a{};
+    Touching b;
+    MaterialID a_becomes{};
+    MaterialID b_becomes{};
+    float chance = 0.0f;
+    float min_temp = -std::numeric_limits<float>::infinity();
+    float max_temp = std::numeric_limits<float>::infinity();
+};
+
+// The rows of a constant table, for a range-for.
+template <typename Row>
+struct RowSpan {
+    const Row* first = nullptr;
+    std::size_t size = 0;
+    constexpr const Row* begin() const { return first; }
+    constexpr const Row* end() const { return first + size; }
+};
+
+// The built-in catalogue (src/catalogue/material_rows.cpp): a row for each material, in the
+// enumeration's order, and the reactions, in the order the step tries them.
+extern const std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> builtin_materials;
+extern const RowSpan<ReactionRow> builtin_reactions;
 
 // How many entries a table indexed by `Enum` has: one per enumerator, and for materials one for
 // every number the catalogue has room for.
@@ -313,11 +411,8 @@ inline Mt19937 gen = [] {
 }();
 
 void register_material_behaviors();
-// Fills materials, material_traits and reactions.
+// Fills materials, material_traits and reactions from the built-in catalogue's rows.
 void register_materials();
-// The parts of register_materials that fill material_traits and reactions.
-void register_material_traits();
-void register_reactions();
 // Work out step_materials from materials, and move_draws (sand/move_draw.hpp) from behaviors. Each
 // register function derives what it has just written; whoever changes the catalogue afterwards
 // calls derive_step_tables, which does both.

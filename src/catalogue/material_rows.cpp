@@ -1,0 +1,266 @@
+#include "sand/particles.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+using M = MaterialID;
+using B = BehaviorID;
+using G = MaterialGroup;
+
+constexpr PhaseChange never{};
+constexpr MaterialTags untagged = MaterialTags::None;
+constexpr MaterialTags corroded_by_acid = MaterialTags::CorrodedByAcid;
+
+// Moves and changes phase, nothing more.
+constexpr MaterialConduct inert{};
+
+// What burns: catches above `ignition` by itself or with `catch_chance` a step from anything
+// aflame, burns `steps` steps at `flame` degrees or hotter, putting `gives_off` into the air above
+// it with `give_off_chance` a step, and ends as `into`.
+constexpr MaterialConduct burning(float ignition, float catch_chance, std::uint8_t steps,
+                                  float flame, M into, M gives_off = M::Air,
+                                  float give_off_chance = 0.0f) {
+    MaterialConduct conduct;
+    conduct.state_use = StateUse::Burning;
+    conduct.burns = true;
+    conduct.ignition_temp = ignition;
+    conduct.catch_chance = catch_chance;
+    conduct.burn_steps = steps;
+    conduct.flame_temp = flame;
+    conduct.burns_into = into;
+    conduct.gives_off = gives_off;
+    conduct.give_off_chance = give_off_chance;
+    return conduct;
+}
+
+constexpr MaterialConduct ageing(std::uint8_t steps, M into) {
+    MaterialConduct conduct;
+    conduct.state_use = StateUse::Life;
+    conduct.lifetime = steps;
+    conduct.ages_into = into;
+    return conduct;
+}
+
+constexpr MaterialConduct aflame(MaterialConduct conduct) {
+    conduct.flame = true;
+    return conduct;
+}
+
+constexpr MaterialConduct sprouting(MaterialConduct conduct, MaterialSet soil, MaterialSet water,
+                                    M into, float chance) {
+    conduct.soil = soil;
+    conduct.water = water;
+    conduct.sprouts_into = into;
+    conduct.sprout_chance = chance;
+    return conduct;
+}
+
+constexpr MaterialConduct cloning(float chance) {
+    MaterialConduct conduct;
+    conduct.state_use = StateUse::Cloned;
+    conduct.clones = true;
+    conduct.clone_chance = chance;
+    return conduct;
+}
+
+constexpr MaterialConduct draining() {
+    MaterialConduct conduct;
+    conduct.drains = true;
+    return conduct;
+}
+
+}  // namespace
+
+// Every built-in material, one row each, in the enumeration's order: a new material is a row here,
+// its enumerator and name in sand/particles.hpp, and its line in the README. A threshold the row
+// leaves out is `never`. Sand and molten glass show "powder" and "liquid" on the overlay on
+// purpose: that is what it has always shown for them. A row's description is its line in the
+// README's table of materials and in the material panel.
+// clang-format off
+constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> builtin_materials = {{
+    // id            name            overlay       behavior   density group
+    //     phase change above        below                colour           offset paint
+    //     tags              conduct
+    //     description
+    {M::Air,         "air",          "air",        B::Solid,  0.0f,   G::Tools,
+        never,                     never,               {0, 0, 0},       0,  20.0f,
+        untagged,         inert,
+        "empty space; painting it erases"},
+    {M::Rock,        "rock",         "rock",       B::Solid,  4.0f,   G::Solids,
+        {700.0f, M::Lava},         never,               {128, 128, 128}, 5,  20.0f,
+        corroded_by_acid, inert,
+        "solid; melts into lava above 700 degrees"},
+    {M::Lava,        "lava",         "lava",       B::Liquid, 0.3f,   G::Liquids,
+        never,                     {699.0f, M::Rock},   {255, 115, 0},   25, 1500.0f,
+        corroded_by_acid, inert,
+        "hot liquid; cools into rock below 699 degrees"},
+    {M::Sand,        "sand",         "powder",     B::Powder, 1.1f,   G::Powders,
+        {1700.0f, M::MoltenGlass}, never,               {255, 255, 0},   25, 20.0f,
+        corroded_by_acid, inert,
+        "falls and piles; melts into molten glass above 1700 degrees"},
+    {M::MoltenGlass, "molten-glass", "liquid",     B::Liquid, 0.2f,   G::Liquids,
+        never,                     {1499.0f, M::Glass}, {255, 188, 79},  20, 1800.0f,
+        untagged,         inert,
+        "hot liquid; sets into glass below 1499 degrees"},
+    {M::Glass,       "glass",        "glass",      B::Solid,  4.0f,   G::Solids,
+        {1500.0f, M::MoltenGlass}, never,               {207, 255, 245}, 5,  20.0f,
+        untagged,         inert,
+        "solid; melts above 1500 degrees; acid does not eat it"},
+    {M::Water,       "water",        "water",      B::Liquid, 0.1f,   G::Liquids,
+        {100.0f, M::Steam},        {0.0f, M::Ice},      {0, 128, 255},   15, 20.0f,
+        untagged,         inert,
+        "flows; boils into steam above 100 degrees, freezes into ice below 0"},
+    {M::Ice,         "ice",          "ice",        B::Solid,  4.0f,   G::Solids,
+        {1.0f, M::Water},          never,               {131, 206, 255}, 15, -30.0f,
+        corroded_by_acid, inert,
+        "solid; melts into water above 1 degree"},
+    {M::Steam,       "steam",        "steam",      B::Gas,    0.01f,  G::Gases,
+        never,                     {0.0f, M::Water},    {200, 200, 200}, 5,  20.0f,
+        untagged,         inert,
+        "rises; condenses into water below 0 degrees"},
+    {M::Wood,        "wood",         "wood",       B::Solid,  4.0f,   G::Fire,
+        never,                     never,               {150, 95, 45},   10, 20.0f,
+        corroded_by_acid, burning(300.0f, 0.05f, 100, 600.0f, M::Ash, M::Fire, 0.2f),
+        "solid; burns when fire touches it or above 300 degrees, leaving ash and smoke"},
+    {M::Fire,        "fire",         "fire",       B::Gas,    0.003f, G::Fire,
+        never,                     never,               {255, 90, 0},    35, 900.0f,
+        untagged,         aflame(ageing(20, M::Smoke)),
+        "hot and short-lived; sets fire to what burns around it, dies "
+        "into smoke; water, salt water and steam put it out"},
+    {M::Smoke,       "smoke",        "smoke",      B::Gas,    0.008f, G::Gases,
+        never,                     never,               {100, 100, 100}, 10, 20.0f,
+        untagged,         ageing(60, M::Air),
+        "rises, and fades to air after a while"},
+    {M::Ash,         "ash",          "ash",        B::Powder, 0.08f,  G::Powders,
+        never,                     never,               {185, 180, 170}, 8,  20.0f,
+        corroded_by_acid, inert,
+        "light powder: it floats on water"},
+    {M::Oil,         "oil",          "oil",        B::Liquid, 0.05f,  G::Fire,
+        never,                     never,               {150, 110, 20},  8,  20.0f,
+        untagged,         burning(250.0f, 0.3f, 30, 700.0f, M::Smoke, M::Fire, 0.3f),
+        "flows and floats on water; burns, with smoke"},
+    {M::Methane,     "methane",      "methane",    B::Gas,    0.02f,  G::Fire,
+        never,                     never,               {170, 220, 140}, 8,  20.0f,
+        untagged,         burning(600.0f, 1.0f, 1, 900.0f, M::Fire),
+        "gas that rises above steam; burns in a flash when fire reaches it"},
+    {M::Gunpowder,   "gunpowder",    "gunpowder",  B::Powder, 1.0f,   G::Fire,
+        never,                     never,               {55, 55, 65},    8,  20.0f,
+        corroded_by_acid, burning(200.0f, 1.0f, 2, 1200.0f, M::Fire),
+        "powder that burns very fast: a lit trail burns to its other end"},
+    {M::Salt,        "salt",         "salt",       B::Powder, 1.2f,   G::Powders,
+        never,                     never,               {255, 235, 200}, 6,  20.0f,
+        corroded_by_acid, inert,
+        "dissolves in water, making salt water; melts ice and snow"},
+    {M::SaltWater,   "salt-water",   "salt water", B::Liquid, 0.15f,  G::Liquids,
+        never,                     {-21.0f, M::Ice},    {40, 95, 190},   10, 20.0f,
+        untagged,         inert,
+        "flows, and sinks below water; boils into steam above 100 degrees, leaving salt"},
+    {M::Acid,        "acid",         "acid",       B::Liquid, 0.12f,  G::Liquids,
+        never,                     never,               {175, 255, 0},   20, 20.0f,
+        untagged,         inert,
+        "eats what it touches and is used up doing it; glass, the cloner and the drain resist it"},
+    {M::Dirt,        "dirt",         "dirt",       B::Powder, 1.3f,   G::Powders,
+        never,                     never,               {105, 68, 38},   10, 20.0f,
+        corroded_by_acid, inert,
+        "powder; turns into mud with water; soil for seeds"},
+    {M::Mud,         "mud",          "mud",        B::Powder, 1.4f,   G::Powders,
+        never,                     never,               {70, 45, 30},    8,  20.0f,
+        corroded_by_acid, inert,
+        "wet dirt; dries back into dirt above 100 degrees, giving steam"},
+    {M::Seed,        "seed",         "seed",       B::Powder, 0.9f,   G::Life,
+        never,                     never,               {220, 200, 120}, 10, 20.0f,
+        corroded_by_acid, sprouting(burning(250.0f, 0.2f, 5, 400.0f, M::Ash),
+                                    materials_of(M::Dirt, M::Mud), materials_of(M::Water, M::Mud),
+                                    M::Plant, 0.05f),
+        "on dirt or mud with water near, sprouts into a plant; burns"},
+    {M::Plant,       "plant",        "plant",      B::Solid,  4.0f,   G::Life,
+        never,                     never,               {40, 170, 40},   15, 20.0f,
+        corroded_by_acid, burning(250.0f, 0.1f, 40, 500.0f, M::Ash, M::Fire, 0.1f),
+        "grows into the water next to it, drinking it; burns"},
+    {M::Snow,        "snow",         "snow",       B::Powder, 0.09f,  G::Powders,
+        {0.0f, M::Water},          never,               {230, 242, 255}, 5,  -10.0f,
+        corroded_by_acid, inert,
+        "light powder; melts into water above 0 degrees"},
+    {M::Cloner,      "cloner",       "cloner",     B::Solid,  4.0f,   G::Tools,
+        never,                     never,               {200, 50, 200},  0,  20.0f,
+        untagged,         cloning(0.2f),
+        "takes the first material that touches it, then fills the air "
+        "around it with that material"},
+    {M::Drain,       "drain",        "drain",      B::Solid,  4.0f,   G::Tools,
+        never,                     never,               {30, 30, 70},    0,  20.0f,
+        untagged,         draining(),
+        "swallows every particle that can move and touches it"},
+}};
+// clang-format on
+
+namespace {
+
+template <typename... Ids>
+constexpr Touching touching(Ids... ids) {
+    return Touching{materials_of(ids...), MaterialTags::None};
+}
+constexpr Touching tagged(MaterialTags tags) {
+    return Touching{MaterialSet{}, tags};
+}
+
+constexpr float hot = 100.0f;
+
+// clang-format off
+constexpr ReactionRow reaction_rows_in_order[] = {
+    // a           touching a                  a becomes  b becomes     chance  a from degrees
+    {M::Salt,      touching(M::Water),         M::Air,    M::SaltWater, 0.1f},
+    {M::Salt,      touching(M::Ice, M::Snow),  M::Salt,   M::SaltWater, 0.05f},
+    {M::Dirt,      touching(M::Water),         M::Mud,    M::Air,       0.1f},
+    {M::Mud,       touching(M::Air),           M::Dirt,   M::Steam,     0.1f,   hot},
+    {M::SaltWater, touching(M::Air),           M::Salt,   M::Steam,     0.5f,   hot},
+    {M::Acid,      tagged(corroded_by_acid),   M::Air,    M::Air,       0.1f},
+    {M::Fire,      touching(M::Water),         M::Air,    M::Steam,     0.5f},
+    {M::Fire,      touching(M::SaltWater),     M::Air,    M::SaltWater, 0.5f},
+    {M::Fire,      touching(M::Steam),         M::Air,    M::Steam,     0.5f},
+    {M::Plant,     touching(M::Water),         M::Plant,  M::Plant,     0.02f},
+};
+// clang-format on
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// The command line knows the built-in names before anything is registered, from material_names.
+constexpr bool rows_follow_the_names() {
+    for (std::size_t k = 0; k < builtin_materials.size(); ++k) {
+        if (builtin_materials[k].id != static_cast<MaterialID>(k) ||
+            !same_text(builtin_materials[k].name, material_names[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(rows_follow_the_names(), "row k is material k, under its name in material_names");
+
+// A reaction meant for a class that no row belongs to would never happen.
+constexpr bool every_tag_named_is_carried() {
+    for (const ReactionRow& reaction : reaction_rows_in_order) {
+        bool carried = reaction.b.tags == MaterialTags::None;
+        for (const MaterialRow& row : builtin_materials) {
+            carried = carried || share_a_tag(row.tags, reaction.b.tags);
+        }
+        if (!carried) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(every_tag_named_is_carried(), "a reaction names a tag no material carries");
+
+}  // namespace
+
+const RowSpan<ReactionRow> builtin_reactions{reaction_rows_in_order,
+                                             std::size(reaction_rows_in_order)};
