@@ -359,8 +359,10 @@ class FullDiskScreenshotTest(unittest.TestCase):
         # With room again the same key saves a whole picture, and says nothing more on stderr.
         os.remove(self.disk("filler"))
         app.xdotool("key", "F2")
+        # The picture is written to a hidden file first and named when it is whole: wait for the
+        # name, not the temporary file.
         names = wait_for("the PNG", lambda: [name for name in os.listdir(self.disk())
-                                            if name.endswith(".png")])
+                                            if name.endswith(".png") and not name.startswith(".")])
         self.assertRegex(names[0], r"^siltbox-\d{8}-\d{6}(-\d+)?\.png$")
         self.assertEqual(sorted(os.listdir(self.disk())), sorted(["fonts", names[0]]))
         self.assertEqual(read_png(self.disk(names[0])).size, app.size())
