@@ -65,13 +65,24 @@ public:
     void read(const Particle* cells, const Ring& ring) {
         std::uint32_t sets[8];
         far = 0;
-        for (std::size_t k = 0; k < 8; ++k) {
-            const MaterialID material =
-                k < ring.size() ? cells[ring.index_of(k)].material : MaterialID::Air;
-            const auto m = static_cast<unsigned>(material);
-            sets[k] = k < ring.size() && m < 32 ? std::uint32_t{1} << m : 0;
-            far |= unsigned{m >= 32} << k;
-            far_materials[k] = material;
+        // A catalogue of no more than 32 materials, as the built-in one is, needs no look at
+        // the others: the loop stays as short as it always was.
+        if (registered_materials <= 32) {
+            for (std::size_t k = 0; k < 8; ++k) {
+                sets[k] = k < ring.size()
+                              ? std::uint32_t{1}
+                                    << static_cast<unsigned>(cells[ring.index_of(k)].material)
+                              : 0;
+            }
+        } else {
+            for (std::size_t k = 0; k < 8; ++k) {
+                const MaterialID material =
+                    k < ring.size() ? cells[ring.index_of(k)].material : MaterialID::Air;
+                const auto m = static_cast<unsigned>(material);
+                sets[k] = k < ring.size() && m < 32 ? std::uint32_t{1} << m : 0;
+                far |= unsigned{m >= 32} << k;
+                far_materials[k] = material;
+            }
         }
 #if defined(__SSE2__)
         // Put together from the values rather than read from the array: a whole read of what
