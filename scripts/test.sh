@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Siltbox with its tests and benchmarks and runs every test; then the unit tests once more
-# under AddressSanitizer and UBSan, and the fuzzer for a fixed number of runs. Tests that need a
-# display start their own Xvfb when DISPLAY is unset. Arguments go to every ctest run.
+# Builds Siltbox with its tests and benchmarks and runs every test; then builds it once more with
+# clang under AddressSanitizer and UBSan and runs the unit tests and the fuzzers there, each fuzzer
+# for a fixed number of runs. Tests that need a display start their own Xvfb when DISPLAY is unset.
+# Arguments go to every ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,15 +11,31 @@ jobs=$(nproc)
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
+
+# One build serves the unit tests under the sanitizers and the fuzzers (libFuzzer comes with
+# clang only): compiling everything a second time would cost more than all the tests together.
+CXX=clang++ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSILTBOX_SANITIZE=ON \
+    -DSILTBOX_FUZZ=ON -DSILTBOX_BUILD_BENCHMARKS=OFF >/dev/null
+# The end-to-end tests spend much of their time waiting on the program and the X server, which
+# leaves a core idle. The sanitizer build takes that idle time, at the lowest priority, so that it
+# never slows a test down: every test process outranks it. It runs in a process group of its own,
+# ended with the script, and its output waits in a log until the tests are through.
+build_log=build/sanitize/build.log
+set -m
+nice -n 19 cmake --build build/sanitize -j "$jobs" >"$build_log" 2>&1 &
+sanitize_build=$!
+set +m
+trap 'kill -- -"$sanitize_build" 2>/dev/null || true' EXIT
+
 ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
 
-# The unit tests again, with every sanitizer report fatal.
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSILTBOX_SANITIZE=ON \
-    -DSILTBOX_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" "$@"
+build_status=0
+wait "$sanitize_build" || build_status=$?
+trap - EXIT
+cat "$build_log"
+if ((build_status != 0)); then
+    exit "$build_status"
+fi
 
-# libFuzzer comes with clang only, so the fuzzer has a build of its own.
-CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSILTBOX_FUZZ=ON >/dev/null
-cmake --build build/fuzz -j "$jobs" --target simulation_fuzz scene_fuzz
-ctest --test-dir build/fuzz --output-on-failure "$@"
+# The unit tests again and the fuzzers, with every sanitizer report fatal.
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" "$@"

@@ -447,7 +447,11 @@ std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps) {
     ParticleSimulation sim(size);
     for (int y = 0; y < size.y; ++y) {
         for (int x = 0; x < size.x; ++x) {
-            place(sim, x, y, static_cast<MaterialID>(pick(scene_rng)), temp(scene_rng));
+            // Drawn one at a time: the order in which a call's arguments are worked out differs
+            // between compilers, and the recorded grids come from the temperature drawn first.
+            const float t = temp(scene_rng);
+            const auto material = static_cast<MaterialID>(pick(scene_rng));
+            place(sim, x, y, material, t);
         }
     }
     gen.seed(seed);
@@ -478,8 +482,10 @@ void expect_steps_match_plain_visits(sf::Vector2i size, int air_in_ten, int step
     ParticleSimulation fast(size);
     for (int y = 0; y < size.y; ++y) {
         for (int x = 0; x < size.x; ++x) {
-            place(fast, x, y, static_cast<MaterialID>(pick(scene_rng)),
-                  temps[pick_temp(scene_rng)]);
+            // One draw at a time, so that every compiler builds the same world.
+            const float t = temps[pick_temp(scene_rng)];
+            const auto material = static_cast<MaterialID>(pick(scene_rng));
+            place(fast, x, y, material, t);
         }
     }
     ParticleSimulation plain = fast;
