@@ -42,12 +42,25 @@ void paint_press(Session& session, const InputFilter::Press& press) {
                            material);
 }
 
+// A held key repeats as a release and a press at the same moment. The window library passes the
+// release over when it finds the press behind it, but on a busy machine the press may not have
+// arrived yet, and the release comes through as if the key had gone up. For Escape that would
+// make a key held down since another program look pressed here afresh, and quit: a release of
+// Escape while it is still down is taken for the repeat it is.
+bool escape_repeat_release(const sf::Event& event) {
+    return event.type == sf::Event::KeyReleased && event.key.code == sf::Keyboard::Escape &&
+           escape_held();
+}
+
 }  // namespace
 
 void handle_events(Session& session) {
     sf::Event event;
     InputFilter& input = session.input;
     while (session.window.pollEvent(event)) {
+        if (escape_repeat_release(event)) {
+            continue;
+        }
         input.observe(event, button_position(session, event));
         if (event.type == sf::Event::Closed || escape_quits(session)) {
             session.window.close();
