@@ -12,7 +12,7 @@ import sys
 
 # Lowest first. A path belongs to the layer of the longest prefix that matches it.
 LAYERS = [
-    ("base", ["tunables/", "random/", "geometry/", "text/", "files/", "fonts/", "fps/",
+    ("base", ["tunables/", "rules/", "random/", "geometry/", "text/", "files/", "fonts/", "fps/",
               "viewport/", "multi-threading/", "controls/", "input/", "gl/"]),
     ("catalogue", ["catalogue/", "sand/particles."]),
     ("world", ["step/", "sand/"]),

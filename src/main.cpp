@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     const bool loaded = start.world.has_value();
     Session session(window, arial, starting_world(command, std::move(start.world)),
                     std::move(scene), loaded, command.paused);
+    session.player = command.play;
     FrameDrawing frame(arial);
     FpsCounter counter;
     // Takes the steps and shows the frames: for a world bigger than the default, each step runs

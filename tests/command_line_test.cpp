@@ -1,9 +1,12 @@
 #include "app/command_line.hpp"
+#include "app/starting_world.hpp"
+#include "sand/world.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,13 @@ TEST(CommandLine, WindowOptions) {
     EXPECT_EQ(parse({"--seed=0"}).command.seed, 0u);
     EXPECT_EQ(parse({"--size", "576x288"}).command.size, sf::Vector2i(576, 288));
     EXPECT_EQ(parse({"--size=1x1"}).command.size, sf::Vector2i(1, 1));
+    EXPECT_FALSE(parse({}).command.play);
+    EXPECT_FALSE(parse({}).command.rules);
+    EXPECT_TRUE(parse({"--play"}).command.play);
+    EXPECT_EQ(parse({"--rules", "natural"}).command.rules, Rules::Natural);
+    EXPECT_EQ(parse({"--rules=classic", "--play"}).command.rules, Rules::Classic);
+    EXPECT_EQ(parse({"--steps", "1", "--rules", "natural", "--out", "a"}).command.rules,
+              Rules::Natural);
 }
 
 TEST(CommandLine, StepsWithPaintsInOrder) {
@@ -117,6 +127,12 @@ TEST(CommandLine, UsageErrors) {
         {"--info"},
         {"--info", "a.silt", "b.silt"},
         {"--info", "a.silt", "--seed", "3"},
+        {"--info", "a.silt", "--play"},
+        {"--info", "a.silt", "--rules", "natural"},
+        {"--rules", "Natural"},
+        {"--rules", ""},
+        {"--rules"},
+        {"--steps", "1", "--play", "--out", "a.silt"},
         {"a.silt", "b.silt"},
         // What the message repeats of an argument reaches the terminal escaped.
         {"--seed", "1\n2"},
@@ -138,6 +154,30 @@ TEST(CommandLine, UsageErrors) {
     std::remove(existing.c_str());
     // A size for a scene that does not exist yet is a new world's size.
     EXPECT_EQ(parse({"--size", "4x4", existing}).usage_error, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartingWorld, RulesOfANewWorldAndOfAScene) {
+    const auto rules_of = [](std::vector<std::string> words, std::optional<Rules> scene_rules) {
+        std::optional<World> loaded;
+        if (scene_rules) {
+            ParticleSimulation scene({4, 4});
+            scene.set_rules(*scene_rules);
+            loaded = capture_world(scene, gen);
+        }
+        return starting_world(parse(std::move(words)).command, std::move(loaded)).get_rules();
+    };
+    EXPECT_EQ(rules_of({}, std::nullopt), Rules::Classic);
+    EXPECT_EQ(rules_of({"--play"}, std::nullopt), Rules::Natural);
+    EXPECT_EQ(rules_of({"--play", "--rules", "classic"}, std::nullopt), Rules::Classic);
+    EXPECT_EQ(rules_of({"--rules", "natural"}, std::nullopt), Rules::Natural);
+    // A scene keeps its own rules unless --rules changes them.
+    EXPECT_EQ(rules_of({"--play"}, Rules::Classic), Rules::Classic);
+    EXPECT_EQ(rules_of({}, Rules::Natural), Rules::Natural);
+    EXPECT_EQ(rules_of({"--rules", "classic"}, Rules::Natural), Rules::Classic);
 }
 
 }  // namespace

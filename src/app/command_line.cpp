@@ -120,13 +120,14 @@ ParsedCommandLine usage_error(std::string reason) {
     return parsed;
 }
 
-enum Option { Seed = 1000, Paused, Steps, Paint, Out, Info, Help, Version, Size };
+enum Option { Seed = 1000, Paused, Steps, Paint, Out, Info, Help, Version, Size, Play, RulesSet };
 
 }  // namespace
 
 const char* synopsis() {
-    return "usage: siltbox [--seed N] [--paused] [--size COLSxROWS] [SCENE]\n"
-           "       siltbox --steps N [--seed N] [--size COLSxROWS]"
+    return "usage: siltbox [--play] [--rules RULES] [--seed N] [--paused] [--size COLSxROWS]"
+           " [SCENE]\n"
+           "       siltbox --steps N [--rules RULES] [--seed N] [--size COLSxROWS]"
            " [--paint MATERIAL:COL,ROW,SIZE]... [--out FILE] [SCENE]\n"
            "       siltbox --info SCENE\n"
            "       siltbox --help | --version\n";
@@ -140,6 +141,10 @@ std::string help_text() {
            "it opens the window on a new 64 by 32 world; H in the window shows the keys.\n"
            "\n"
            "Options:\n"
+           "  --play            the player's program: new worlds under natural rules\n"
+           "  --rules RULES     classic (as always) or natural (liquids level, heat\n"
+           "                    leaves, steam rains) for a new world; with a SCENE, its\n"
+           "                    rules change to these\n"
            "  SCENE             a scene file (.silt) to open; if it does not exist yet, the\n"
            "                    world starts empty and Ctrl+S saves it there\n"
            "  --seed N          seed the random engine with N (0 to 4294967295) so that a\n"
@@ -228,6 +233,17 @@ std::string take_option(int code, const std::string& name, const std::string& va
             command.scene = value;
             read.info_given = true;
             return "";
+        case Play:
+            command.play = true;
+            return "";
+        case RulesSet: {
+            const std::optional<Rules> rules = rules_from_name(value);
+            if (!rules) {
+                return "--rules wants classic or natural, not '" + shown + "'";
+            }
+            command.rules = *rules;
+            return "";
+        }
         case Help:
             read.help = true;
             return "";
@@ -266,7 +282,8 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
     }
     if (read.info_given) {
         if (!operands.empty() || read.steps_given || command.seed || command.paused ||
-            !command.paints.empty() || command.out || command.size) {
+            !command.paints.empty() || command.out || command.size || command.play ||
+            command.rules) {
             return usage_error("--info takes a scene and nothing else");
         }
         command.mode = RunMode::Info;
@@ -281,6 +298,9 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
     if (read.steps_given) {
         if (command.paused) {
             return usage_error("--paused is for the window, not for --steps");
+        }
+        if (command.play) {
+            return usage_error("--play is for the window, not for --steps");
         }
         if (!command.out && !command.scene) {
             return usage_error("--steps needs --out FILE or a SCENE to write to");
@@ -308,11 +328,18 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     static const option long_options[] = {
-        {"seed", required_argument, nullptr, Seed},   {"paused", no_argument, nullptr, Paused},
-        {"steps", required_argument, nullptr, Steps}, {"paint", required_argument, nullptr, Paint},
-        {"out", required_argument, nullptr, Out},     {"info", required_argument, nullptr, Info},
-        {"help", no_argument, nullptr, Help},         {"version", no_argument, nullptr, Version},
-        {"size", required_argument, nullptr, Size},   {nullptr, 0, nullptr, 0},
+        {"seed", required_argument, nullptr, Seed},
+        {"paused", no_argument, nullptr, Paused},
+        {"steps", required_argument, nullptr, Steps},
+        {"paint", required_argument, nullptr, Paint},
+        {"out", required_argument, nullptr, Out},
+        {"info", required_argument, nullptr, Info},
+        {"help", no_argument, nullptr, Help},
+        {"version", no_argument, nullptr, Version},
+        {"size", required_argument, nullptr, Size},
+        {"play", no_argument, nullptr, Play},
+        {"rules", required_argument, nullptr, RulesSet},
+        {nullptr, 0, nullptr, 0},
     };
 
     // getopt_long may reorder its array, so it gets a copy; the strings themselves stay as they

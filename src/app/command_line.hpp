@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/rules.hpp"
 #include "sand/particles.hpp"
 
 #include <SFML/System/Vector2.hpp>
@@ -35,6 +36,10 @@ struct CommandLine {
     std::optional<std::string> out;
     std::optional<sf::Vector2i> size;
     std::optional<std::string> scene;
+    // --play: the player's program, with its own defaults (new worlds under natural rules).
+    bool play = false;
+    // --rules: the rules of a new world, or new rules for a loaded scene.
+    std::optional<Rules> rules;
 };
 
 // Either what was asked, or the one-line reason why the arguments make no sense.

@@ -10,6 +10,11 @@ ParticleSimulation starting_world(const CommandLine& command, std::optional<Worl
     ParticleSimulation sim(command.size.value_or(default_world_size));
     if (loaded) {
         restore_world(std::move(*loaded), sim, gen);
+    } else if (command.play) {
+        sim.set_rules(Rules::Natural);
+    }
+    if (command.rules) {
+        sim.set_rules(*command.rules);
     }
     if (command.seed) {
         gen.seed(*command.seed);

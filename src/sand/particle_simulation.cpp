@@ -140,7 +140,7 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
 
 // Flattened: every call a step makes is inlined into it, so the compiler sees each visit whole
 // and no visit pays for a call.
-[[gnu::flatten]] void ParticleSimulation::update() {
+[[gnu::flatten]] void ParticleSimulation::update_classic() {
     // The count stops at its largest value rather than wrapping to 0: a world that old still
     // runs, and its count still says it is at least that old.
     if (step_count != std::numeric_limits<std::uint64_t>::max()) {
@@ -182,6 +182,12 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
         }
         visit_edge({size.x - 1, y});
     }
+}
+
+// The natural rules' step. For now it is the classic one: the natural rules' own movement, heat
+// and mechanisms take its place piece by piece.
+void ParticleSimulation::update_natural() {
+    update_classic();
 }
 
 void ParticleSimulation::update_particle(sf::Vector2i coordinate) {

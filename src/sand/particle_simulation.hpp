@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/grid_geometry.hpp"
+#include "rules/rules.hpp"
 #include "sand/particles.hpp"
 #include "step/neighbors.hpp"
 
@@ -34,8 +35,21 @@ public:
     // clearing them anyway.
     ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells, std::uint64_t step_count);
 
-    // Advances the grid by one step: bottom row first, each row left to right.
-    void update();
+    // Advances the grid by one step under the world's rules.
+    void update() {
+        if (rules == Rules::Natural) {
+            update_natural();
+        } else {
+            update_classic();
+        }
+    }
+    // One step under the classic rules: bottom row first, each row left to right.
+    void update_classic();
+    // One step under the natural rules.
+    void update_natural();
+    // The rules the world runs under; a new world runs under the classic ones.
+    Rules get_rules() const { return rules; }
+    void set_rules(Rules new_rules) { rules = new_rules; }
     // Paints the square of cells around the cell under a pixel position. A material fills only
     // air cells; Air erases whatever the square holds.
     void brush(int brush_size, sf::Vector2i position, MaterialID material);
@@ -83,6 +97,7 @@ private:
     std::uint16_t cell_px;
     std::uint16_t gap;
     std::uint64_t step_count = 0;
+    Rules rules = Rules::Classic;
     // How many cells hold anything but air. Every change the grid makes to itself keeps it; a
     // step changes it only where a cell becomes another material, so no frame has to count every
     // cell. Only a write from outside (a test's, through the probe) leaves it to be counted again.

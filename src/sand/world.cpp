@@ -4,7 +4,8 @@
 
 bool World::operator==(const World& other) const {
     if (size != other.size || step_count != other.step_count ||
-        random_state != other.random_state || cells.size() != other.cells.size()) {
+        random_state != other.random_state || rules != other.rules ||
+        cells.size() != other.cells.size()) {
         return false;
     }
     for (std::size_t k = 0; k < cells.size(); ++k) {
@@ -24,10 +25,12 @@ World capture_world(const ParticleSimulation& sim, const Mt19937& engine) {
     world.cells = sim.get_cells();
     world.step_count = sim.get_step_count();
     world.random_state = engine.get_state();
+    world.rules = sim.get_rules();
     return world;
 }
 
 void restore_world(World world, ParticleSimulation& sim, Mt19937& engine) {
     sim = ParticleSimulation(world.size, std::move(world.cells), world.step_count);
+    sim.set_rules(world.rules);
     engine.set_state(world.random_state);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "random/mt19937.hpp"
+#include "rules/rules.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 
@@ -17,6 +18,7 @@ struct World {
     std::vector<Particle> cells;  // size.x * size.y, row by row; `moved` is not kept
     std::uint64_t step_count = 0;
     Mt19937::State random_state;
+    Rules rules = Rules::Classic;
 
     // Temperatures compare by their bits, so -0 and +0 differ, as they do in a file.
     bool operator==(const World& other) const;

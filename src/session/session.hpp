@@ -57,6 +57,8 @@ struct Session {
     // Which of the display's input is meant for this window.
     InputFilter input;
 
+    // The player's program (--play): its own defaults where the plain run keeps the specified ones.
+    bool player = false;
     bool paused = false;
     bool heat_view = false;
     // The frame-rate limit handed to the window; 0 for none.
