@@ -124,7 +124,7 @@ def bad_scenes(good):
     ]
     cells = cells_at(good)
     for size in (1, 7, 8, 11, 12, 100, cells, cells + 4, len(good) - 5, len(good) - 1):
-        cases.append((f"cut to {size} bytes", good[:size], "cut short" if size < 2533 else
+        cases.append((f"cut to {size} bytes", good[:size], "cut short" if size < 2538 else
                       "checksum"))
     for at in (0, 9, 13, 30, cells + 2, len(good) - 10, len(good) - 2):
         cases.append((f"byte {at} flipped", flipped(good, at), ""))
