@@ -33,11 +33,22 @@ constexpr std::size_t checksum_size = 4;
 // Version 1: the cell data's length right after the engine, then at least one byte of cell
 // data. The smallest file of any version is a 1.0 one.
 constexpr std::size_t smallest_scene = after_engine + 4 + 1 + checksum_size;  // 2533
-// From version 2 on a material table of at least one entry comes first, and no material's name
-// is shorter than three letters ("air").
-constexpr std::size_t shortest_known_name = 3;
+// From version 2 on a material table of at least one entry comes first, and its names are ones
+// this program knows.
+constexpr std::size_t shortest_material_name() {
+    std::size_t shortest = std::numeric_limits<std::size_t>::max();
+    for (const char* name : material_names) {
+        std::size_t length = 0;
+        while (name[length] != '\0') {
+            ++length;
+        }
+        shortest = std::min(shortest, length);
+    }
+    return shortest;
+}
 constexpr std::size_t smallest_scene_with_table =
-    smallest_scene + 1 + 1 + shortest_known_name;  // 2538
+    smallest_scene + 1 + 1 + shortest_material_name();  // 2538, with "air"
+static_assert(smallest_scene_with_table == 2538, "docs/scene-format.md gives the smallest file");
 
 // Material, temperature bits and red, green, blue, alpha, laid out as planes so that alike bytes
 // sit together for the compressor, each cell's four temperature bytes and four channels side by
