@@ -126,8 +126,8 @@ SceneLoad load_scene_file(const std::string& path) {
     for (;;) {
         if (filled == bytes.size()) {
             if (bytes.size() > max_scene_file_bytes) {
-                return refuse("the file grew past the " + largest_read_text() +
-                              " that this Siltbox reads while it was read");
+                return refuse("the file grew while it was read, past the " + largest_read_text() +
+                              " that this Siltbox reads");
             }
             bytes.resize(std::min<std::size_t>(bytes.size() * 2, max_scene_file_bytes + 1));
         }
