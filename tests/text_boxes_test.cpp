@@ -3,6 +3,8 @@
 // the message; and the boxes keep clear of each other and of the palette bar.
 
 #include "guide/key_guide.hpp"
+#include "heat_legend/heat_legend.hpp"
+#include "overlay/overlay.hpp"
 #include "panel/material_panel.hpp"
 #include "sand/particle_simulation.hpp"
 #include "session/bindings.hpp"
@@ -181,6 +183,37 @@ TEST_F(TextBoxes, WithThePanelOpenTheStatusLineIsBelowItAndTheBrushFrameHidden) 
         }
     }
     EXPECT_GT(lit, 20);
+}
+
+// The heat view's key lies below the grid, between the general text, whatever material is
+// selected and however large its figures, and the cell text at x 450; its figures and caption
+// inside it, apart from each other, each figure under its mark.
+TEST_F(TextBoxes, TheHeatViewsKeyLiesBetweenTheOverlayTextsBelowTheGrid) {
+    const HeatLegend legend(arial);
+    const sf::FloatRect box = legend.bounds();
+    EXPECT_TRUE(inside(box, {0.0f, 288.0f, 450.0f, 72.0f})) << describe(box);
+    for (std::size_t i = 0; i < registered_materials; ++i) {
+        sf::Text general(
+            compose_general_info("paused\n", materials[static_cast<MaterialID>(i)].identifier,
+                                 "temperature", 1000, 135, 165888),
+            arial, 15);
+        general.setPosition(15.0f, 268.0f);
+        EXPECT_FALSE(general.getGlobalBounds().intersects(box))
+            << materials[static_cast<MaterialID>(i)].identifier << ": "
+            << describe(general.getGlobalBounds());
+    }
+    std::vector<sf::FloatRect> parts = {legend.strip_bounds(), legend.caption_bounds()};
+    for (std::size_t i = 0; i < HeatLegend::mark_count; ++i) {
+        const sf::FloatRect figure = legend.figure_bounds(i);
+        EXPECT_NEAR(figure.left + figure.width / 2.0f, legend.mark_x(i), 1.5f) << i;
+        parts.push_back(figure);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(inside(parts[i], box)) << i;
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            EXPECT_FALSE(parts[i].intersects(parts[j])) << i << " and " << j;
+        }
+    }
 }
 
 }  // namespace

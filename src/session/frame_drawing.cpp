@@ -35,13 +35,20 @@ float status_top(const Session& session) {
 }
 
 FrameDrawing::FrameDrawing(const sf::Font& font)
-    : general_info("", font, 15), particle_info("", font, 15) {
+    : general_info("", font, 15), particle_info("", font, 15), heat_legend(font) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
 }
 
+CellColoring grid_coloring(const Session& session) {
+    if (!session.heat_view) {
+        return CellColoring::Standard;
+    }
+    return session.player ? CellColoring::Thermal : CellColoring::Temperature;
+}
+
 void FrameDrawing::prepare_grid(const Session& session) {
-    grid_picture.prepare(session.sim, session.heat_view);
+    grid_picture.prepare(session.sim, grid_coloring(session));
 }
 
 void FrameDrawing::draw(const Session& session, int fps) {
@@ -55,7 +62,7 @@ void FrameDrawing::draw(const Session& session, int fps) {
 
     sf::RenderWindow& window = session.window;
     window.clear(sf::Color(0, 0, 0, 255));
-    sim.draw_sfml(window, session.heat_view, grid_picture);
+    grid_picture.draw(sim, window, grid_coloring(session));
     // Under the open panel the buttons paint nothing, so no frame claims cells there.
     if (!session.panel.is_open()) {
         sim.draw_brush_outline_sfml(window, session.brush_size, session.mouse_pos);
@@ -63,6 +70,9 @@ void FrameDrawing::draw(const Session& session, int fps) {
     session.sidebar.draw_sfml(window, palette_square_size, palette_padding);
     window.draw(particle_info, sf::RenderStates::Default);
     window.draw(general_info, sf::RenderStates::Default);
+    if (grid_coloring(session) == CellColoring::Thermal) {
+        heat_legend.draw(window);
+    }
     session.key_guide.draw(window);
     session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
                                             static_cast<float>(session.mouse_pos.y)));
@@ -76,6 +86,6 @@ sf::Image FrameDrawing::world_picture(const Session& session) {
     const sf::FloatRect area(0.0f, 0.0f, static_cast<float>(extent.x),
                              static_cast<float>(extent.y));
     return capture_area(session.window, area, [&](sf::RenderTarget& target) {
-        session.sim.draw_sfml(target, session.heat_view, grid_picture);
+        grid_picture.draw(session.sim, target, grid_coloring(session));
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -7,6 +8,10 @@
 #include <SFML/Graphics/Text.hpp>
 
 struct Session;
+
+// The colouring the grid is shown in: the standard one, or with the heat view on the temperature
+// colouring, in the player's program the thermal scale.
+CellColoring grid_coloring(const Session& session);
 
 // Where the status line's top lies: at the top of the picture, or below the open panel.
 float status_top(const Session& session);
@@ -32,4 +37,6 @@ private:
     GridPicture grid_picture;
     sf::Text general_info;
     sf::Text particle_info;
+    // The thermal scale's key, shown with it.
+    HeatLegend heat_legend;
 };
