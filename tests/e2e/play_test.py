@@ -24,6 +24,9 @@ EIGHT_COLOURS = [(255, 255, 0), (128, 128, 128), (0, 128, 255), (0, 255, 0),
 FOUR_COLOURS = EIGHT_COLOURS[:4]
 SAND, ROCK, WATER, STEAM, LAVA = range(5)
 
+# Room temperature, 20 degrees, on the player's thermal scale.
+ROOM_THERMAL = (22, 22, 30)
+
 # The grid without the general text's corner, for comparing whole pictures of the world.
 GRID_ROWS = 260
 
@@ -250,6 +253,34 @@ class PlayTest(ProgramTestCase):
                  and has_text(self.shot(), 30, 40, 180, 330))
         app.xdotool("key", "h")
         wait_for("the guide gone", lambda: self.shot()(*frame) == (0, 0, 0))
+
+
+class PlayersHeatViewTest(ProgramTestCase):
+    """The player's program: T shows the thermal scale and its key below the grid."""
+
+    args = ("--play",)
+    shot, click_at, pause, paint = PlayTest.shot, PlayTest.click_at, PlayTest.pause, PlayTest.paint
+
+    def test_t_shows_the_thermal_scale_and_its_key(self):
+        app = self.app
+        self.pause()
+        self.click_at(*PALETTE[SAND])
+        sand = block(range(9, 14), range(9, 14))
+        self.paint(100, 100, lambda shot: sand <= cells_where(shot, is_sand))
+        app.move_pointer(620, 340)
+        # The key's strip: its first mark (-30 degrees) deep blue, its last (3000) white.
+        cold_end, hot_end = (228, 310), (228 + 26 * 8, 310)
+        self.assertEqual(self.shot()(*cold_end), (0, 0, 0))
+
+        app.xdotool("key", "t")
+        # New particles sit at 20 degrees: dark, as room temperature is on the scale.
+        wait_for("sand drawn by temperature",
+                 lambda: cells_where(self.shot(), lambda c: c == ROOM_THERMAL) == sand)
+        wait_for("the key", lambda: self.shot()(*cold_end) == (10, 50, 220)
+                 and self.shot()(*hot_end) == (255, 255, 255))
+        app.xdotool("key", "t")
+        wait_for("sand in its own colours", lambda: cells_where(self.shot(), is_sand) == sand)
+        wait_for("the key gone", lambda: self.shot()(*cold_end) == (0, 0, 0))
 
 
 class ScreenshotTest(unittest.TestCase):
