@@ -96,7 +96,7 @@ TEST_F(TextBoxes, EveryTextOfTheMaterialPanelLiesInsideItsFrame) {
     MaterialPanel panel(arial);
     panel.open();
     EXPECT_GE(panel.description_lines(), 2u) << "fire's line is wider than the frame";
-    std::vector<std::string> filters = {"", "salt", "xyz", "fire and"};
+    std::vector<std::string> filters = {"", "salt", "xyz", "fire and", "wwwwwwwwwwwwwwww"};
     for (char c = 'a'; c <= 'z'; ++c) {
         filters.push_back(std::string(1, c));
     }
