@@ -44,8 +44,6 @@ sf::FloatRect united(const sf::FloatRect& a, const sf::FloatRect& b) {
 
 }  // namespace
 
-constexpr std::array<int, HeatLegend::mark_count> HeatLegend::marks;
-
 float HeatLegend::mark_x(std::size_t i) const {
     return strip_left + mark_spacing * static_cast<float>(i);
 }

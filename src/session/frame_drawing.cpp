@@ -26,6 +26,13 @@ const std::string& display_mode_info(bool heat_view) {
 
 }  // namespace
 
+CellColoring grid_coloring(const Session& session) {
+    if (!session.heat_view) {
+        return CellColoring::Standard;
+    }
+    return session.player ? CellColoring::Thermal : CellColoring::Temperature;
+}
+
 float status_top(const Session& session) {
     if (!session.panel.is_open()) {
         return StatusLine::margin;
@@ -38,13 +45,6 @@ FrameDrawing::FrameDrawing(const sf::Font& font)
     : general_info("", font, 15), particle_info("", font, 15), heat_legend(font) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
-}
-
-CellColoring grid_coloring(const Session& session) {
-    if (!session.heat_view) {
-        return CellColoring::Standard;
-    }
-    return session.player ? CellColoring::Thermal : CellColoring::Temperature;
 }
 
 void FrameDrawing::prepare_grid(const Session& session) {
