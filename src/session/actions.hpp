@@ -3,6 +3,7 @@
 #include <SFML/Window/Event.hpp>
 
 struct Session;
+class FrameDrawing;
 
 // What the keys and buttons of the bindings table do, one function each. Each takes the event
 // that set it off, for what it carries (a wheel's delta, a typed character).
@@ -24,9 +25,11 @@ void redo(Session& session, const sf::Event& event);
 void save(Session& session, const sf::Event& event);
 // The one place a file replaces the running world; undo takes it back.
 void revert(Session& session, const sf::Event& event);
+// F2: the world as shown, without what lies over it; Shift+F2: the whole window as seen.
 void request_screenshot(Session& session, const sf::Event& event);
+void request_window_screenshot(Session& session, const sf::Event& event);
 void toggle_guide(Session& session, const sf::Event& event);
 
-// The second half of F2: takes the screenshot asked for, once the frame is drawn and before it is
-// shown.
-void take_requested_screenshot(Session& session);
+// The second half of F2 and Shift+F2: takes the screenshot asked for, once the frame is drawn and
+// before it is shown; `frame` draws the world's picture anew for F2.
+void take_requested_screenshot(Session& session, FrameDrawing& frame);
