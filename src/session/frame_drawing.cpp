@@ -1,6 +1,7 @@
 #include "session/frame_drawing.hpp"
 
 #include "overlay/overlay.hpp"
+#include "picture/mask_drawing.hpp"
 #include "session/session.hpp"
 #include "ui/palette.hpp"
 
@@ -35,19 +36,47 @@ void FrameDrawing::prepare_grid(const Session& session) {
     grid_picture.prepare(session.sim, session.heat_view);
 }
 
+void FrameDrawing::draw_tools(const Session& session) {
+    const ParticleSimulation& sim = session.sim;
+    sf::RenderWindow& window = session.window;
+    const GridGeometry& geometry = sim.get_geometry();
+    const ShapeTool& shape = session.tools.shape_tool;
+    if (shape.active()) {
+        cover_cells(geometry, shape.preview(), sf::Color(255, 255, 255, 90), preview_quads);
+        window.draw(preview_quads);
+        outline_cells(geometry, shape.preview(), sf::Color(255, 0, 0, 255), 2.0f, outline_quads);
+        window.draw(outline_quads);
+        return;
+    }
+    if (session.tools.shape == BrushShape::Square) {
+        sim.draw_brush_outline_sfml(window, session.brush_size, session.mouse_pos);
+        return;
+    }
+    const std::optional<sf::Vector2i> centre = geometry.brush_centre(session.mouse_pos);
+    if (!centre) {
+        return;
+    }
+    brush_cells.reset(sim.get_size());
+    mark_brush(brush_cells, BrushShape::Round, session.brush_size, *centre);
+    outline_cells(geometry, brush_cells, sf::Color(255, 0, 0, 255), 2.0f, outline_quads);
+    window.draw(outline_quads);
+}
+
 void FrameDrawing::draw(const Session& session, int fps) {
     const ParticleSimulation& sim = session.sim;
     const MaterialID selected = session.sidebar.get_selected_of_index();
-    general_info.setString(compose_general_info(paused_info(session.paused),
-                                                materials[selected].identifier,
-                                                display_mode_info(session.heat_view), fps,
-                                                session.playback_speed, sim.get_particle_count()));
+    const std::optional<CellTool> tool = session.tools.cell_tool;
+    general_info.setString(
+        compose_general_info(paused_info(session.paused),
+                             tool ? cell_tool_status(*tool) : materials[selected].identifier,
+                             display_mode_info(session.heat_view), fps, session.playback_speed,
+                             sim.get_particle_count()));
     particle_info.setString(compose_particle_info(sim.get_particle_information(session.mouse_pos)));
 
     sf::RenderWindow& window = session.window;
     window.clear(sf::Color(0, 0, 0, 255));
     sim.draw_sfml(window, session.heat_view, grid_picture);
-    sim.draw_brush_outline_sfml(window, session.brush_size, session.mouse_pos);
+    draw_tools(session);
     session.sidebar.draw_sfml(window, palette_square_size, palette_padding);
     window.draw(particle_info, sf::RenderStates::Default);
     window.draw(general_info, sf::RenderStates::Default);

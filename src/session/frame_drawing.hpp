@@ -1,9 +1,11 @@
 #pragma once
 
+#include "geometry/cell_mask.hpp"
 #include "picture/grid_picture.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 struct Session;
 
@@ -20,8 +22,17 @@ public:
     void draw(const Session& session, int fps);
 
 private:
+    // The brush's outline, square as always or the round shape's cells; and a dragged shape's
+    // preview.
+    void draw_tools(const Session& session);
+
     // Kept from frame to frame; it follows the world's size.
     GridPicture grid_picture;
     sf::Text general_info;
     sf::Text particle_info;
+    // The round brush's cells and the quads drawn for it and for the preview, kept from frame to
+    // frame.
+    CellMask brush_cells;
+    sf::VertexArray outline_quads;
+    sf::VertexArray preview_quads;
 };

@@ -7,6 +7,7 @@
 #include "sand/particle_simulation.hpp"
 #include "status/status_line.hpp"
 #include "tools/brush_tool.hpp"
+#include "tools/toolbox.hpp"
 #include "tunables/tunables.hpp"
 #include "ui/sidebar.hpp"
 
@@ -40,6 +41,8 @@ struct Session {
     // The brush: a stroke from the first frame it reaches a cell, with the left or right button
     // down, until both buttons are up is one step of history.
     BrushTool brush_tool;
+    // Shapes, replace, fill and the cell tools.
+    Toolbox tools;
 
     StatusLine status;
     KeyGuide key_guide;
@@ -59,6 +62,9 @@ struct Session {
 
     // The player's program (--play): its own defaults where the plain run keeps the specified ones.
     bool player = false;
+    // Run without any argument: the brush stamps only where the pointer is at each frame, as it
+    // always has. Every other run draws strokes without gaps.
+    bool plain_run = false;
     bool paused = false;
     bool heat_view = false;
     // The frame-rate limit handed to the window; 0 for none.
@@ -66,3 +72,7 @@ struct Session {
     // F2 asks; the shot is taken once the frame is drawn, so that it holds what the window shows.
     bool screenshot_requested = false;
 };
+
+// The player's program starts with sand selected and a round brush of size 5; its bar shows the
+// last four materials chosen.
+void use_player_defaults(Session& session);
