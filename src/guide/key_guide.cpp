@@ -3,6 +3,8 @@
 #include <SFML/Graphics/RenderStates.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -36,17 +38,23 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
     title.setFillColor(sf::Color(255, 220, 120, 255));
     texts.push_back(title);
 
+    // Rows that would run past the panel at their usual height are set closer, in smaller text.
+    const float room = panel_top + panel_height - first_row - 4.0f;
+    const float count = static_cast<float>(std::max<std::size_t>(rows.size(), 1));
+    const float height = std::min(row_height, std::floor(room / count));
+    const unsigned size =
+        height >= row_height ? row_size : static_cast<unsigned>(std::max(height - 2.0f, 8.0f));
     float y = first_row;
     for (const auto& [key, effect] : rows) {
-        sf::Text key_text(key, font, row_size);
+        sf::Text key_text(key, font, size);
         key_text.setPosition(key_column, y);
         key_text.setFillColor(sf::Color(255, 220, 120, 255));
         texts.push_back(key_text);
-        sf::Text effect_text(effect, font, row_size);
+        sf::Text effect_text(effect, font, size);
         effect_text.setPosition(effect_column, y);
         effect_text.setFillColor(sf::Color::White);
         texts.push_back(effect_text);
-        y += row_height;
+        y += height;
     }
 }
 
