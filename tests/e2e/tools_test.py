@@ -144,9 +144,14 @@ class ToolsTest(unittest.TestCase):
         lit = self.shot()
         app.xdotool("key", "--delay", "20", *["f"] * 6)
         wait_for("the fuse burning", lambda: self.colour((2, 2)) != lit(*cell_pixel(2, 2)))
-        for _ in range(5):
+        # One undo a step: after four, the solid rock rectangle is all that is left.
+        for _ in range(4):
             app.xdotool("key", "ctrl+z")
-            app.wait_frames(0.05)
+        wait_for("the rock rectangle alone",
+                 lambda: cells_where(self.shot(), lambda c: not is_black(c)) -
+                 {(x, y) for x in range(26) for y in range(29, 32)} ==
+                 block(range(10, 31), range(8, 21)))
+        app.xdotool("key", "ctrl+z")
         wait_for("the world empty again",
                  lambda: not cells_where(self.shot(), lambda c: not is_black(c)) - {
                      (x, y) for x in range(26) for y in range(29, 32)})
