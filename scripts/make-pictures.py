@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the README's pictures again: a busy world with lava, water, steam, ice and glass, the
-same world in the heat view, the material panel over it, and a world of 576 by 288 cells where
-wood burns, oil and ash float, salt dissolves and seeds grow, each taken in the real window under
+same world in the heat view, the material panel over it, a world of 576 by 288 cells where
+wood burns, oil and ash float, salt dissolves and seeds grow, and a contraption built with the
+tools (rectangles, a fill, a line, ignite and heat), each taken in the real window under
 a private Xvfb (with Shift+F2, or from the screen where the keys belong to the open panel).
 
     python3 scripts/make-pictures.py [BINARY]
@@ -24,7 +25,7 @@ from harness import Siltbox, Xvfb, wait_for  # noqa: E402
 
 SEED = 20261216
 OUT = os.path.join(ROOT, "docs", "images")
-PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png"]
+PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png", "tools.png"]
 
 # The scene, as (material, column, row, brush size): a rock basin of water around a block of ice,
 # with lava poured in, a pool of lava against the basin's left wall, a bar of glass under
@@ -66,6 +67,21 @@ MATERIALS_SCENE = (
 )
 MATERIALS_STEPS = 150
 
+# A contraption built with the tools, in a world of 144 by 72 cells: a floor and a closed tank of
+# rock drawn as rectangles, the tank filled with water, a stack of wood beside it, a fuse of
+# gunpowder drawn as a line along the floor to the wood and lit at its far end, a round heap of sand on the tank's roof
+# and a bar of glass drawn over the water with replace on, seen a few steps after the light.
+TOOLS_SIZE = "144x72"
+TOOLS_EDITS = [
+    "--rect", "rock:0,66,143,71",
+    "--rect", "rock:8,28,50,65", "--rect", "air:10,30,48,63", "--fill", "water:30,45",
+    "--rect", "wood:60,40,76,65",
+    "--line", "gunpowder:77,65,140,65,1", "--ignite", "140,65,1",
+    "--brush", "round", "--paint", "sand:29,23,9",
+    "--replace", "on", "--line", "glass:10,40,48,40,1",
+]
+TOOLS_STEPS = 20
+
 # The names the command line's --paint takes.
 PAINT_NAME = {"molten glass": "molten-glass"}
 
@@ -82,6 +98,17 @@ def build_with_command_line(binary, folder, name="world.silt", scene_paints=SCEN
     result = subprocess.run(args, cwd=folder, capture_output=True, text=True)
     if result.returncode != 0:
         sys.exit(f"the scene could not be made: {result.stderr.strip()}")
+    return scene
+
+
+def build_with_tools(binary, folder, name="tools.silt"):
+    """The contraption's scene, made by the tools' options and --steps."""
+    scene = os.path.join(folder, name)
+    args = [binary, "--seed", str(SEED), "--size", TOOLS_SIZE, *TOOLS_EDITS,
+            "--steps", str(TOOLS_STEPS), "--out", scene]
+    result = subprocess.run(args, cwd=folder, capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"the contraption could not be made: {result.stderr.strip()}")
     return scene
 
 
@@ -159,6 +186,14 @@ def main():
             app.point_at(620, 340)
             time.sleep(3.5)
             take_picture(app, folder, PICTURES[3])
+        finally:
+            app.close()
+        scene = build_with_tools(binary, folder)
+        app = Siltbox(binary, xvfb, folder, ["--paused", scene], "Siltbox - tools.silt")
+        try:
+            app.point_at(620, 340)
+            time.sleep(3.5)
+            take_picture(app, folder, PICTURES[4])
         finally:
             app.close()
     finally:

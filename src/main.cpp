@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
     Session session(window, arial, starting_world(command, std::move(start.world)),
                     std::move(scene), loaded, command.paused);
     session.player = command.play;
+    session.plain_run = argc == 1;
+    if (session.player) {
+        use_player_defaults(session);
+    }
     FrameDrawing frame(arial);
     FpsCounter counter;
     // Takes the steps and shows the frames: for a world bigger than the default, each step runs

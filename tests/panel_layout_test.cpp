@@ -101,7 +101,8 @@ TEST_F(PanelLayoutTest, NamesMatchAnyPartOfTheirNameWithoutCase) {
 // the palette bar, no two swatches overlapping, and a click finds the swatch it lands on.
 TEST_F(PanelLayoutTest, EveryMaterialHasOneSwatchInsideTheFrameAndThePicture) {
     const PanelLayout layout = lay_out_panel("");
-    ASSERT_EQ(layout.swatch_count, material_count);
+    // And the tools group's three tools that are no materials.
+    ASSERT_EQ(layout.swatch_count, material_count + std::size(cell_tools));
     const sf::FloatRect picture(0.0f, 0.0f, PanelLayout::picture_width,
                                 PanelLayout::picture_height);
     const sf::FloatRect& frame = layout.frame;
@@ -109,9 +110,15 @@ TEST_F(PanelLayoutTest, EveryMaterialHasOneSwatchInsideTheFrameAndThePicture) {
     EXPECT_LE(frame.left + frame.width, 600.0f) << "the palette bar starts at x 600";
     EXPECT_LE(frame.top + frame.height, 268.0f) << "the overlay text starts at y 268";
     std::set<M> seen;
+    std::set<CellTool> tools;
     for (std::size_t i = 0; i < layout.swatch_count; ++i) {
         const sf::FloatRect& cell = layout.swatches[i].cell;
-        EXPECT_TRUE(seen.insert(layout.swatches[i].material).second);
+        const std::optional<CellTool> tool = layout.swatches[i].tool;
+        if (tool) {
+            EXPECT_TRUE(tools.insert(*tool).second);
+        } else {
+            EXPECT_TRUE(seen.insert(layout.swatches[i].material).second);
+        }
         EXPECT_GE(cell.left, frame.left);
         EXPECT_GE(cell.top, frame.top);
         EXPECT_LE(cell.left + cell.width, frame.left + frame.width);
@@ -120,7 +127,15 @@ TEST_F(PanelLayoutTest, EveryMaterialHasOneSwatchInsideTheFrameAndThePicture) {
             EXPECT_FALSE(cell.intersects(layout.swatches[j].cell)) << i << ", " << j;
         }
         const sf::Vector2f middle(cell.left + cell.width / 2, cell.top + cell.height / 2);
-        EXPECT_EQ(layout.swatch_at(middle), layout.swatches[i].material);
+        if (tool) {
+            // A tool is no material: a click finds the tool, and no material.
+            EXPECT_EQ(layout.tool_at(middle), tool);
+            EXPECT_EQ(layout.swatch_at(middle), std::nullopt);
+            EXPECT_EQ(group_of(layout.swatches[i].material), MaterialGroup::Tools);
+        } else {
+            EXPECT_EQ(layout.swatch_at(middle), layout.swatches[i].material);
+            EXPECT_EQ(layout.tool_at(middle), std::nullopt);
+        }
         // Grouped: the groups come in order.
         if (i > 0) {
             EXPECT_LE(group_of(layout.swatches[i - 1].material),

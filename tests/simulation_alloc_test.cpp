@@ -8,6 +8,9 @@
 #include "support/allocation_counter.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"
+#include "tools/brush_tool.hpp"
+#include "tools/fill.hpp"
+#include "tools/shape_tool.hpp"
 
 #include <gtest/gtest.h>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -111,6 +114,44 @@ TEST_F(Allocation, FramesAfterTheFirstAllocateNothingAtAnySize) {
         }
         EXPECT_EQ(allocations - before, 0u);
     }
+}
+
+// The tools, once warmed up by a first use: a fill of the whole largest world, the frames of a
+// stroke after its first (which records the step of history), and the preview of a dragged shape
+// touch the heap no more.
+TEST_F(Allocation, ToolsAllocateNothingAfterTheFirstUse) {
+    ParticleSimulation sim({576, 288});
+    History history;
+    RegionFill fill;
+    CellMask cells;
+    const CellAction water = CellAction::paint(M::Water, false);
+    mark_fill(fill, sim, {10, 10}, water, cells);
+    apply_action(sim, cells, water);
+    sim.clear();
+
+    std::size_t before = allocations;
+    mark_fill(fill, sim, {300, 100}, water, cells);
+    apply_action(sim, cells, water);
+    EXPECT_EQ(cells.count(), 576u * 288u);
+    EXPECT_EQ(allocations, before) << "a fill of the whole world";
+
+    BrushTool brush;
+    const BrushSettings round{BrushShape::Round, 50, true};
+    brush.drag_shaped(sim, history, round, {10, 10}, CellAction::heat(10.0f));
+    before = allocations;
+    for (int k = 0; k < 20; ++k) {
+        brush.drag_shaped(sim, history, round, {(k * 97) % 600, (k * 41) % 280},
+                          CellAction::heat(10.0f));
+    }
+    EXPECT_EQ(allocations, before) << "the frames of a stroke";
+
+    ShapeTool shape;
+    shape.press(sim, ShapeTool::Kind::Line, {5, 5}, round);
+    before = allocations;
+    for (int k = 0; k < 20; ++k) {
+        shape.move(sim, {(k * 97) % 600, (k * 41) % 280}, round);
+    }
+    EXPECT_EQ(allocations, before) << "a shape's preview";
 }
 
 }  // namespace

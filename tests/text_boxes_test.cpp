@@ -132,10 +132,11 @@ TEST_F(TextBoxes, TheStatusLineKeepsItsTextInsideItsBackingInsideThePicture) {
     }
 }
 
-// The session's frame with the material panel open and a message showing: the status line below
-// the panel's frame (not across its edge), inside the picture, and no brush frame showing through
-// the panel, though the pointer is over the grid.
-TEST_F(TextBoxes, WithThePanelOpenTheStatusLineIsBelowItAndTheBrushFrameHidden) {
+// The session's frame with the material panel open and a message showing: the message waits
+// while the panel covers its place (nothing drawn across the panel's edge, its time not running
+// out) and comes back once the panel closes; no brush frame shows through the panel, though the
+// pointer is over the grid.
+TEST_F(TextBoxes, WithThePanelOpenTheStatusLineWaitsAndTheBrushFrameIsHidden) {
     sf::RenderWindow window(sf::VideoMode(640, 360), "Siltbox");
     Session session(window, arial, ParticleSimulation(sf::Vector2i(64, 32)), std::nullopt, false,
                     true);
@@ -158,31 +159,40 @@ TEST_F(TextBoxes, WithThePanelOpenTheStatusLineIsBelowItAndTheBrushFrameHidden) 
         }
         return red;
     };
-    EXPECT_GT(red_pixels(draw()), 0) << "the brush frame over the grid";
-    EXPECT_FLOAT_EQ(status_top(session), StatusLine::margin);
+    // Bright pixels of the message's text, in its place at the top of the picture.
+    const auto message_lit = [](const sf::Image& image) {
+        int lit = 0;
+        for (unsigned y = 4; y < 24; ++y) {
+            for (unsigned x = 8; x < 300; ++x) {
+                const sf::Color c = image.getPixel(x, y);
+                lit += c.r + c.g + c.b > 600;
+            }
+        }
+        return lit;
+    };
+    const sf::Image without_panel = draw();
+    EXPECT_GT(red_pixels(without_panel), 0) << "the brush frame over the grid";
+    EXPECT_GT(message_lit(without_panel), 20);
 
     session.panel.open();
+    session.status.hold(true);
     const sf::Image with_panel = draw();
     EXPECT_EQ(red_pixels(with_panel), 0);
+    EXPECT_FALSE(session.status.visible());
+    // The panel's grey edge runs whole along its top and bottom, and nothing bright lies over
+    // its top edge where the message would be.
     const sf::FloatRect panel = session.panel.layout().frame;
-    const float top = status_top(session);
-    EXPECT_GE(top, panel.top + panel.height);
-    EXPECT_LE(top + StatusLine::height, 360.0f);
-    // The panel's grey edge runs whole along its top and bottom, and the message's text is lit
-    // below it.
     const unsigned edge_bottom = static_cast<unsigned>(panel.top + panel.height) - 1;
     for (unsigned x = 20; x < 580; x += 7) {
         EXPECT_EQ(with_panel.getPixel(x, 16), sf::Color(160, 160, 160)) << x;
         EXPECT_EQ(with_panel.getPixel(x, edge_bottom), sf::Color(160, 160, 160)) << x;
     }
-    int lit = 0;
-    for (unsigned y = static_cast<unsigned>(top); y < static_cast<unsigned>(top) + 20; ++y) {
-        for (unsigned x = 8; x < 300; ++x) {
-            const sf::Color c = with_panel.getPixel(x, y);
-            lit += c.r + c.g + c.b > 600;
-        }
-    }
-    EXPECT_GT(lit, 20);
+    // Held for longer than a message lasts, it is still there once the panel closes.
+    sf::sleep(sf::seconds(StatusLine::shown_seconds + 0.2f));
+    session.panel.close();
+    session.status.hold(false);
+    EXPECT_TRUE(session.status.visible());
+    EXPECT_GT(message_lit(draw()), 20);
 }
 
 // The heat view's key lies below the grid, between the general text, whatever material is

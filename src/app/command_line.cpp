@@ -100,6 +100,143 @@ std::optional<PaintStroke> parse_paint(const std::string& text) {
                        static_cast<int>(numbers[2])};
 }
 
+// Comma-separated whole numbers from `text`'s position `start` to its end, each within its
+// bounds: as many as `lows` holds.
+std::optional<std::vector<int>> parse_numbers(const std::string& text, std::size_t start,
+                                              const std::vector<unsigned long long>& lows,
+                                              const std::vector<unsigned long long>& highs) {
+    std::vector<int> numbers;
+    for (std::size_t k = 0; k < lows.size(); ++k) {
+        const std::size_t comma = text.find(',', start);
+        const bool last = k + 1 == lows.size();
+        if (last != (comma == std::string::npos)) {
+            return std::nullopt;
+        }
+        const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+        const std::optional<unsigned long long> value = parse_number(part, lows[k], highs[k]);
+        if (!value) {
+            return std::nullopt;
+        }
+        numbers.push_back(static_cast<int>(*value));
+        start = comma + 1;
+    }
+    return numbers;
+}
+
+constexpr unsigned long long last_column = tunables.largest_columns - 1;
+constexpr unsigned long long last_row = tunables.largest_rows - 1;
+
+// The material before the colon, and the numbers after it.
+std::optional<PaintStroke> parse_material_numbers(const std::string& text,
+                                                  const std::vector<unsigned long long>& lows,
+                                                  const std::vector<unsigned long long>& highs) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::optional<MaterialID> material = material_from_name(text.substr(0, colon));
+    const std::optional<std::vector<int>> numbers = parse_numbers(text, colon + 1, lows, highs);
+    if (!material || !numbers) {
+        return std::nullopt;
+    }
+    PaintStroke stroke;
+    stroke.material = *material;
+    stroke.cell = {(*numbers)[0], (*numbers)[1]};
+    return stroke;
+}
+
+// "MATERIAL:X0,Y0,X1,Y1,SIZE" or, for a rectangle, "MATERIAL:X0,Y0,X1,Y1".
+std::optional<PaintStroke> parse_two_cells(const std::string& text, PaintStroke::Kind kind) {
+    const bool line = kind == PaintStroke::Kind::Line;
+    std::vector<unsigned long long> lows = {0, 0, 0, 0};
+    std::vector<unsigned long long> highs = {last_column, last_row, last_column, last_row};
+    if (line) {
+        lows.push_back(min_brush_size);
+        highs.push_back(max_brush_size);
+    }
+    std::optional<PaintStroke> stroke = parse_material_numbers(text, lows, highs);
+    if (!stroke) {
+        return std::nullopt;
+    }
+    const std::size_t colon = text.find(':');
+    const std::vector<int> numbers = *parse_numbers(text, colon + 1, lows, highs);
+    stroke->kind = kind;
+    stroke->to = {numbers[2], numbers[3]};
+    stroke->size = line ? numbers[4] : 1;
+    return stroke;
+}
+
+// "MATERIAL:X,Y".
+std::optional<PaintStroke> parse_fill(const std::string& text) {
+    std::optional<PaintStroke> stroke =
+        parse_material_numbers(text, {0, 0}, {last_column, last_row});
+    if (stroke) {
+        stroke->kind = PaintStroke::Kind::Fill;
+    }
+    return stroke;
+}
+
+// A cell and a brush size, "X,Y,SIZE", from `start` on.
+std::optional<PaintStroke> parse_brush_at(const std::string& text, std::size_t start,
+                                          PaintStroke::Kind kind) {
+    const std::optional<std::vector<int>> numbers =
+        parse_numbers(text, start, {0, 0, min_brush_size}, {last_column, last_row, max_brush_size});
+    if (!numbers) {
+        return std::nullopt;
+    }
+    PaintStroke stroke;
+    stroke.kind = kind;
+    stroke.cell = {(*numbers)[0], (*numbers)[1]};
+    stroke.size = (*numbers)[2];
+    return stroke;
+}
+
+// Degrees, as "-40", "150" or "2.5": an optional minus, digits, and a fraction of digits, within
+// the span of temperatures a particle may have.
+std::optional<float> parse_degrees(const std::string& text) {
+    std::size_t k = text.empty() || text[0] != '-' ? 0 : 1;
+    const std::size_t digits_from = k;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+        ++k;
+    }
+    if (k == digits_from || k - digits_from > 5) {
+        return std::nullopt;
+    }
+    if (k < text.size() && text[k] == '.') {
+        const std::size_t fraction_from = ++k;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+            ++k;
+        }
+        if (k == fraction_from || k - fraction_from > 3) {
+            return std::nullopt;
+        }
+    }
+    if (k != text.size()) {
+        return std::nullopt;
+    }
+    const float degrees = std::strtof(text.c_str(), nullptr);
+    const float span = tunables.hottest - tunables.coldest;
+    if (degrees < -span || degrees > span) {
+        return std::nullopt;
+    }
+    return degrees;
+}
+
+// "DEGREES:X,Y,SIZE".
+std::optional<PaintStroke> parse_heat(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::optional<float> degrees = parse_degrees(text.substr(0, colon));
+    std::optional<PaintStroke> stroke = parse_brush_at(text, colon + 1, PaintStroke::Kind::Heat);
+    if (!degrees || !stroke) {
+        return std::nullopt;
+    }
+    stroke->degrees = *degrees;
+    return stroke;
+}
+
 // "COLSxROWS".
 std::optional<sf::Vector2i> parse_size(const std::string& text) {
     const std::size_t x = text.find('x');
@@ -120,9 +257,53 @@ ParsedCommandLine usage_error(std::string reason) {
     return parsed;
 }
 
-enum Option { Seed = 1000, Paused, Steps, Paint, Out, Info, Help, Version, Size, Play, RulesSet };
+enum Option {
+    Seed = 1000,
+    Paused,
+    Steps,
+    Paint,
+    Out,
+    Info,
+    Help,
+    Version,
+    Size,
+    Play,
+    RulesSet,
+    Line,
+    Rect,
+    Fill,
+    Heat,
+    Ignite,
+    BrushSet,
+    ReplaceSet,
+};
+
+// What the tool options want, after "--NAME wants ".
+const char* const cells_within = "cells within 576 by 288";
 
 }  // namespace
+
+const char* edit_option(PaintStroke::Kind kind) {
+    switch (kind) {
+        case PaintStroke::Kind::Paint:
+            return "--paint";
+        case PaintStroke::Kind::Line:
+            return "--line";
+        case PaintStroke::Kind::Rect:
+            return "--rect";
+        case PaintStroke::Kind::Fill:
+            return "--fill";
+        case PaintStroke::Kind::Heat:
+            return "--heat";
+        case PaintStroke::Kind::Ignite:
+            return "--ignite";
+        case PaintStroke::Kind::Brush:
+            return "--brush";
+        case PaintStroke::Kind::Replace:
+            return "--replace";
+    }
+    return "";
+}
 
 const char* synopsis() {
     return "usage: siltbox [--play] [--rules RULES] [--seed N] [--paused] [--size COLSxROWS]"
@@ -152,12 +333,30 @@ std::string help_text() {
            "  --paused          start paused\n"
            "  --size COLSxROWS  the size of a new world, 1 to 576 columns by 1 to 288 rows\n"
            "  --steps N         run without a window: load SCENE or start a new world,\n"
-           "                    apply every --paint in order, run N steps and write the\n"
-           "                    world to --out FILE, or back to SCENE\n"
+           "                    apply every --paint and tool below in the order given\n"
+           "                    (a cell outside the world is refused), run N steps and\n"
+           "                    write the world to --out FILE, or back to SCENE\n"
            "  --paint MATERIAL:COL,ROW,SIZE\n"
            "                    what the brush of SIZE (1 to 50) does with the pointer on\n"
            "                    cell (COL, ROW); MATERIAL is one of\n" +
            material_list_lines() +
+           "  --brush SHAPE     round or square: the brush's shape for every later --paint,\n"
+           "                    --line, --heat and --ignite (square until set)\n"
+           "  --replace on|off  whether the later edits paint over what is there or only\n"
+           "                    into empty cells (off until set)\n"
+           "  --line MATERIAL:X0,Y0,X1,Y1,SIZE\n"
+           "                    a straight line of the brush of SIZE from cell (X0, Y0)\n"
+           "                    to cell (X1, Y1)\n"
+           "  --rect MATERIAL:X0,Y0,X1,Y1\n"
+           "                    the filled rectangle with corners (X0, Y0) and (X1, Y1)\n"
+           "  --fill MATERIAL:X,Y\n"
+           "                    the region of cells holding what cell (X, Y) holds, joined\n"
+           "                    by their sides; without --replace on, only a region of air\n"
+           "  --heat DEGREES:X,Y,SIZE\n"
+           "                    adds DEGREES (negative: cools) to what lies under the brush,\n"
+           "                    once, within -273 to 5000 degrees\n"
+           "  --ignite X,Y,SIZE\n"
+           "                    sets alight what burns under the brush\n"
            "  --out FILE        the file --steps writes the world to\n"
            "  --info SCENE      print the scene's size, its step count and the number of\n"
            "                    cells of each material\n"
@@ -218,6 +417,74 @@ std::string take_option(int code, const std::string& name, const std::string& va
                        ", not '" + shown + "'";
             }
             command.paints.push_back(*stroke);
+            return "";
+        }
+        case Line:
+        case Rect: {
+            const bool line = code == Line;
+            const auto stroke =
+                parse_two_cells(value, line ? PaintStroke::Kind::Line : PaintStroke::Kind::Rect);
+            if (!stroke) {
+                return std::string(line ? "--line wants MATERIAL:X0,Y0,X1,Y1,SIZE"
+                                        : "--rect wants MATERIAL:X0,Y0,X1,Y1") +
+                       " with a material of " + all_material_names() + ", " + cells_within +
+                       (line ? " and a size from " + std::to_string(min_brush_size) + " to " +
+                                   std::to_string(max_brush_size)
+                             : std::string()) +
+                       ", not '" + shown + "'";
+            }
+            command.paints.push_back(*stroke);
+            return "";
+        }
+        case Fill: {
+            const auto stroke = parse_fill(value);
+            if (!stroke) {
+                return "--fill wants MATERIAL:X,Y with a material of " + all_material_names() +
+                       " and a cell within 576 by 288, not '" + shown + "'";
+            }
+            command.paints.push_back(*stroke);
+            return "";
+        }
+        case Heat: {
+            const auto stroke = parse_heat(value);
+            if (!stroke) {
+                return "--heat wants DEGREES:X,Y,SIZE with degrees from -5273 to 5273, a cell "
+                       "within 576 by 288 and a size from " +
+                       std::to_string(min_brush_size) + " to " + std::to_string(max_brush_size) +
+                       ", not '" + shown + "'";
+            }
+            command.paints.push_back(*stroke);
+            return "";
+        }
+        case Ignite: {
+            const auto stroke = parse_brush_at(value, 0, PaintStroke::Kind::Ignite);
+            if (!stroke) {
+                return "--ignite wants X,Y,SIZE with a cell within 576 by 288 and a size from " +
+                       std::to_string(min_brush_size) + " to " + std::to_string(max_brush_size) +
+                       ", not '" + shown + "'";
+            }
+            command.paints.push_back(*stroke);
+            return "";
+        }
+        case BrushSet: {
+            const std::optional<BrushShape> shape = brush_shape_from_name(value);
+            if (!shape) {
+                return "--brush wants round or square, not '" + shown + "'";
+            }
+            PaintStroke stroke;
+            stroke.kind = PaintStroke::Kind::Brush;
+            stroke.shape = *shape;
+            command.paints.push_back(stroke);
+            return "";
+        }
+        case ReplaceSet: {
+            if (value != "on" && value != "off") {
+                return "--replace wants on or off, not '" + shown + "'";
+            }
+            PaintStroke stroke;
+            stroke.kind = PaintStroke::Kind::Replace;
+            stroke.replace = value == "on";
+            command.paints.push_back(stroke);
             return "";
         }
         case Out:
@@ -308,7 +575,8 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
         command.mode = RunMode::Steps;
     } else {
         if (!command.paints.empty()) {
-            return usage_error("--paint works only with --steps");
+            return usage_error(std::string(edit_option(command.paints.front().kind)) +
+                               " works only with --steps");
         }
         if (command.out) {
             return usage_error("--out works only with --steps");
@@ -339,6 +607,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         {"size", required_argument, nullptr, Size},
         {"play", no_argument, nullptr, Play},
         {"rules", required_argument, nullptr, RulesSet},
+        {"line", required_argument, nullptr, Line},
+        {"rect", required_argument, nullptr, Rect},
+        {"fill", required_argument, nullptr, Fill},
+        {"heat", required_argument, nullptr, Heat},
+        {"ignite", required_argument, nullptr, Ignite},
+        {"brush", required_argument, nullptr, BrushSet},
+        {"replace", required_argument, nullptr, ReplaceSet},
         {nullptr, 0, nullptr, 0},
     };
 

@@ -2,6 +2,7 @@
 
 #include "rules/rules.hpp"
 #include "sand/particles.hpp"
+#include "tools/shapes.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -12,12 +13,36 @@
 
 // What the program was asked to do on its command line.
 
-// One brush stroke: what the brush does with `size` while the pointer is on cell `cell`.
+// One of the edits --steps makes, in the order given: by default a brush stroke, what the brush
+// does with `size` while the pointer is on cell `cell`; or one of the tools.
 struct PaintStroke {
+    enum class Kind : std::uint8_t {
+        Paint,    // --paint MATERIAL:COL,ROW,SIZE
+        Line,     // --line MATERIAL:X0,Y0,X1,Y1,SIZE: from `cell` to `to`
+        Rect,     // --rect MATERIAL:X0,Y0,X1,Y1: corners `cell` and `to`
+        Fill,     // --fill MATERIAL:X,Y
+        Heat,     // --heat DEGREES:X,Y,SIZE
+        Ignite,   // --ignite X,Y,SIZE
+        Brush,    // --brush round|square: the shape of the later brushes
+        Replace,  // --replace on|off: whether the later tools paint over what is there
+    };
+    PaintStroke() = default;
+    // A --paint.
+    PaintStroke(MaterialID material, sf::Vector2i cell, int size)
+        : material(material), cell(cell), size(size) {}
+
     MaterialID material = MaterialID::Air;
     sf::Vector2i cell;
     int size = 1;
+    Kind kind = Kind::Paint;
+    sf::Vector2i to;
+    float degrees = 0.0f;
+    BrushShape shape = BrushShape::Square;
+    bool replace = false;
 };
+
+// "--paint", "--line", ...: the option an edit came from.
+const char* edit_option(PaintStroke::Kind kind);
 
 enum class RunMode {
     Window,   // the interactive window (no arguments at all is this)
@@ -32,6 +57,7 @@ struct CommandLine {
     std::optional<std::uint32_t> seed;
     bool paused = false;
     std::uint32_t steps = 0;
+    // Every --paint and tool option, in order.
     std::vector<PaintStroke> paints;
     std::optional<std::string> out;
     std::optional<sf::Vector2i> size;

@@ -43,6 +43,19 @@ std::size_t wrap(sf::Text& text, float width) {
     return lines;
 }
 
+// A tool's swatch: red heat, blue cold, a flame's orange.
+sf::Color tool_colour(CellTool tool) {
+    switch (tool) {
+        case CellTool::Heat:
+            return {230, 60, 30, 255};
+        case CellTool::Cool:
+            return {120, 200, 255, 255};
+        case CellTool::Ignite:
+            return {255, 170, 0, 255};
+    }
+    return {255, 255, 255, 255};
+}
+
 }  // namespace
 
 MaterialPanel::MaterialPanel(const sf::Font& font)
@@ -65,6 +78,16 @@ MaterialPanel::MaterialPanel(const sf::Font& font)
         longest_description =
             std::max(longest_description,
                      wrap(descriptions[i], PanelLayout::frame_width - 2.0f * PanelLayout::padding));
+    }
+    for (std::size_t t = 0; t < std::size(cell_tools); ++t) {
+        tool_names[t] = sf::Text(cell_tool_name(cell_tools[t]), font, name_size);
+        tool_descriptions[t] = sf::Text(std::string(cell_tool_name(cell_tools[t])) + ": " +
+                                            cell_tool_description(cell_tools[t]),
+                                        font, heading_size);
+        tool_descriptions[t].setFillColor(hint_colour);
+        longest_description = std::max(
+            longest_description,
+            wrap(tool_descriptions[t], PanelLayout::frame_width - 2.0f * PanelLayout::padding));
     }
     for (std::size_t g = 0; g < material_group_count; ++g) {
         headings[g] = sf::Text(group_name(static_cast<MaterialGroup>(g)), font, heading_size);
@@ -108,8 +131,9 @@ void MaterialPanel::relayout() {
     const sf::Vector2f text_offset(PanelLayout::swatch_side + 5.0f, 1.0f);
     for (std::size_t i = 0; i < current.swatch_count; ++i) {
         const PanelLayout::Swatch& place = current.swatches[i];
-        names[static_cast<std::size_t>(place.material)].setPosition(
-            sf::Vector2f(place.cell.left, place.cell.top) + text_offset);
+        sf::Text& name = place.tool ? tool_names[static_cast<std::size_t>(*place.tool)]
+                                    : names[static_cast<std::size_t>(place.material)];
+        name.setPosition(sf::Vector2f(place.cell.left, place.cell.top) + text_offset);
     }
     for (std::size_t i = 0; i < current.heading_count; ++i) {
         const PanelLayout::Heading& heading = current.headings[i];
@@ -117,6 +141,9 @@ void MaterialPanel::relayout() {
                                                                       sf::Vector2f(0.0f, 2.0f));
     }
     for (sf::Text& description : descriptions) {
+        description.setPosition(current.description_position);
+    }
+    for (sf::Text& description : tool_descriptions) {
         description.setPosition(current.description_position);
     }
     hint.setPosition(current.description_position);
@@ -136,9 +163,19 @@ void MaterialPanel::draw(sf::RenderTarget& target, sf::Vector2f pointer) const {
     for (std::size_t i = 0; i < current.swatch_count; ++i) {
         const PanelLayout::Swatch& place = current.swatches[i];
         swatch.setPosition(place.cell.left, place.cell.top + 3.0f);
+        if (place.tool) {
+            swatch.setFillColor(tool_colour(*place.tool));
+            target.draw(swatch);
+            target.draw(tool_names[static_cast<std::size_t>(*place.tool)]);
+            continue;
+        }
         swatch.setFillColor(materials[place.material].base_color);
         target.draw(swatch);
         target.draw(names[static_cast<std::size_t>(place.material)]);
+    }
+    if (const std::optional<CellTool> tool = current.tool_at(pointer)) {
+        target.draw(tool_descriptions[static_cast<std::size_t>(*tool)]);
+        return;
     }
     const std::optional<MaterialID> hovered = current.swatch_at(pointer);
     target.draw(hovered ? descriptions[static_cast<std::size_t>(*hovered)] : hint);
@@ -151,11 +188,16 @@ std::vector<sf::FloatRect> MaterialPanel::text_bounds() const {
             headings[static_cast<std::size_t>(current.headings[i].group)].getGlobalBounds());
     }
     for (std::size_t i = 0; i < current.swatch_count; ++i) {
-        all.push_back(
-            names[static_cast<std::size_t>(current.swatches[i].material)].getGlobalBounds());
+        const PanelLayout::Swatch& place = current.swatches[i];
+        const sf::Text& name = place.tool ? tool_names[static_cast<std::size_t>(*place.tool)]
+                                          : names[static_cast<std::size_t>(place.material)];
+        all.push_back(name.getGlobalBounds());
     }
     for (std::size_t i = 0; i < registered_materials; ++i) {
         all.push_back(descriptions[i].getGlobalBounds());
+    }
+    for (const sf::Text& description : tool_descriptions) {
+        all.push_back(description.getGlobalBounds());
     }
     return all;
 }

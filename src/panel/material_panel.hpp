@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ public:
     std::optional<MaterialID> swatch_at(sf::Vector2f point) const {
         return current.swatch_at(point);
     }
+    std::optional<CellTool> tool_at(sf::Vector2f point) const { return current.tool_at(point); }
     bool contains(sf::Vector2f point) const { return current.frame.contains(point); }
 
     // Draws the panel while it is open, with the description of the swatch under `pointer`.
@@ -67,6 +69,9 @@ private:
     std::array<sf::Text, material_group_count> headings;
     // One text per material's description, and one for when no swatch is under the pointer.
     std::array<sf::Text, material_capacity> descriptions;
+    // The same for the tools of the tools group.
+    std::array<sf::Text, std::size(cell_tools)> tool_names;
+    std::array<sf::Text, std::size(cell_tools)> tool_descriptions;
     sf::Text hint;
     std::size_t longest_description = 1;
 };

@@ -50,8 +50,17 @@ bool name_matches(const std::string& name, const std::string& typed) {
 
 std::optional<MaterialID> PanelLayout::swatch_at(sf::Vector2f point) const {
     for (std::size_t i = 0; i < swatch_count; ++i) {
-        if (swatches[i].cell.contains(point)) {
+        if (swatches[i].cell.contains(point) && !swatches[i].tool) {
             return swatches[i].material;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CellTool> PanelLayout::tool_at(sf::Vector2f point) const {
+    for (std::size_t i = 0; i < swatch_count; ++i) {
+        if (swatches[i].cell.contains(point) && swatches[i].tool) {
+            return swatches[i].tool;
         }
     }
     return std::nullopt;
@@ -66,9 +75,21 @@ PanelLayout lay_out_panel(const std::string& typed, std::size_t description_line
     for (std::size_t g = 0; g < material_group_count; ++g) {
         const MaterialGroup group = static_cast<MaterialGroup>(g);
         std::size_t in_row = 0;
-        for (std::size_t i = 0; i < registered_materials; ++i) {
-            const M material = static_cast<M>(i);
-            if (group_of(material) != group || !name_matches(panel_name(material), typed)) {
+        // The tools group ends with the tools that are no materials.
+        const std::size_t tools_here = group == MaterialGroup::Tools ? std::size(cell_tools) : 0;
+        for (std::size_t i = 0; i < registered_materials + tools_here; ++i) {
+            PanelLayout::Swatch swatch;
+            if (i < registered_materials) {
+                swatch.material = static_cast<M>(i);
+                if (group_of(swatch.material) != group) {
+                    continue;
+                }
+            } else {
+                swatch.tool = cell_tools[i - registered_materials];
+            }
+            const std::string name =
+                swatch.tool ? cell_tool_name(*swatch.tool) : panel_name(swatch.material);
+            if (!name_matches(name, typed)) {
                 continue;
             }
             if (in_row == 0) {
@@ -81,8 +102,8 @@ PanelLayout lay_out_panel(const std::string& typed, std::size_t description_line
                 y += L::line_height;
             }
             const float x = left + L::heading_width + L::swatch_width * static_cast<float>(in_row);
-            layout.swatches[layout.swatch_count++] = {
-                material, {x, y, L::swatch_width - 4.0f, L::line_height}};
+            swatch.cell = {x, y, L::swatch_width - 4.0f, L::line_height};
+            layout.swatches[layout.swatch_count++] = swatch;
             ++in_row;
         }
         if (in_row > 0) {

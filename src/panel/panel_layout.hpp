@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sand/particles.hpp"
+#include "tools/temperature_tool.hpp"
 #include "tunables/tunables.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -44,7 +46,10 @@ struct PanelLayout {
     static constexpr std::size_t columns = 5;
 
     struct Swatch {
+        // A material, or one of the tools that change what lies under the brush (listed after
+        // the tools group's materials).
         MaterialID material = MaterialID::Air;
+        std::optional<CellTool> tool;
         // The whole cell that takes the click: the colour square and the name beside it.
         sf::FloatRect cell;
     };
@@ -57,13 +62,15 @@ struct PanelLayout {
     // Where the typed text and the hovered material's description go.
     sf::Vector2f filter_position;
     sf::Vector2f description_position;
-    std::array<Swatch, material_capacity> swatches{};
+    std::array<Swatch, material_capacity + std::size(cell_tools)> swatches{};
     std::size_t swatch_count = 0;
     std::array<Heading, material_group_count> headings{};
     std::size_t heading_count = 0;
 
     // The material whose swatch holds `point`, if any.
     std::optional<MaterialID> swatch_at(sf::Vector2f point) const;
+    // The tool whose swatch holds `point`, if any.
+    std::optional<CellTool> tool_at(sf::Vector2f point) const;
 };
 
 // Lays the panel out for the materials whose names hold `typed`, group by group in the groups'

@@ -550,3 +550,86 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
         }
     }
 }
+
+namespace {
+
+bool paints_over(MaterialID held, MaterialID material, bool replace) {
+    if (material == MaterialID::Air) {
+        return true;
+    }
+    return held == MaterialID::Air || (replace && held != material);
+}
+
+}  // namespace
+
+void ParticleSimulation::paint_cells(const CellMask& cells, MaterialID material, bool replace) {
+    cells.for_each([&](sf::Vector2i at) {
+        const int index = get_index(at);
+        Particle& cell = particle_layers[static_cast<std::size_t>(index)];
+        if (paints_over(cell.material, material, replace)) {
+            become(index, material, random_color(material));
+            cell.temp = materials[material].paint_temp;
+        }
+    });
+}
+
+bool ParticleSimulation::paint_changes(const CellMask& cells, MaterialID material,
+                                       bool replace) const {
+    bool changes = false;
+    cells.for_each([&](sf::Vector2i at) {
+        const MaterialID held = particle_layers[static_cast<std::size_t>(get_index(at))].material;
+        // Erasing air leaves it as it was.
+        changes = changes || (paints_over(held, material, replace) &&
+                              !(material == MaterialID::Air && held == MaterialID::Air));
+    });
+    return changes;
+}
+
+void ParticleSimulation::heat_cells(const CellMask& cells, float degrees) {
+    cells.for_each([&](sf::Vector2i at) {
+        Particle& cell = particle_layers[static_cast<std::size_t>(get_index(at))];
+        if (cell.material != MaterialID::Air) {
+            cell.temp = clamp_temperature(cell.temp + degrees);
+        }
+    });
+}
+
+namespace {
+
+bool lights(const Particle& cell) {
+    return material_traits[cell.material].burns && cell.state == 0;
+}
+
+}  // namespace
+
+void ParticleSimulation::ignite_cells(const CellMask& cells) {
+    cells.for_each([&](sf::Vector2i at) {
+        Particle& cell = particle_layers[static_cast<std::size_t>(get_index(at))];
+        if (lights(cell)) {
+            const MaterialTraits& traits = material_traits[cell.material];
+            cell.state = traits.burn_steps;
+            cell.temp = clamp_temperature(std::max(cell.temp, traits.flame_temp));
+        }
+    });
+}
+
+bool ParticleSimulation::ignite_changes(const CellMask& cells) const {
+    bool changes = false;
+    cells.for_each([&](sf::Vector2i at) {
+        changes = changes || lights(particle_layers[static_cast<std::size_t>(get_index(at))]);
+    });
+    return changes;
+}
+
+void ParticleSimulation::clear() {
+    for (Particle& cell : particle_layers) {
+        cell = Particle{};
+        cell.temp = tunables.room_temperature;
+        cell.material = MaterialID::Air;
+    }
+    step_count = 0;
+    particle_count = 0;
+    active_count = 0;
+    wide_count = 0;
+    particle_count_known = true;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/cell_mask.hpp"
 #include "geometry/grid_geometry.hpp"
 #include "rules/rules.hpp"
 #include "sand/particles.hpp"
@@ -56,6 +57,24 @@ public:
     // The same square around a cell given directly, for painting without a pointer. The cell lies
     // inside the grid or at most one cell beyond its edges.
     void brush_at_cell(int brush_size, sf::Vector2i cell, MaterialID material);
+
+    // What the tools do to a set of cells (a mask of the world's size), cell after cell in the
+    // mask's order, columns outer and rows inner: the order new colours draw from gen in.
+    // Paints `material` into the marked cells: into air only, or with `replace` over whatever
+    // they hold except that material itself (which keeps its colour). Air erases every cell.
+    void paint_cells(const CellMask& cells, MaterialID material, bool replace);
+    // Whether paint_cells would change any cell.
+    bool paint_changes(const CellMask& cells, MaterialID material, bool replace) const;
+    // Adds `degrees` (negative: takes them) to every marked particle's temperature, within
+    // -273 to 5000 degrees. Air holds no heat and is left alone.
+    void heat_cells(const CellMask& cells, float degrees);
+    // Sets alight every marked particle of a material that burns and is not burning yet.
+    void ignite_cells(const CellMask& cells);
+    // Whether ignite_cells would light anything.
+    bool ignite_changes(const CellMask& cells) const;
+    // Empties the world in place: every cell air at room temperature, the step count back to 0.
+    // Its size and rules stay.
+    void clear();
 
     // Drawing only reads the grid. The frame loop keeps the grid's picture from frame to frame;
     // a caller without one gets the same pixels from a picture made for the one call.

@@ -7,6 +7,7 @@
 #include "screenshot/screenshot.hpp"
 #include "session/frame_drawing.hpp"
 #include "session/session.hpp"
+#include "session/tool_input.hpp"
 #include "session/window_scene.hpp"
 #include "ui/palette.hpp"
 
@@ -30,21 +31,24 @@ void restore_step(Session& session, std::optional<World> world, const std::strin
         return;
     }
     restore_world(std::move(*world), session.sim, gen);
-    // Painting on with the button still held starts a new step.
+    // Painting on with the button still held starts a new step; a shape being dragged is dropped.
     session.brush_tool.release();
+    session.tools.shape_tool.cancel();
     session.status.show(done);
 }
 
 }  // namespace
 
 void select_square(Session& session, const sf::Event&) {
-    session.sidebar.handle_click(session.mouse_pos, session.window, palette_square_size,
-                                 palette_padding);
+    if (session.sidebar.handle_click(session.mouse_pos, session.window, palette_square_size,
+                                     palette_padding)) {
+        choose_material(session, session.sidebar.get_selected_of_index());
+    }
 }
 
 void pick_material(Session& session, const sf::Event&) {
     if (const std::optional<MaterialID> picked = session.sim.material_at(session.mouse_pos)) {
-        session.sidebar.select(*picked);
+        choose_material(session, *picked);
     }
 }
 
@@ -108,6 +112,30 @@ void revert(Session& session, const sf::Event&) {
     }
     restore_world(std::move(*reverted.world), session.sim, gen);
     session.status.show("opened " + scene_name(*session.scene));
+}
+
+void toggle_brush_shape(Session& session, const sf::Event&) {
+    BrushShape& shape = session.tools.shape;
+    shape = shape == BrushShape::Square ? BrushShape::Round : BrushShape::Square;
+    session.status.show(std::string("brush: ") + brush_shape_name(shape));
+}
+
+void toggle_replace(Session& session, const sf::Event&) {
+    session.tools.replace = !session.tools.replace;
+    session.status.show(session.tools.replace ? "replace: on, painting over what is there"
+                                              : "replace: off, painting into empty cells");
+}
+
+void new_world(Session& session, const sf::Event&) {
+    if (session.sim.get_particle_count() == 0 && session.sim.get_step_count() == 0) {
+        session.status.show("the world is empty already");
+        return;
+    }
+    session.history.record(session.sim, gen.get_state());
+    session.sim.clear();
+    session.brush_tool.release();
+    session.tools.shape_tool.cancel();
+    session.status.show("new world: Ctrl+Z takes it back");
 }
 
 void request_screenshot(Session& session, const sf::Event&) {

@@ -25,6 +25,12 @@ void redo(Session& session, const sf::Event& event);
 void save(Session& session, const sf::Event& event);
 // The one place a file replaces the running world; undo takes it back.
 void revert(Session& session, const sf::Event& event);
+// B: the brush's shape, square or round.
+void toggle_brush_shape(Session& session, const sf::Event& event);
+// R: whether the tools paint over what is there or only into empty cells.
+void toggle_replace(Session& session, const sf::Event& event);
+// Ctrl+N: empties the world in place, one step of undo; the open scene stays open.
+void new_world(Session& session, const sf::Event& event);
 // F2: the world as shown, without what lies over it; Shift+F2: the whole window as seen.
 void request_screenshot(Session& session, const sf::Event& event);
 void request_window_screenshot(Session& session, const sf::Event& event);

@@ -36,6 +36,17 @@ Binding button(Trigger trigger, sf::Mouse::Button which, Action action, const ch
     return {trigger, {}, which, action, description, true, true};
 }
 
+// The left button held with modifiers: the shapes. Read by the frame loop, as the plain button.
+Binding held_with(std::uint8_t modifiers, const char* description) {
+    return {Trigger::HeldButton,
+            {Key::Unknown, modifiers},
+            sf::Mouse::Left,
+            nullptr,
+            description,
+            false,
+            true};
+}
+
 Binding other(Trigger trigger, Action action, const char* description) {
     return button(trigger, sf::Mouse::Left, action, description);
 }
@@ -88,6 +99,9 @@ const std::vector<Binding>& bindings() {
     static const std::vector<Binding> table = {
         button(Trigger::HeldButton, sf::Mouse::Left, nullptr,
                "paint the selected material into empty cells"),
+        held_with(Shift, "draw a line of the brush from the press to the release"),
+        held_with(Ctrl, "draw a filled rectangle from the press to the release"),
+        held_with(Ctrl | Shift, "fill the region under the pointer (sides touching)"),
         button(Trigger::HeldButton, sf::Mouse::Right, nullptr, "erase the cells under the brush"),
         button(Trigger::ButtonPress, sf::Mouse::Middle, pick_material,
                "pick the material under the pointer (air: eraser)"),
@@ -98,6 +112,9 @@ const std::vector<Binding>& bindings() {
         first_key(Key::F, step_once, "one step while paused"),
         other(Trigger::Digit, limit_frame_rate, "frame limit of 15 times the digit; 0: none"),
         key(Key::T, NoModifier, toggle_heat_view, "heat view: colour by temperature, or standard"),
+        key(Key::B, NoModifier, toggle_brush_shape, "brush shape: square or round"),
+        key(Key::R, NoModifier, toggle_replace, "replace: paint over what is there, or not"),
+        key(Key::N, Ctrl, new_world, "new world: clear every cell (Ctrl+Z takes it back)"),
         stepping_key(Key::Z, Ctrl, undo, "undo the last stroke or revert"),
         stepping_key(Key::Y, Ctrl, redo, "redo"),
         stepping_key(Key::Z, Ctrl | Shift, redo, ""),
@@ -146,8 +163,12 @@ std::string binding_name(const Binding& binding) {
                    key_name(binding.chord.key);
         }
         case Trigger::ButtonPress:
-        case Trigger::HeldButton:
             return button_name(binding.button);
+        case Trigger::HeldButton: {
+            const std::uint8_t held = binding.chord.modifiers;
+            return std::string(held & Ctrl ? "Ctrl+" : "") + (held & Shift ? "Shift+" : "") +
+                   button_name(binding.button);
+        }
         case Trigger::PaletteClick:
             return "Palette square";
         case Trigger::Wheel:

@@ -1,6 +1,7 @@
 #include "session/frame_drawing.hpp"
 
 #include "overlay/overlay.hpp"
+#include "picture/mask_drawing.hpp"
 #include "screenshot/screenshot.hpp"
 #include "session/session.hpp"
 #include "ui/palette.hpp"
@@ -33,14 +34,6 @@ CellColoring grid_coloring(const Session& session) {
     return session.player ? CellColoring::Thermal : CellColoring::Temperature;
 }
 
-float status_top(const Session& session) {
-    if (!session.panel.is_open()) {
-        return StatusLine::margin;
-    }
-    const sf::FloatRect& frame = session.panel.layout().frame;
-    return frame.top + frame.height + StatusLine::margin;
-}
-
 FrameDrawing::FrameDrawing(const sf::Font& font)
     : general_info("", font, 15), particle_info("", font, 15), heat_legend(font) {
     general_info.setPosition(15.0f, 268.0f);
@@ -51,13 +44,41 @@ void FrameDrawing::prepare_grid(const Session& session) {
     grid_picture.prepare(session.sim, grid_coloring(session));
 }
 
+void FrameDrawing::draw_tools(const Session& session) {
+    const ParticleSimulation& sim = session.sim;
+    sf::RenderWindow& window = session.window;
+    const GridGeometry& geometry = sim.get_geometry();
+    const ShapeTool& shape = session.tools.shape_tool;
+    if (shape.active()) {
+        cover_cells(geometry, shape.preview(), sf::Color(255, 255, 255, 90), preview_quads);
+        window.draw(preview_quads);
+        outline_cells(geometry, shape.preview(), sf::Color(255, 0, 0, 255), 2.0f, outline_quads);
+        window.draw(outline_quads);
+        return;
+    }
+    if (session.tools.shape == BrushShape::Square) {
+        sim.draw_brush_outline_sfml(window, session.brush_size, session.mouse_pos);
+        return;
+    }
+    const std::optional<sf::Vector2i> centre = geometry.brush_centre(session.mouse_pos);
+    if (!centre) {
+        return;
+    }
+    brush_cells.reset(sim.get_size());
+    mark_brush(brush_cells, BrushShape::Round, session.brush_size, *centre);
+    outline_cells(geometry, brush_cells, sf::Color(255, 0, 0, 255), 2.0f, outline_quads);
+    window.draw(outline_quads);
+}
+
 void FrameDrawing::draw(const Session& session, int fps) {
     const ParticleSimulation& sim = session.sim;
     const MaterialID selected = session.sidebar.get_selected_of_index();
-    general_info.setString(compose_general_info(paused_info(session.paused),
-                                                materials[selected].identifier,
-                                                display_mode_info(session.heat_view), fps,
-                                                session.playback_speed, sim.get_particle_count()));
+    const std::optional<CellTool> tool = session.tools.cell_tool;
+    general_info.setString(
+        compose_general_info(paused_info(session.paused),
+                             tool ? cell_tool_status(*tool) : materials[selected].identifier,
+                             display_mode_info(session.heat_view), fps, session.playback_speed,
+                             sim.get_particle_count()));
     particle_info.setString(compose_particle_info(sim.get_particle_information(session.mouse_pos)));
 
     sf::RenderWindow& window = session.window;
@@ -65,7 +86,7 @@ void FrameDrawing::draw(const Session& session, int fps) {
     grid_picture.draw(sim, window, grid_coloring(session));
     // Under the open panel the buttons paint nothing, so no frame claims cells there.
     if (!session.panel.is_open()) {
-        sim.draw_brush_outline_sfml(window, session.brush_size, session.mouse_pos);
+        draw_tools(session);
     }
     session.sidebar.draw_sfml(window, palette_square_size, palette_padding);
     window.draw(particle_info, sf::RenderStates::Default);
@@ -78,7 +99,7 @@ void FrameDrawing::draw(const Session& session, int fps) {
                                             static_cast<float>(session.mouse_pos.y)));
     // Last, so that what just happened shows even over the guide; below the open panel rather
     // than across its frame.
-    session.status.draw(window, status_top(session));
+    session.status.draw(window);
 }
 
 sf::Image FrameDrawing::world_picture(const Session& session) {

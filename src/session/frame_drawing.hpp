@@ -1,20 +1,19 @@
 #pragma once
 
+#include "geometry/cell_mask.hpp"
 #include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 struct Session;
 
 // The colouring the grid is shown in: the standard one, or with the heat view on the temperature
 // colouring, in the player's program the thermal scale.
 CellColoring grid_coloring(const Session& session);
-
-// Where the status line's top lies: at the top of the picture, or below the open panel.
-float status_top(const Session& session);
 
 // What a frame shows of a session: the grid, the brush's outline, the palette bar, the two
 // overlay texts, the key guide and the status line. It only reads the session.
@@ -33,10 +32,19 @@ public:
     sf::Image world_picture(const Session& session);
 
 private:
+    // The brush's outline, square as always or the round shape's cells; and a dragged shape's
+    // preview.
+    void draw_tools(const Session& session);
+
     // Kept from frame to frame; it follows the world's size.
     GridPicture grid_picture;
     sf::Text general_info;
     sf::Text particle_info;
     // The thermal scale's key, shown with it.
     HeatLegend heat_legend;
+    // The round brush's cells and the quads drawn for it and for the preview, kept from frame to
+    // frame.
+    CellMask brush_cells;
+    sf::VertexArray outline_quads;
+    sf::VertexArray preview_quads;
 };

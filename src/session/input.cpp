@@ -3,6 +3,7 @@
 #include "session/bindings.hpp"
 #include "session/panel_input.hpp"
 #include "session/session.hpp"
+#include "session/tool_input.hpp"
 #include "viewport/viewport.hpp"
 
 #include <SFML/Window/Event.hpp>
@@ -32,14 +33,6 @@ sf::Vector2i button_position(const Session& session, const sf::Event& event) {
         return {0, 0};
     }
     return map_pointer_to_picture(session.window, {event.mouseButton.x, event.mouseButton.y});
-}
-
-// A press that came and went between two passes: one dab of the brush where it was pressed.
-void paint_press(Session& session, const InputFilter::Press& press) {
-    const MaterialID material =
-        press.button == sf::Mouse::Left ? session.sidebar.get_selected_of_index() : MaterialID::Air;
-    session.brush_tool.dab(session.sim, session.history, session.brush_size, press.position,
-                           material);
 }
 
 // A held key repeats as a release and a press at the same moment. The window library passes the
@@ -83,6 +76,8 @@ void handle_events(Session& session) {
             break;
         }
     }
+    // The open panel covers the status line's place: its message waits until the panel closes.
+    session.status.hold(session.panel.is_open());
 }
 
 void paint_held_buttons(Session& session) {
@@ -98,21 +93,13 @@ void paint_held_buttons(Session& session) {
     const bool may_paint = session.input.may_paint() && !to_panel;
     const bool left_held = may_paint && left_down;
     const bool right_held = may_paint && right_down;
-    BrushTool& brush = session.brush_tool;
     if (!left_down && !right_down) {
-        brush.release();
+        session.brush_tool.release();
     }
-    if (left_held) {
-        brush.drag(session.sim, session.history, session.brush_size, session.mouse_pos,
-                   session.sidebar.get_selected_of_index());
-    }
-    if (right_held) {
-        brush.drag(session.sim, session.history, session.brush_size, session.mouse_pos,
-                   MaterialID::Air);
-    }
+    use_held_buttons(session, left_down && !to_panel, left_held, right_held);
     for (const InputFilter::Press& press : session.input.take_missed(left_held, right_held)) {
         if (!to_panel) {
-            paint_press(session, press);
+            use_quick_press(session, press);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "session/panel_input.hpp"
 
 #include "session/session.hpp"
+#include "session/tool_input.hpp"
 #include "viewport/viewport.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
@@ -10,8 +11,23 @@
 namespace {
 
 void choose(Session& session, MaterialID material) {
-    session.sidebar.select(material);
+    choose_material(session, material);
     session.panel.close();
+}
+
+void choose_tool(Session& session, CellTool tool) {
+    choose_cell_tool(session, tool);
+    session.panel.close();
+}
+
+// The first swatch shown, for Enter.
+void choose_first(Session& session) {
+    const PanelLayout::Swatch& first = session.panel.layout().swatches[0];
+    if (first.tool) {
+        choose_tool(session, *first.tool);
+    } else {
+        choose(session, first.material);
+    }
 }
 
 void press(Session& session, const sf::Event::MouseButtonEvent& button) {
@@ -22,6 +38,8 @@ void press(Session& session, const sf::Event::MouseButtonEvent& button) {
     const sf::Vector2f point(static_cast<float>(at.x), static_cast<float>(at.y));
     if (const std::optional<MaterialID> material = session.panel.swatch_at(point)) {
         choose(session, *material);
+    } else if (const std::optional<CellTool> tool = session.panel.tool_at(point)) {
+        choose_tool(session, *tool);
     } else if (!session.panel.contains(point)) {
         session.panel.close();
     }
@@ -46,7 +64,7 @@ void handle_panel_event(Session& session, const sf::Event& event) {
                 session.escape_closed_panel = true;
                 panel.close();
             } else if (event.key.code == sf::Keyboard::Enter && panel.layout().swatch_count > 0) {
-                choose(session, panel.layout().swatches[0].material);
+                choose_first(session);
             }
             break;
         case sf::Event::MouseButtonPressed:

@@ -39,3 +39,9 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
         status.show((scene_loaded ? "opened " : "new scene ") + scene_name(*this->scene));
     }
 }
+
+void use_player_defaults(Session& session) {
+    session.sidebar.select(MaterialID::Sand);
+    session.tools.shape = BrushShape::Round;
+    session.brush_size = 5;
+}

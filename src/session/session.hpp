@@ -7,6 +7,7 @@
 #include "sand/particle_simulation.hpp"
 #include "status/status_line.hpp"
 #include "tools/brush_tool.hpp"
+#include "tools/toolbox.hpp"
 #include "tunables/tunables.hpp"
 #include "ui/sidebar.hpp"
 
@@ -41,6 +42,8 @@ struct Session {
     // The brush: a stroke from the first frame it reaches a cell, with the left or right button
     // down, until both buttons are up is one step of history.
     BrushTool brush_tool;
+    // Shapes, replace, fill and the cell tools.
+    Toolbox tools;
 
     StatusLine status;
     KeyGuide key_guide;
@@ -60,6 +63,9 @@ struct Session {
 
     // The player's program (--play): its own defaults where the plain run keeps the specified ones.
     bool player = false;
+    // Run without any argument: the brush stamps only where the pointer is at each frame, as it
+    // always has. Every other run draws strokes without gaps.
+    bool plain_run = false;
     bool paused = false;
     bool heat_view = false;
     // The frame-rate limit handed to the window; 0 for none.
@@ -69,3 +75,7 @@ struct Session {
     enum class Shot : std::uint8_t { None, World, Window };
     Shot requested_shot = Shot::None;
 };
+
+// The player's program starts with sand selected and a round brush of size 5; its bar shows the
+// last four materials chosen.
+void use_player_defaults(Session& session);

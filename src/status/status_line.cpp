@@ -32,15 +32,26 @@ void StatusLine::show(const std::string& message) {
     const sf::FloatRect bounds = text.getGlobalBounds();
     backing.setSize(
         {bounds.left + bounds.width + margin - backing.getPosition().x, StatusLine::height});
+    before_hold = sf::Time::Zero;
     clock.restart();
 }
 
-void StatusLine::draw(sf::RenderTarget& target, float top) const {
+void StatusLine::hold(bool covered) {
+    if (covered == held) {
+        return;
+    }
+    if (covered) {
+        before_hold += clock.getElapsedTime();
+    } else {
+        clock.restart();
+    }
+    held = covered;
+}
+
+void StatusLine::draw(sf::RenderTarget& target) const {
     if (!visible()) {
         return;
     }
-    sf::RenderStates states;
-    states.transform.translate(0.0f, top - margin);
-    target.draw(backing, states);
-    target.draw(text, states);
+    target.draw(backing);
+    target.draw(text);
 }

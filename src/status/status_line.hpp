@@ -31,12 +31,14 @@ public:
     const std::string& message() const { return current; }
     // What is drawn: the message decoded, and cut if it had to be.
     const sf::String& shown() const { return text.getString(); }
-    bool visible() const { return !current.empty() && clock.getElapsedTime() < shown_time(); }
+    bool visible() const { return !held && !current.empty() && shown_for() < shown_time(); }
+    // While something covers the top of the picture (the material panel) the message waits,
+    // neither drawn nor running out, and shows for the rest of its time once it is uncovered.
+    void hold(bool covered);
 
-    // Draws the message and its dark backing while it is visible; nothing otherwise. The line
-    // lies at the top of the picture, or with its top at `top` (below an open panel).
-    void draw(sf::RenderTarget& target) const { draw(target, margin); }
-    void draw(sf::RenderTarget& target, float top) const;
+    // Draws the message and its dark backing at the top of the picture while it is visible;
+    // nothing otherwise.
+    void draw(sf::RenderTarget& target) const;
 
     // The dark backing and the text's bounds at the top of the picture, for the message shown.
     sf::FloatRect backing_bounds() const { return backing.getGlobalBounds(); }
@@ -46,9 +48,16 @@ public:
 
 private:
     static sf::Time shown_time() { return sf::seconds(shown_seconds); }
+    // How long the message has been shown, the time it was held not counted.
+    sf::Time shown_for() const {
+        return before_hold + (held ? sf::Time::Zero : clock.getElapsedTime());
+    }
 
     std::string current;
     sf::Text text;
     sf::RectangleShape backing;
     sf::Clock clock;
+    bool held = false;
+    // The time the message was shown before the hold began.
+    sf::Time before_hold;
 };

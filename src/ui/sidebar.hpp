@@ -55,8 +55,25 @@ public:
         }
     }
 
-    // mouse_pos is in picture coordinates, the ones the bar is drawn in.
-    void handle_click(const sf::Vector2i& mouse_pos, sf::RenderWindow& window, int square_size,
+    // Puts `material` first, the others following in their order: a bar of the materials chosen
+    // last. A material without an option gets one, in `color`.
+    void bring_to_front(MaterialID material, sf::Color color) {
+        std::size_t at = 0;
+        while (at < options.size() && options[at].id != material) {
+            ++at;
+        }
+        if (at == options.size()) {
+            options.push_back(Option{material, color});
+        }
+        const Option chosen = options[at];
+        options.erase(options.begin() + static_cast<std::ptrdiff_t>(at));
+        options.insert(options.begin(), chosen);
+        select(selected_material);
+    }
+
+    // mouse_pos is in picture coordinates, the ones the bar is drawn in. Returns whether the click
+    // hit a square.
+    bool handle_click(const sf::Vector2i& mouse_pos, sf::RenderWindow& window, int square_size,
                       int padding) {
         const sf::Vector2i area = picture_size(window);
         for (int i = 0; i < static_cast<int>(shown); ++i) {
@@ -65,10 +82,11 @@ public:
             if (rect.contains(mouse_pos)) {
                 selected_index = i;
                 selected_material = options[static_cast<std::size_t>(i)].id;
-                return;
+                return true;
             }
         }
         // A miss, in the padding or anywhere else, keeps the previous selection.
+        return false;
     }
 
     MaterialID get_selected_of_index() const { return selected_material; }

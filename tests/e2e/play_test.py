@@ -265,7 +265,8 @@ class PlayersHeatViewTest(ProgramTestCase):
         app = self.app
         self.pause()
         self.click_at(*PALETTE[SAND])
-        sand = block(range(9, 14), range(9, 14))
+        # The player's round brush of size 5: its square without the four corners.
+        sand = block(range(9, 14), range(9, 14)) - {(9, 9), (9, 13), (13, 9), (13, 13)}
         self.paint(100, 100, lambda shot: sand <= cells_where(shot, is_sand))
         app.move_pointer(620, 340)
         # The key's strip: its first mark (-30 degrees) deep blue, its last (3000) white.

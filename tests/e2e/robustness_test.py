@@ -116,7 +116,10 @@ class RobustnessTest(ProgramTestCase):
         # number of times, and 0 last, which lifts the frame-rate limit again.
         rng = random.Random(20240917)
         pool = list("0123456789abcdefghijklmnopqrstuvwxyz") + ["space"] * 6 + ["f"] * 6
-        keys = [rng.choice(pool) for _ in range(3999)]
+        # B and R, which switch the brush's shape and replace, give way to C: the frame and the
+        # block checked below are the square brush's.
+        keys = [{"b": "c", "r": "c"}.get(key, key) for key in
+                (rng.choice(pool) for _ in range(3999))]
         if keys.count("space") % 2:
             keys[-1] = "space"
         keys.append("0")

@@ -181,7 +181,7 @@ class SceneWindowTest(unittest.TestCase):
                                          "No such file or directory"])
         self.assertEqual(self.grid_colors(), before)
         self.assertEqual(sorted(os.listdir(self.dir)), ["fonts"])
-        # Plain S and R mean nothing.
+        # Plain S means nothing, and plain R (replace) changes no cell.
         app.xdotool("key", "s", "r")
         app.wait_frames()
         self.assertEqual(self.grid_colors(), before)

@@ -1,0 +1,49 @@
+#include "tools/temperature_tool.hpp"
+
+const char* cell_tool_name(CellTool tool) {
+    switch (tool) {
+        case CellTool::Heat:
+            return "heat";
+        case CellTool::Cool:
+            return "cool";
+        case CellTool::Ignite:
+            return "ignite";
+    }
+    return "";
+}
+
+const char* cell_tool_description(CellTool tool) {
+    switch (tool) {
+        case CellTool::Heat:
+            return "tool: warms what lies under the brush by 10 degrees a frame, up to 5000";
+        case CellTool::Cool:
+            return "tool: cools what lies under the brush by 10 degrees a frame, down to -273";
+        case CellTool::Ignite:
+            return "tool: sets alight what burns under the brush";
+    }
+    return "";
+}
+
+std::string cell_tool_status(CellTool tool) {
+    switch (tool) {
+        case CellTool::Heat:
+            return "heat: +10 degrees a frame";
+        case CellTool::Cool:
+            return "cool: -10 degrees a frame";
+        case CellTool::Ignite:
+            return "ignite: lights what burns";
+    }
+    return "";
+}
+
+CellAction cell_tool_action(CellTool tool) {
+    switch (tool) {
+        case CellTool::Heat:
+            return CellAction::heat(temperature_tool_step);
+        case CellTool::Cool:
+            return CellAction::heat(-temperature_tool_step);
+        case CellTool::Ignite:
+            return CellAction::ignite();
+    }
+    return CellAction::ignite();
+}

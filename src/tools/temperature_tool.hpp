@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tools/cell_action.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The tools that change what lies under the brush instead of painting: heat and cool move its
+// temperature by a fixed amount each frame the button is held, ignite lights what burns. They
+// add no particles. In the window they are chosen from the material panel's tools group.
+enum class CellTool : std::uint8_t { Heat, Cool, Ignite };
+
+constexpr CellTool cell_tools[] = {CellTool::Heat, CellTool::Cool, CellTool::Ignite};
+
+// Degrees a frame that heat adds and cool takes.
+constexpr float temperature_tool_step = 10.0f;
+
+// "heat", "cool", "ignite".
+const char* cell_tool_name(CellTool tool);
+// What the panel says of it.
+const char* cell_tool_description(CellTool tool);
+// The status line's words for it, with the amount: "heat: +10 degrees a frame".
+std::string cell_tool_status(CellTool tool);
+// What one frame of it does.
+CellAction cell_tool_action(CellTool tool);
