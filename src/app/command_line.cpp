@@ -120,13 +120,26 @@ ParsedCommandLine usage_error(std::string reason) {
     return parsed;
 }
 
-enum Option { Seed = 1000, Paused, Steps, Paint, Out, Info, Help, Version, Size, Play, RulesSet };
+enum Option {
+    Seed = 1000,
+    Paused,
+    Steps,
+    Paint,
+    Out,
+    Info,
+    Help,
+    Version,
+    Size,
+    Play,
+    RulesSet,
+    Rate
+};
 
 }  // namespace
 
 const char* synopsis() {
-    return "usage: siltbox [--play] [--rules RULES] [--seed N] [--paused] [--size COLSxROWS]"
-           " [SCENE]\n"
+    return "usage: siltbox [--play] [--rules RULES] [--rate N] [--seed N] [--paused]"
+           " [--size COLSxROWS] [SCENE]\n"
            "       siltbox --steps N [--rules RULES] [--seed N] [--size COLSxROWS]"
            " [--paint MATERIAL:COL,ROW,SIZE]... [--out FILE] [SCENE]\n"
            "       siltbox --info SCENE\n"
@@ -141,10 +154,13 @@ std::string help_text() {
            "it opens the window on a new 64 by 32 world; H in the window shows the keys.\n"
            "\n"
            "Options:\n"
-           "  --play            the player's program: new worlds under natural rules\n"
+           "  --play            the player's program: new worlds under natural rules, 60\n"
+           "                    steps a second\n"
            "  --rules RULES     classic (as always) or natural (liquids level, heat\n"
            "                    leaves, steam rains) for a new world; with a SCENE, its\n"
            "                    rules change to these\n"
+           "  --rate N          in the window, N steps a second (1 to 960) whatever the\n"
+           "                    frame rate, or 0: one step a frame, as without --play\n"
            "  SCENE             a scene file (.silt) to open; if it does not exist yet, the\n"
            "                    world starts empty and Ctrl+S saves it there\n"
            "  --seed N          seed the random engine with N (0 to 4294967295) so that a\n"
@@ -182,6 +198,7 @@ struct OptionsRead {
     bool version = false;
     bool steps_given = false;
     bool info_given = false;
+    bool rate_given = false;
 };
 
 // Takes one option and its value into `read`: the usage error it makes, or nothing.
@@ -244,6 +261,16 @@ std::string take_option(int code, const std::string& name, const std::string& va
             command.rules = *rules;
             return "";
         }
+        case Rate: {
+            const auto rate = parse_number(value, Pace::one_step_a_frame, Pace::fastest);
+            if (!rate) {
+                return "--rate wants 0 (one step a frame) or 1 to " +
+                       std::to_string(Pace::fastest) + " steps a second, not '" + shown + "'";
+            }
+            command.rate = static_cast<int>(*rate);
+            read.rate_given = true;
+            return "";
+        }
         case Help:
             read.help = true;
             return "";
@@ -283,7 +310,7 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
     if (read.info_given) {
         if (!operands.empty() || read.steps_given || command.seed || command.paused ||
             !command.paints.empty() || command.out || command.size || command.play ||
-            command.rules) {
+            command.rules || read.rate_given) {
             return usage_error("--info takes a scene and nothing else");
         }
         command.mode = RunMode::Info;
@@ -302,6 +329,9 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
         if (command.play) {
             return usage_error("--play is for the window, not for --steps");
         }
+        if (read.rate_given) {
+            return usage_error("--rate is for the window, not for --steps");
+        }
         if (!command.out && !command.scene) {
             return usage_error("--steps needs --out FILE or a SCENE to write to");
         }
@@ -313,6 +343,9 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
         if (command.out) {
             return usage_error("--out works only with --steps");
         }
+    }
+    if (command.play && !read.rate_given) {
+        command.rate = Pace::player_rate;
     }
     if (command.size && command.scene) {
         std::error_code error;
@@ -339,6 +372,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         {"size", required_argument, nullptr, Size},
         {"play", no_argument, nullptr, Play},
         {"rules", required_argument, nullptr, RulesSet},
+        {"rate", required_argument, nullptr, Rate},
         {nullptr, 0, nullptr, 0},
     };
 

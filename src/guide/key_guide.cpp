@@ -16,7 +16,10 @@ constexpr float panel_height = 328.0f;
 constexpr float key_column = 30.0f;
 constexpr float effect_column = 190.0f;
 constexpr float first_row = 52.0f;
+// Rows are this far apart while they fit, and closer when there are more of them.
 constexpr float row_height = 16.0f;
+// The last row's text reaches this far below its position.
+constexpr float row_depth = 16.0f;
 constexpr unsigned title_size = 15;
 constexpr unsigned row_size = 13;
 
@@ -36,6 +39,10 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
     title.setFillColor(sf::Color(255, 220, 120, 255));
     texts.push_back(title);
 
+    const float room = panel_top + panel_height - row_depth - first_row;
+    const float pitch = rows.size() > 1
+                            ? std::min(row_height, room / static_cast<float>(rows.size() - 1))
+                            : row_height;
     float y = first_row;
     for (const auto& [key, effect] : rows) {
         sf::Text key_text(key, font, row_size);
@@ -46,7 +53,7 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
         effect_text.setPosition(effect_column, y);
         effect_text.setFillColor(sf::Color::White);
         texts.push_back(effect_text);
-        y += row_height;
+        y += pitch;
     }
 }
 

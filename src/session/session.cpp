@@ -39,3 +39,13 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
         status.show((scene_loaded ? "opened " : "new scene ") + scene_name(*this->scene));
     }
 }
+
+void report_lag(Session& session) {
+    // Another message keeps its few seconds; the report waits for the line to be free.
+    if (session.status.visible()) {
+        return;
+    }
+    if (const std::optional<int> kept = session.pace.lag()) {
+        session.status.show(lag_message(*kept, session.pace.rate()));
+    }
+}

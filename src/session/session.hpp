@@ -2,6 +2,7 @@
 
 #include "guide/key_guide.hpp"
 #include "input/input_filter.hpp"
+#include "pace/pace.hpp"
 #include "panel/material_panel.hpp"
 #include "persistence/history.hpp"
 #include "sand/particle_simulation.hpp"
@@ -60,9 +61,15 @@ struct Session {
     // The player's program (--play): its own defaults where the plain run keeps the specified ones.
     bool player = false;
     bool paused = false;
+    // How many steps a second the world takes, or one a frame; `-` and `=` change it.
+    Pace pace;
     bool heat_view = false;
     // The frame-rate limit handed to the window; 0 for none.
     int playback_speed = 0;
     // F2 asks; the shot is taken once the frame is drawn, so that it holds what the window shows.
     bool screenshot_requested = false;
 };
+
+// Says on the status line, when the pace has a lag to report and the line is free, how many of
+// the steps a second asked for the world is keeping up with.
+void report_lag(Session& session);
