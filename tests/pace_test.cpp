@@ -1,6 +1,7 @@
 // The pace turns the time between frames into steps: a rate holds at any frame rate, a slow frame
 // drops what it cannot take instead of owing it, and one step a frame stays exactly that.
 #include "pace/pace.hpp"
+#include "support/allocation_counter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,21 @@ TEST(Pace, FallingBehindIsReportedPolitely) {
     run(steady, 1.5, 0.01);
     EXPECT_GT(steady.dropped(), 0);
     EXPECT_FALSE(steady.lag());
+}
+
+// The pace is asked every frame: it never touches the heap, whatever it drops or reports.
+TEST(Pace, FramesAllocateNothing) {
+    Pace pace(120);
+    const std::size_t before = allocations;
+    long long steps = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const int taken = pace.steps_for(k % 50 == 0 ? 0.5 : 1.0 / 30, k % 300 != 299);
+        pace.took(taken, taken * 0.010);
+        steps += taken;
+        steps += pace.lag().value_or(0);
+    }
+    EXPECT_EQ(allocations - before, 0u);
+    EXPECT_GT(steps, 0);
 }
 
 TEST(Pace, Names) {
