@@ -12,21 +12,32 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BINARY, ROOT, Siltbox, Xvfb, run_without_display, wait_for  # noqa: E402
+from harness import (BINARY, ROOT, Siltbox, Xvfb, has_text, run_without_display,  # noqa: E402
+                     wait_for)
 
 # Seconds between the two saves of a measurement, and how far the rate may stray.
 SPAN = 4.0
 TOLERANCE = 0.10
 
 
-def sand_over_water(columns, rows):
-    """--paint arguments that fill the top half of a world with sand and the rest with water."""
+def sand_over_water(columns, rows, top=0):
+    """--paint arguments that fill the top half of a world with sand and the rest with water,
+    from row `top` down."""
     paints = []
-    for y in range(25, rows + 25, 50):
+    for y in range(top + 25, rows + 25, 50):
         for x in range(25, columns + 25, 50):
-            material = "sand" if y < rows // 2 else "water"
+            material = "sand" if y < (top + rows) // 2 else "water"
             paints.append(f"--paint={material}:{min(x, columns - 1)},{min(y, rows - 1)},50")
     return paints
+
+
+# The status line's box at the top of the picture.
+STATUS = (4, 2, 320, 22)
+
+
+def status_pixels(shot):
+    left, top, right, bottom = STATUS
+    return tuple(shot(x, y) for y in range(top, bottom) for x in range(left, right))
 
 
 class PaceTest(unittest.TestCase):
@@ -92,6 +103,22 @@ class PaceTest(unittest.TestCase):
 
     def test_the_largest_world_of_sand_over_water(self):
         self.check_rates(self.make_scene("576x288", sand_over_water(576, 288)))
+
+    def test_falling_behind_is_said_on_the_status_line(self):
+        # 960 steps a second of the largest world is more than a machine of today can take. The
+        # rows under the status line are empty, so that only a message puts text there: first
+        # "opened world.silt", then, once a period has gone by, what the world keeps up with.
+        scene = self.make_scene("576x288", sand_over_water(576, 288, top=48))
+        self.app = Siltbox(BINARY, self.xvfb, self.dir, ["--rate", "960", scene],
+                           "Siltbox - world.silt")
+
+        def shown():
+            return has_text(self.app.screenshot(), *STATUS)
+
+        opened = status_pixels(wait_for("the opened message", lambda: shown() and
+                                        self.app.screenshot()))
+        wait_for("another message", lambda: shown() and
+                 status_pixels(self.app.screenshot()) != opened, 15)
 
     def test_the_plain_run_keeps_one_step_a_frame(self):
         # With a frame limit of 30 (the digit 2), one step a frame is 30 steps a second; at a
