@@ -160,9 +160,9 @@ public:
     template <GridDrawing draw>
     void step(sf::RenderWindow& window) {
         if constexpr (draw == draw_grid) {
-            presenter.step(window, sim, true, [this] { picture.prepare(sim, false); });
+            presenter.step(window, sim, 1, [this] { picture.prepare(sim, false); });
         } else {
-            presenter.step(window, sim, true);
+            presenter.step(window, sim, 1);
         }
     }
 

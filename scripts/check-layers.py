@@ -13,7 +13,7 @@ import sys
 # Lowest first. A path belongs to the layer of the longest prefix that matches it.
 LAYERS = [
     ("base", ["tunables/", "rules/", "random/", "geometry/", "text/", "files/", "fonts/", "fps/",
-              "viewport/", "multi-threading/", "controls/", "input/", "gl/"]),
+              "viewport/", "multi-threading/", "controls/", "input/", "gl/", "pace/"]),
     ("catalogue", ["catalogue/", "sand/particles."]),
     ("world", ["step/", "sand/"]),
     ("picture, persistence and tools", ["picture/", "persistence/", "tools/"]),

@@ -89,11 +89,14 @@ int main(int argc, char** argv) {
     if (session.player) {
         use_player_defaults(session);
     }
+    session.pace.set_rate(command.rate);
     FrameDrawing frame(arial);
     FpsCounter counter;
     // Takes the steps and shows the frames: for a world bigger than the default, each step runs
     // on a second core while the frame before it is shown.
     Presenter presenter;
+    // The time from one pass to the next, which the pace turns into steps.
+    sf::Clock pass_clock;
 
     // ---- Frame loop -------------------------------------------------------------------------
     while (window.isOpen()) {
@@ -105,8 +108,12 @@ int main(int argc, char** argv) {
         paint_held_buttons(session);
 
         // ---- Update ----
-        // Then the grid's picture for this frame, on the same thread as the step.
-        presenter.step(window, session.sim, !session.paused, [&] { frame.prepare_grid(session); });
+        // As many steps as the pace asks for this pass (none while paused), then the grid's
+        // picture for this frame, on the same thread as the steps.
+        const int steps = session.pace.steps_for(pass_clock.restart().asSeconds(), !session.paused);
+        presenter.step(window, session.sim, steps, [&] { frame.prepare_grid(session); });
+        session.pace.took(steps, presenter.steps_seconds());
+        report_lag(session);
 
         // ---- Draw ----
         frame.draw(session, fps);

@@ -49,6 +49,35 @@ TEST(CommandLine, WindowOptions) {
               Rules::Natural);
 }
 
+// The plain run keeps one step a frame; --play starts at 60 steps a second; --rate says either.
+TEST(CommandLine, TheWindowsPace) {
+    const struct {
+        std::vector<std::string> words;
+        int rate;
+    } cases[] = {
+        {{}, Pace::one_step_a_frame},
+        {{"a.silt"}, Pace::one_step_a_frame},
+        {{"--play"}, 60},
+        {{"--rate", "1"}, 1},
+        {{"--rate=960"}, 960},
+        {{"--rate", "60", "--paused"}, 60},
+        {{"--play", "--rate", "0"}, Pace::one_step_a_frame},
+        {{"--rate", "120", "--play"}, 120},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine parsed = parse(c.words);
+        ASSERT_EQ(parsed.usage_error, "");
+        EXPECT_EQ(parsed.command.mode, RunMode::Window);
+        EXPECT_EQ(parsed.command.rate, c.rate) << testing::PrintToString(c.words);
+    }
+    EXPECT_EQ(parse({"--rate", "961"}).usage_error,
+              "--rate wants 0 (one step a frame) or 1 to 960 steps a second, not '961'");
+    EXPECT_EQ(parse({"--steps", "1", "--rate", "60", "--out", "a"}).usage_error,
+              "--rate is for the window, not for --steps");
+    EXPECT_EQ(parse({"--info", "a.silt", "--rate", "60"}).usage_error,
+              "--info takes a scene and nothing else");
+}
+
 TEST(CommandLine, StepsWithPaintsInOrder) {
     const ParsedCommandLine parsed =
         parse({"--seed", "7", "--paint", "sand:32,4,9", "--paint", "molten-glass:0,0,50", "--steps",
@@ -133,6 +162,12 @@ TEST(CommandLine, UsageErrors) {
         {"--rules", ""},
         {"--rules"},
         {"--steps", "1", "--play", "--out", "a.silt"},
+        {"--rate"},
+        {"--rate", "-1"},
+        {"--rate", "961"},
+        {"--rate", "sixty"},
+        {"--rate", "1.5"},
+        {"--rate", ""},
         {"a.silt", "b.silt"},
         // What the message repeats of an argument reaches the terminal escaped.
         {"--seed", "1\n2"},

@@ -26,18 +26,19 @@ TEST_F(PresenterTest, OnlyWorldsBiggerThanTheDefaultStepBesideShowing) {
     EXPECT_TRUE(Presenter::steps_beside_showing({576, 1024}));
 }
 
-// Passes with and without a step, as a pause makes them, and a world that changes size between
-// passes, as undo and revert can make it: every step lands exactly as it does on one thread.
+// Passes of none, one and several steps, as a pause and the pace make them, and a world that
+// changes size between passes, as undo and revert can make it: every step lands exactly as it
+// does on one thread, and the steps' time is what they took.
 TEST_F(PresenterTest, StepsMakeTheWorldsOfSteppingOnOneThread) {
-    const bool runs[] = {true, true, false, true, true, true, false, false, true, true};
+    const int runs[] = {1, 2, 0, 1, 3, 1, 0, 0, 1, 2};
     for (const sf::Vector2i size :
          {sf::Vector2i(64, 32), sf::Vector2i(200, 100), sf::Vector2i(576, 288)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         const ParticleSimulation start = scenes::churning(size);
         ParticleSimulation expected = start;
         gen.seed(41);
-        for (const bool run : runs) {
-            if (run) {
+        for (const int run : runs) {
+            for (int k = 0; k < run; ++k) {
                 expected.update();
             }
         }
@@ -46,11 +47,13 @@ TEST_F(PresenterTest, StepsMakeTheWorldsOfSteppingOnOneThread) {
         ParticleSimulation sim = start;
         Presenter presenter;
         gen.seed(41);
-        for (const bool run : runs) {
+        for (const int run : runs) {
             presenter.step(window, sim, run);
             presenter.frame_drawn(window, sim);
+            EXPECT_EQ(presenter.steps_seconds() > 0.0, run > 0);
         }
         EXPECT_TRUE(capture_world(sim, gen) == wanted);
+        EXPECT_EQ(sim.get_step_count(), start.get_step_count() + 11);
     }
 }
 
@@ -71,7 +74,7 @@ TEST_F(PresenterTest, OneWorldGrowingAndShrinkingStepsAsOnOneThread) {
         expected.update();
         const World wanted = capture_world(expected, gen);
         gen.seed(static_cast<unsigned>(pass));
-        presenter.step(window, sim, true);
+        presenter.step(window, sim, 1);
         presenter.frame_drawn(window, sim);
         ASSERT_TRUE(capture_world(sim, gen) == wanted) << "pass " << pass;
     }
@@ -84,11 +87,11 @@ TEST_F(PresenterTest, PassesAfterTheFirstAllocateNothing) {
         Presenter presenter;
         gen.seed(5);
         // The first pass starts the step's thread.
-        presenter.step(window, sim, true);
+        presenter.step(window, sim, 1);
         presenter.frame_drawn(window, sim);
         const std::size_t before = allocations;
         for (int pass = 0; pass < 6; ++pass) {
-            presenter.step(window, sim, pass % 3 != 2);
+            presenter.step(window, sim, pass % 3);
             presenter.frame_drawn(window, sim);
         }
         EXPECT_EQ(allocations - before, 0u);

@@ -276,6 +276,7 @@ enum Option {
     Ignite,
     BrushSet,
     ReplaceSet,
+    Rate,
 };
 
 // What the tool options want, after "--NAME wants ".
@@ -306,8 +307,8 @@ const char* edit_option(PaintStroke::Kind kind) {
 }
 
 const char* synopsis() {
-    return "usage: siltbox [--play] [--rules RULES] [--seed N] [--paused] [--size COLSxROWS]"
-           " [SCENE]\n"
+    return "usage: siltbox [--play] [--rules RULES] [--rate N] [--seed N] [--paused]"
+           " [--size COLSxROWS] [SCENE]\n"
            "       siltbox --steps N [--rules RULES] [--seed N] [--size COLSxROWS]"
            " [--paint MATERIAL:COL,ROW,SIZE]... [--out FILE] [SCENE]\n"
            "       siltbox --info SCENE\n"
@@ -319,13 +320,18 @@ std::string help_text() {
            "\n"
            "A falling-sand toy: paint sand, rock, water, lava, ice and more into a grid and\n"
            "watch them fall, pile, flow, exchange heat and change phase. With no arguments\n"
-           "it opens the window on a new 64 by 32 world; H in the window shows the keys.\n"
+           "it opens the window on a new 64 by 32 world, one step a frame, as it always\n"
+           "has; --play starts the player's program, which the desktop's menu starts: new\n"
+           "worlds under natural rules, 60 steps a second. H in the window shows the keys.\n"
            "\n"
            "Options:\n"
-           "  --play            the player's program: new worlds under natural rules\n"
+           "  --play            the player's program: new worlds under natural rules, 60\n"
+           "                    steps a second\n"
            "  --rules RULES     classic (as always) or natural (liquids level, heat\n"
            "                    leaves, steam rains) for a new world; with a SCENE, its\n"
            "                    rules change to these\n"
+           "  --rate N          in the window, N steps a second (1 to 960) whatever the\n"
+           "                    frame rate, or 0: one step a frame, as without --play\n"
            "  SCENE             a scene file (.silt) to open; if it does not exist yet, the\n"
            "                    world starts empty and Ctrl+S saves it there\n"
            "  --seed N          seed the random engine with N (0 to 4294967295) so that a\n"
@@ -381,6 +387,7 @@ struct OptionsRead {
     bool version = false;
     bool steps_given = false;
     bool info_given = false;
+    bool rate_given = false;
 };
 
 // Takes one option and its value into `read`: the usage error it makes, or nothing.
@@ -511,6 +518,16 @@ std::string take_option(int code, const std::string& name, const std::string& va
             command.rules = *rules;
             return "";
         }
+        case Rate: {
+            const auto rate = parse_number(value, Pace::one_step_a_frame, Pace::fastest);
+            if (!rate) {
+                return "--rate wants 0 (one step a frame) or 1 to " +
+                       std::to_string(Pace::fastest) + " steps a second, not '" + shown + "'";
+            }
+            command.rate = static_cast<int>(*rate);
+            read.rate_given = true;
+            return "";
+        }
         case Help:
             read.help = true;
             return "";
@@ -550,7 +567,7 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
     if (read.info_given) {
         if (!operands.empty() || read.steps_given || command.seed || command.paused ||
             !command.paints.empty() || command.out || command.size || command.play ||
-            command.rules) {
+            command.rules || read.rate_given) {
             return usage_error("--info takes a scene and nothing else");
         }
         command.mode = RunMode::Info;
@@ -569,6 +586,9 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
         if (command.play) {
             return usage_error("--play is for the window, not for --steps");
         }
+        if (read.rate_given) {
+            return usage_error("--rate is for the window, not for --steps");
+        }
         if (!command.out && !command.scene) {
             return usage_error("--steps needs --out FILE or a SCENE to write to");
         }
@@ -581,6 +601,9 @@ ParsedCommandLine settle(OptionsRead read, const std::vector<std::string>& opera
         if (command.out) {
             return usage_error("--out works only with --steps");
         }
+    }
+    if (command.play && !read.rate_given) {
+        command.rate = Pace::player_rate;
     }
     if (command.size && command.scene) {
         std::error_code error;
@@ -614,6 +637,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         {"ignite", required_argument, nullptr, Ignite},
         {"brush", required_argument, nullptr, BrushSet},
         {"replace", required_argument, nullptr, ReplaceSet},
+        {"rate", required_argument, nullptr, Rate},
         {nullptr, 0, nullptr, 0},
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pace/pace.hpp"
 #include "rules/rules.hpp"
 #include "sand/particles.hpp"
 #include "tools/shapes.hpp"
@@ -66,6 +67,8 @@ struct CommandLine {
     bool play = false;
     // --rules: the rules of a new world, or new rules for a loaded scene.
     std::optional<Rules> rules;
+    // The window's pace: --rate, else 60 steps a second for --play, else one step a frame.
+    int rate = Pace::one_step_a_frame;
 };
 
 // Either what was asked, or the one-line reason why the arguments make no sense.

@@ -2,6 +2,7 @@
 
 #include "geometry/grid_geometry.hpp"
 
+#include <chrono>
 #include <system_error>
 
 Presenter::~Presenter() {
@@ -23,18 +24,17 @@ bool Presenter::steps_beside_showing(sf::Vector2i size) {
            static_cast<long>(default_world_size.x) * default_world_size.y;
 }
 
-void Presenter::take_step(sf::Window& window, ParticleSimulation& sim, bool run, Job then) {
-    if (!run || !steps_beside_showing(sim.get_size()) || !stepper_running()) {
+void Presenter::take_steps(sf::Window& window, ParticleSimulation& sim, int steps, Job then) {
+    if (steps <= 0 || !steps_beside_showing(sim.get_size()) || !stepper_running()) {
         show_held(window);
-        if (run) {
-            sim.update();
-        }
+        run(sim, steps);
         then();
         return;
     }
     {
         const std::lock_guard<std::mutex> lock(mutex);
         stepping = &sim;
+        steps_to_take = steps;
         after_step = then;
     }
     handed_over.notify_one();
@@ -69,6 +69,19 @@ void Presenter::show_held(sf::Window& window) {
     }
 }
 
+void Presenter::run(ParticleSimulation& sim, int steps) {
+    if (steps <= 0) {
+        last_steps_seconds = 0.0;
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < steps; ++k) {
+        sim.update();
+    }
+    last_steps_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void Presenter::run_steps() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -79,7 +92,7 @@ void Presenter::run_steps() {
         // Unlocked while the step runs: the caller meanwhile shows the held frame, then waits for
         // `stepping` to clear, and touches neither the world nor gen until it has.
         lock.unlock();
-        stepping->update();
+        run(*stepping, steps_to_take);
         after_step();
         lock.lock();
         stepping = nullptr;

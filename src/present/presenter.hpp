@@ -26,20 +26,22 @@ public:
     // Whether a world of this size takes its steps beside the showing of its frames.
     static bool steps_beside_showing(sf::Vector2i size);
 
-    // The pass's step, taken when `run` holds, then `then()`: whatever the coming frame reads
-    // of the world, done on the thread that took the step, where the world's cells are still at
-    // hand (the grid's texels: a core reading them from the other core's cache slowed that
-    // core's next step by a tenth). A frame held back from the last pass is shown before this
-    // returns: for a big world while the step runs. The world and gen belong to the step's thread
-    // only while this call lasts.
+    // The pass's steps, `steps` of them (none, one or several, as the pace says), then `then()`:
+    // whatever the coming frame reads of the world, done on the thread that took the steps, where
+    // the world's cells are still at hand (the grid's texels: a core reading them from the other
+    // core's cache slowed that core's next step by a tenth). A frame held back from the last pass
+    // is shown before this returns: for a big world while the steps run. The world and gen belong
+    // to the steps' thread only while this call lasts.
     template <typename Then>
-    void step(sf::Window& window, ParticleSimulation& sim, bool run, Then&& then) {
+    void step(sf::Window& window, ParticleSimulation& sim, int steps, Then&& then) {
         using Callable = std::remove_reference_t<Then>;
-        take_step(window, sim, run, Job{[](void* f) { (*static_cast<Callable*>(f))(); }, &then});
+        take_steps(window, sim, steps, Job{[](void* f) { (*static_cast<Callable*>(f))(); }, &then});
     }
-    void step(sf::Window& window, ParticleSimulation& sim, bool run) {
-        step(window, sim, run, [] {});
+    void step(sf::Window& window, ParticleSimulation& sim, int steps) {
+        step(window, sim, steps, [] {});
     }
+    // How long the last pass's steps took, on whichever thread took them, in seconds.
+    double steps_seconds() const { return last_steps_seconds; }
     // The pass's frame is drawn in the window: it is shown now, or held for the next step.
     void frame_drawn(sf::Window& window, const ParticleSimulation& sim);
 
@@ -50,7 +52,9 @@ private:
         void* callable;
         void operator()() const { call(callable); }
     };
-    void take_step(sf::Window& window, ParticleSimulation& sim, bool run, Job then);
+    void take_steps(sf::Window& window, ParticleSimulation& sim, int steps, Job then);
+    // Takes the steps and times them.
+    void run(ParticleSimulation& sim, int steps);
 
     // Starts the step's thread the first time it is wanted; false if none can be started.
     bool stepper_running();
@@ -65,6 +69,8 @@ private:
     std::condition_variable handed_over;
     std::condition_variable stepped;
     ParticleSimulation* stepping = nullptr;
+    int steps_to_take = 0;
     Job after_step{};
     bool stopping = false;
+    double last_steps_seconds = 0.0;
 };

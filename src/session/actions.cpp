@@ -70,6 +70,23 @@ void step_once(Session& session, const sf::Event&) {
     }
 }
 
+namespace {
+
+void change_pace(Session& session, int rate) {
+    session.pace.set_rate(rate);
+    session.status.show(pace_name(session.pace.rate()));
+}
+
+}  // namespace
+
+void slow_down(Session& session, const sf::Event&) {
+    change_pace(session, session.pace.slower());
+}
+
+void speed_up(Session& session, const sf::Event&) {
+    change_pace(session, session.pace.faster());
+}
+
 void limit_frame_rate(Session& session, const sf::Event& event) {
     const int limit = frame_limit_for_character(event.text.unicode);
     if (limit >= 0) {

@@ -18,6 +18,9 @@ void open_panel(Session& session, const sf::Event& event);
 void toggle_pause(Session& session, const sf::Event& event);
 // One step at once, while paused only.
 void step_once(Session& session, const sf::Event& event);
+// `-` and `=`: the pace about halved or doubled, named on the status line.
+void slow_down(Session& session, const sf::Event& event);
+void speed_up(Session& session, const sf::Event& event);
 void limit_frame_rate(Session& session, const sf::Event& event);
 void toggle_heat_view(Session& session, const sf::Event& event);
 void undo(Session& session, const sf::Event& event);

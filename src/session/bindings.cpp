@@ -57,9 +57,8 @@ struct NamedKey {
     const char* name;
 };
 constexpr NamedKey named_keys[] = {
-    {Key::Space, "Space"},
-    {Key::Tab, "Tab"},
-    {Key::Escape, "Escape"},
+    {Key::Space, "Space"}, {Key::Tab, "Tab"}, {Key::Escape, "Escape"},
+    {Key::Hyphen, "-"},    {Key::Equal, "="},
 };
 
 std::string key_name(Key code) {
@@ -110,6 +109,8 @@ const std::vector<Binding>& bindings() {
         key(Key::Tab, NoModifier, open_panel, "material panel: pick any material by name"),
         first_key(Key::Space, toggle_pause, "pause and resume"),
         first_key(Key::F, step_once, "one step while paused"),
+        key(Key::Hyphen, NoModifier, slow_down, "pace: half or twice the steps a second"),
+        key(Key::Equal, NoModifier, speed_up, ""),
         other(Trigger::Digit, limit_frame_rate, "frame limit of 15 times the digit; 0: none"),
         key(Key::T, NoModifier, toggle_heat_view, "heat view: colour by temperature, or standard"),
         key(Key::B, NoModifier, toggle_brush_shape, "brush shape: square or round"),

@@ -45,3 +45,13 @@ void use_player_defaults(Session& session) {
     session.tools.shape = BrushShape::Round;
     session.brush_size = 5;
 }
+
+void report_lag(Session& session) {
+    // Another message keeps its few seconds; the report waits for the line to be free.
+    if (session.status.visible()) {
+        return;
+    }
+    if (const std::optional<int> kept = session.pace.lag()) {
+        session.status.show(lag_message(*kept, session.pace.rate()));
+    }
+}

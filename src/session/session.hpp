@@ -2,6 +2,7 @@
 
 #include "guide/key_guide.hpp"
 #include "input/input_filter.hpp"
+#include "pace/pace.hpp"
 #include "panel/material_panel.hpp"
 #include "persistence/history.hpp"
 #include "sand/particle_simulation.hpp"
@@ -67,6 +68,8 @@ struct Session {
     // always has. Every other run draws strokes without gaps.
     bool plain_run = false;
     bool paused = false;
+    // How many steps a second the world takes, or one a frame; `-` and `=` change it.
+    Pace pace;
     bool heat_view = false;
     // The frame-rate limit handed to the window; 0 for none.
     int playback_speed = 0;
@@ -79,3 +82,6 @@ struct Session {
 // The player's program starts with sand selected and a round brush of size 5; its bar shows the
 // last four materials chosen.
 void use_player_defaults(Session& session);
+// Says on the status line, when the pace has a lag to report and the line is free, how many of
+// the steps a second asked for the world is keeping up with.
+void report_lag(Session& session);

@@ -105,7 +105,8 @@ class PackageTest(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         with open(entry) as f:
             text = f.read()
-        for line in ("Exec=siltbox %f", "Categories=Game;Simulation;",
+        # The menu starts the player's program.
+        for line in ("Exec=siltbox --play %f", "Categories=Game;Simulation;",
                      "MimeType=application/x-siltbox-scene;", f"Icon={APP_ID}"):
             self.assertIn(line + "\n", text)
         result = run("appstreamcli", "validate", "--no-net", "--strict",
@@ -186,14 +187,19 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(os.listdir(elsewhere), ["a.silt"])
 
     def test_started_from_the_menu_it_finds_its_font_and_files_go_to_the_users_folders(self):
-        # A menu starts the program in the home folder, which has no fonts folder.
+        # A menu starts the program in the home folder, which has no fonts folder, with the
+        # arguments of its entry.
+        with open(self.installed(f"share/applications/{APP_ID}.desktop")) as f:
+            exec_line = re.search(r"^Exec=siltbox (.*)$", f.read(), re.M).group(1)
+        args = [arg for arg in exec_line.split() if arg != "%f"]
+        self.assertEqual(args, ["--play"])
         home = self.folder("home")
         xvfb = Xvfb()
         xvfb.env["HOME"] = home
         for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME"):
             xvfb.env.pop(name, None)
         try:
-            app = Siltbox(self.program, xvfb, home)
+            app = Siltbox(self.program, xvfb, home, args)
             try:
                 app.xdotool("key", "F2")
                 pictures = wait_for("the screenshot in Pictures",

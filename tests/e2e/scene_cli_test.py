@@ -15,7 +15,8 @@ from harness import BINARY, ROOT, run_without_display  # noqa: E402
 from scene_files import bad_scenes, put  # noqa: E402
 
 SYNOPSIS = (
-    "usage: siltbox [--play] [--rules RULES] [--seed N] [--paused] [--size COLSxROWS] [SCENE]\n"
+    "usage: siltbox [--play] [--rules RULES] [--rate N] [--seed N] [--paused]"
+    " [--size COLSxROWS] [SCENE]\n"
     "       siltbox --steps N [--rules RULES] [--seed N] [--size COLSxROWS]"
     " [--paint MATERIAL:COL,ROW,SIZE]..."
     " [--out FILE] [SCENE]\n"
