@@ -5,6 +5,8 @@
 #include "step/heat.hpp"
 #include "step/mechanisms.hpp"
 #include "step/moves.hpp"
+#include "step/natural_flow.hpp"
+#include "step/natural_heat.hpp"
 #include "step/rings.hpp"
 #include "step/sweep_block.hpp"
 #include "tunables/tunables.hpp"
@@ -184,10 +186,138 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
     }
 }
 
-// The natural rules' step. For now it is the classic one: the natural rules' own movement, heat
-// and mechanisms take its place piece by piece.
-void ParticleSimulation::update_natural() {
-    update_classic();
+// The natural rules' step: rows from the bottom up as in the classic one, the newer materials'
+// pass before each row's visits, and each row swept in a direction drawn from gen, one bit a
+// row, so that neither side is favoured; heat leaves into the room (step/natural_heat.hpp) and
+// liquids and gases flow sideways as far as their material spreads (step/natural_flow.hpp).
+[[gnu::flatten]] void ParticleSimulation::update_natural() {
+    if (step_count != std::numeric_limits<std::uint64_t>::max()) {
+        ++step_count;
+    }
+    for (Particle& particle : particle_layers) {
+        particle.moved = false;
+    }
+    count_particles();
+    const std::size_t order_size = (active_materials.size() + 1) * static_cast<std::size_t>(size.x);
+    if (special_order.size() < order_size) {
+        special_order.resize(order_size);
+    }
+    std::uint32_t sides = 0;
+    for (int y = size.y - 1; y >= 0; --y) {
+        if (active_count != 0) {
+            update_specials(y);
+        }
+        // A word of gen for every 32 rows.
+        if ((size.y - 1 - y) % 32 == 0) {
+            sides = gen();
+        }
+        sweep_natural(y, (sides & 1u) != 0);
+        sides >>= 1;
+    }
+}
+
+void ParticleSimulation::sweep_natural(int y, bool leftward) {
+    const int width = size.x;
+    const int last = width - 1;
+    if (y == 0 || y == size.y - 1 || width < 3) {
+        for (int k = 0; k < width; ++k) {
+            visit_natural<false>(leftward ? last - k : k, y);
+        }
+        return;
+    }
+    visit_natural<false>(leftward ? last : 0, y);
+    if (leftward) {
+        for (int x = last - 1; x > 0; --x) {
+            visit_natural<true>(x, y);
+        }
+    } else {
+        for (int x = 1; x < last; ++x) {
+            visit_natural<true>(x, y);
+        }
+    }
+    visit_natural<false>(leftward ? 0 : last, y);
+}
+
+template <bool Inside>
+void ParticleSimulation::visit_natural(int x, int y) {
+    const int width = size.x;
+    Particle* const cells = particle_layers.data();
+    const int index = y * width + x;
+    Particle& cell = cells[index];
+    if (cell.material == MaterialID::Air) {
+        return;
+    }
+    const auto inside = [&](int k) {
+        const int nx = x + move_columns[static_cast<std::size_t>(neighbor_move(k))];
+        const int ny = y + move_rows[static_cast<std::size_t>(neighbor_move(k))];
+        return Inside || (nx >= 0 && nx < width && ny >= 0 && ny < size.y);
+    };
+    const auto neighbor = [&](int k) -> Particle& {
+        return cells[index + storage_step(neighbor_move(k), width)];
+    };
+
+    // Heat, reading the neighbours as they stand: those visited already in this sweep give their
+    // new temperature, as in the classic step.
+    NaturalHeat heat(natural_materials[cell.material], cell.temp);
+    for (int k = 0; k < 8; ++k) {
+        if (inside(k)) {
+            heat.take_from(neighbor(k));
+        } else {
+            heat.take_from_room();
+        }
+    }
+    cell.temp = heat.temperature(natural_materials[cell.material]);
+    const NaturalMaterial& before = natural_materials[cell.material];
+    if ((cell.temp > before.changes_above) | (cell.temp < before.changes_below)) {
+        natural_phase_change(cell);
+    }
+
+    if (cell.moved) {
+        return;
+    }
+    const StepMaterial& mover = step_materials[cell.material];
+    // What never moves draws nothing, as in the classic step.
+    if (mover.weighted == 0) {
+        return;
+    }
+    OpenNeighbors open(mover);
+    for (int k = 0; k < 8; ++k) {
+        if (inside(k)) {
+            open.add(k, neighbor(k));
+        }
+    }
+    const int move = draw_move(mover, open.set());
+    int target = index + storage_step(move, width);
+    constexpr int left = stay_move - 1;
+    constexpr int right = stay_move + 1;
+    const NaturalMaterial& flow = natural_materials[cell.material];
+    if ((move == left || move == right) && flow.spreads > 1) {
+        const FlowEnd end = flow_end(cells, width, size.y, x + move_columns[move], y,
+                                     move == left ? -1 : 1, mover, flow);
+        target = end.y * width + end.x;
+    }
+    move_particle(&cell, cells + target);
+}
+
+void ParticleSimulation::natural_phase_change(Particle& cell) {
+    const NaturalMaterial& entry = natural_materials[cell.material];
+    MaterialID into = cell.material;
+    float temp = cell.temp;
+    if (temp > entry.changes_above) {
+        into = entry.above_into;
+        temp += tunables.phase_push;
+    } else if (temp < entry.changes_below) {
+        into = entry.below_into;
+        temp -= tunables.phase_push;
+    }
+    if (into == cell.material) {
+        return;
+    }
+    count_change(cell.material, into);
+    cell.material = into;
+    cell.color = random_color(into);
+    cell.state = initial_state(into);
+    cell.temp = temp;
 }
 
 void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
@@ -545,7 +675,10 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
                 become(index, material, random_color(material));
-                cell.temp = materials[material].paint_temp;
+                // Under the natural rules a material is painted where its natural thresholds
+                // leave it what it is.
+                cell.temp = rules == Rules::Natural ? natural_materials[material].paint_temp
+                                                    : materials[material].paint_temp;
             }
         }
     }
