@@ -219,32 +219,39 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
 void ParticleSimulation::sweep_natural(int y, bool leftward) {
     const int width = size.x;
     const int last = width - 1;
+    // The place in storage of each move's cell relative to the cell, worked out once for the row.
+    NeighborSteps steps{};
+    for (int move = 0; move < block_moves; ++move) {
+        steps[static_cast<std::size_t>(move)] = static_cast<int>(storage_step(move, width));
+    }
     if (y == 0 || y == size.y - 1 || width < 3) {
         for (int k = 0; k < width; ++k) {
-            visit_natural<false>(leftward ? last - k : k, y);
+            visit_natural<false>(leftward ? last - k : k, y, steps);
         }
         return;
     }
-    visit_natural<false>(leftward ? last : 0, y);
+    visit_natural<false>(leftward ? last : 0, y, steps);
     if (leftward) {
         for (int x = last - 1; x > 0; --x) {
-            visit_natural<true>(x, y);
+            visit_natural<true>(x, y, steps);
         }
     } else {
         for (int x = 1; x < last; ++x) {
-            visit_natural<true>(x, y);
+            visit_natural<true>(x, y, steps);
         }
     }
-    visit_natural<false>(leftward ? 0 : last, y);
+    visit_natural<false>(leftward ? 0 : last, y, steps);
 }
 
 template <bool Inside>
-void ParticleSimulation::visit_natural(int x, int y) {
+void ParticleSimulation::visit_natural(int x, int y, const NeighborSteps& steps) {
     const int width = size.x;
     Particle* const cells = particle_layers.data();
     const int index = y * width + x;
     Particle& cell = cells[index];
-    if (cell.material == MaterialID::Air) {
+    // A particle that has moved into a cell not yet visited has had its visit in this step where
+    // it was: each particle exchanges heat once a step, and moves once.
+    if ((cell.material == MaterialID::Air) | cell.moved) {
         return;
     }
     const auto inside = [&](int k) {
@@ -253,17 +260,19 @@ void ParticleSimulation::visit_natural(int x, int y) {
         return Inside || (nx >= 0 && nx < width && ny >= 0 && ny < size.y);
     };
     const auto neighbor = [&](int k) -> Particle& {
-        return cells[index + storage_step(neighbor_move(k), width)];
+        return cells[index + steps[static_cast<std::size_t>(neighbor_move(k))]];
     };
 
-    // Heat, reading the neighbours as they stand: those visited already in this sweep give their
-    // new temperature, as in the classic step.
+    // Heat, with the four neighbours that share a side with the cell, read as they stand: those
+    // visited already in this sweep give their new temperature, as in the classic step.
     NaturalHeat heat(natural_materials[cell.material], cell.temp);
-    for (int k = 0; k < 8; ++k) {
-        if (inside(k)) {
-            heat.take_from(neighbor(k));
+    constexpr std::array<int, 4> sides = {1, 3, 4, 6};
+#pragma GCC unroll 4
+    for (std::size_t s = 0; s < sides.size(); ++s) {
+        if (inside(sides[s])) {
+            heat.take_from(s, neighbor(sides[s]));
         } else {
-            heat.take_from_room();
+            heat.take_from_room(s);
         }
     }
     cell.temp = heat.temperature(natural_materials[cell.material]);
@@ -272,22 +281,21 @@ void ParticleSimulation::visit_natural(int x, int y) {
         natural_phase_change(cell);
     }
 
-    if (cell.moved) {
-        return;
-    }
     const StepMaterial& mover = step_materials[cell.material];
     // What never moves draws nothing, as in the classic step.
     if (mover.weighted == 0) {
         return;
     }
     OpenNeighbors open(mover);
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         if (inside(k)) {
             open.add(k, neighbor(k));
         }
     }
-    const int move = draw_move(mover, open.set());
-    int target = index + storage_step(move, width);
+    const unsigned open_set = open.set();
+    const int move = natural_draw(mover, open_set);
+    int target = index + steps[static_cast<std::size_t>(move)];
     constexpr int left = stay_move - 1;
     constexpr int right = stay_move + 1;
     const NaturalMaterial& flow = natural_materials[cell.material];

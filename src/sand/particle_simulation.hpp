@@ -176,8 +176,9 @@ private:
     void sweep_natural(int y, bool leftward);
     // Its visit of cell (x, y): heat, phase change and move under the natural rules. Inside: the
     // cell lies away from the grid's edges, so that no neighbour is checked against them.
+    using NeighborSteps = std::array<int, 9>;
     template <bool Inside>
-    void visit_natural(int x, int y);
+    void visit_natural(int x, int y, const NeighborSteps& steps);
     // The cell becomes what its natural thresholds make of its temperature.
     void natural_phase_change(Particle& cell);
     // Exchanges two cells and marks both moved, as swap does; with from equal to to the particle

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "catalogue/move_draw.hpp"
 #include "sand/particles.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 // Part of the step: included by sand/particle_simulation.cpp alone, so that the step
 // compiles as one unit and every visit is inlined whole.
@@ -14,6 +16,14 @@ inline bool enters(const StepMaterial& mover, const Particle& target) {
     return is_wide(target.material)
                ? !target.moved && mover.density > step_materials[target.material].density
                : mover.open_states[cell_state(target.material, target.moved)] != 0;
+}
+
+// The move of a particle of `mover` with the neighbours of `open` open, from the classic step's
+// tables (see draw_move), with one word of gen standing for the high half of the number the
+// classic draw makes of two: the weights hold to within 2^-32, at half the words.
+inline int natural_draw(const StepMaterial& mover, unsigned open) {
+    const MoveDraw& draw = move_draws[mover.behavior][open & mover.weighted];
+    return move_for_draw(draw, std::uint64_t{gen.word_if(draw.count >= 2)} << 32);
 }
 
 // Where a particle that has drawn a sideways move, into the cell (x, y), ends its flow under

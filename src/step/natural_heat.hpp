@@ -5,6 +5,8 @@
 #include "tunables/tunables.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 // Part of the step: included by sand/particle_simulation.cpp alone, so that the step
 // compiles as one unit and every visit is inlined whole.
@@ -22,24 +24,30 @@ public:
         : own(own.conducts),
           to_room(std::min(own.conducts, natural_materials[MaterialID::Air].conducts)),
           temp(temp) {}
-    void take_from(const Particle& other) {
+    // What side k gives.
+    void take_from(std::size_t k, const Particle& other) {
         // Air is the room, whatever its cell holds: the branch becomes a select.
         const bool air = other.material == MaterialID::Air;
         const float other_temp = air ? tunables.room_temperature : other.temp;
         const float share = std::min(own, natural_materials[other.material].conducts);
-        sum += share * (other_temp - temp);
+        terms[k] = share * (other_temp - temp);
     }
-    // A side that lies beyond the world's edge.
-    void take_from_room() { sum += to_room * (tunables.room_temperature - temp); }
+    // Side k lies on the world's edge.
+    void take_from_room(std::size_t k) { terms[k] = to_room * (tunables.room_temperature - temp); }
+    // The four summed in pairs, rather than one after another, so that the additions need not
+    // wait for each other.
     float temperature(const NaturalMaterial& material) const {
-        return clamp_temperature(temp + sum * material.per_heat);
+        const float sum = (terms[0] + terms[1]) + (terms[2] + terms[3]);
+        // Within the range heat exchange keeps, as clamp_temperature does, without a branch.
+        return std::min(std::max(temp + sum * material.per_heat, tunables.coldest),
+                        tunables.hottest);
     }
 
 private:
     float own;
     float to_room;
     float temp;
-    float sum = 0.0f;
+    std::array<float, 4> terms{};
 };
 
 }  // namespace step

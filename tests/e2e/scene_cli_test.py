@@ -95,11 +95,11 @@ class SceneCommandLineTest(unittest.TestCase):
         result = self.run_program("--info", "a.silt")
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
-        self.assertEqual(lines[:2], ["size: 64x32", "steps: 200"])
+        self.assertEqual(lines[:3], ["size: 64x32", "steps: 200", "rules: classic"])
         names = ["air", "rock", "lava", "sand", "molten-glass", "glass", "water", "ice", "steam",
                  "wood", "fire", "smoke", "ash", "oil", "methane", "gunpowder", "salt",
                  "salt-water", "acid", "dirt", "mud", "seed", "plant", "snow", "cloner", "drain"]
-        counts = dict(line.split(": ") for line in lines[2:])
+        counts = dict(line.split(": ") for line in lines[3:])
         self.assertEqual(list(counts), names)
         # The brush paints 9 by 9 sand and the part of 7 by 7 water inside the top edge.
         self.assertEqual(int(counts["sand"]), 81)
@@ -111,7 +111,7 @@ class SceneCommandLineTest(unittest.TestCase):
                                   "--paint", "lava:21,28,7", "--out", "a.silt")
         self.assertEqual(result.returncode, 0, result.stderr)
         counts = dict(line.split(": ")
-                      for line in self.run_program("--info", "a.silt").stdout.splitlines()[2:])
+                      for line in self.run_program("--info", "a.silt").stdout.splitlines()[3:])
         self.assertLess(int(counts["wood"]), 15 * 15 // 10)
         self.assertGreater(int(counts["ash"]) + int(counts["smoke"]), 0)
 
@@ -120,7 +120,7 @@ class SceneCommandLineTest(unittest.TestCase):
                                   "--steps", "3", "new.silt")
         self.assertEqual(result.returncode, 0, result.stderr)
         info = self.run_program("--info", "new.silt").stdout.splitlines()
-        self.assertEqual(info[:2], ["size: 10x6", "steps: 3"])
+        self.assertEqual(info[:3], ["size: 10x6", "steps: 3", "rules: classic"])
         self.assertIn("rock: 1", info)
         before = self.read("new.silt")
         # The scene has its own size now; a cell beyond it is a usage error that writes nothing.
