@@ -169,4 +169,97 @@ TEST_F(NaturalRules, LavaUnderWaterCrustsIntoRockAndTheWaterStays) {
     EXPECT_GE(count_of(sim, M::Water), 1100 / 2);
 }
 
+// A busy natural world: a pool with lava under it, steam above, sand falling, wood beside fire.
+ParticleSimulation busy_world() {
+    ParticleSimulation sim = natural_world({64, 32});
+    sim.brush_at_cell(8, {16, 26}, M::Water);
+    sim.brush_at_cell(3, {16, 30}, M::Lava);
+    sim.brush_at_cell(6, {44, 8}, M::Steam);
+    sim.brush_at_cell(4, {30, 4}, M::Sand);
+    sim.brush_at_cell(4, {50, 26}, M::Wood);
+    sim.brush_at_cell(1, {50, 20}, M::Fire);
+    return sim;
+}
+
+TEST_F(NaturalRules, ARunIsTheSameFromItsSeedAndFromItsSavedFile) {
+    gen.seed(77);
+    ParticleSimulation straight = busy_world();
+    run(straight, 400);
+    const std::vector<std::uint8_t> straight_file = encode_scene(capture_world(straight, gen));
+
+    gen.seed(77);
+    ParticleSimulation again = busy_world();
+    run(again, 400);
+    EXPECT_EQ(encode_scene(capture_world(again, gen)), straight_file);
+
+    gen.seed(77);
+    ParticleSimulation first_half = busy_world();
+    run(first_half, 200);
+    const DecodedScene saved = decode_scene(encode_scene(capture_world(first_half, gen)));
+    ASSERT_TRUE(saved.world) << saved.error;
+    ASSERT_EQ(saved.world->rules, Rules::Natural);
+    gen.seed(1);  // whatever the engine held, the file's state replaces it
+    ParticleSimulation resumed({1, 1});
+    restore_world(*saved.world, resumed, gen);
+    run(resumed, 200);
+    EXPECT_EQ(encode_scene(capture_world(resumed, gen)), straight_file);
+}
+
+// A world and its mirror image, run from the same seeds: under the natural rules the water's mean
+// column in one is, on average, the mirror of the other's; the classic sweep from left to right
+// drifts both to the right, so that they part.
+double mirror_drift(Rules rules) {
+    const auto make = [rules](bool mirrored) {
+        ParticleSimulation sim({64, 32});
+        sim.set_rules(rules);
+        const auto column = [mirrored](int x) { return mirrored ? 63 - x : x; };
+        for (int y = 2; y < 14; ++y) {
+            for (int x = 4; x < 16; ++x) {
+                place(sim, column(x), y, M::Water);
+            }
+        }
+        for (int x = 0; x < 24; ++x) {
+            place(sim, column(x), 20, M::Rock);
+        }
+        return sim;
+    };
+    double drift = 0.0;
+    constexpr int seeds = 12;
+    for (unsigned seed = 0; seed < seeds; ++seed) {
+        gen.seed(seed);
+        ParticleSimulation original = make(false);
+        run(original, 150);
+        gen.seed(seed);
+        ParticleSimulation mirror = make(true);
+        run(mirror, 150);
+        drift += mean_column(original, M::Water) - (63.0 - mean_column(mirror, M::Water));
+    }
+    return drift / seeds;
+}
+
+TEST_F(NaturalRules, AMirroredWorldEvolvesAsTheMirrorOfTheWorld) {
+    const double natural = mirror_drift(Rules::Natural);
+    const double classic = mirror_drift(Rules::Classic);
+    EXPECT_NEAR(natural, 0.0, 1.0);
+    EXPECT_GT(classic, 3.0);
+}
+
+// The brush paints what would change at once under the natural thresholds where it stays what
+// it is: steam above the 100 degrees it condenses below, the rest as in a classic world.
+TEST_F(NaturalRules, TheBrushPaintsSteamHotEnoughToStaySteam) {
+    ParticleSimulation natural = natural_world({8, 8});
+    ParticleSimulation classic({8, 8});
+    for (ParticleSimulation* sim : {&natural, &classic}) {
+        sim->brush_at_cell(0, {1, 1}, M::Steam);
+        sim->brush_at_cell(0, {3, 3}, M::Water);
+        sim->brush_at_cell(0, {5, 5}, M::Lava);
+    }
+    EXPECT_EQ(P::cell(natural, 1, 1).temp, 110.0f);
+    EXPECT_EQ(P::cell(classic, 1, 1).temp, 20.0f);
+    EXPECT_EQ(P::cell(natural, 3, 3).temp, 20.0f);
+    EXPECT_EQ(P::cell(natural, 5, 5).temp, 1500.0f);
+    natural.update();
+    EXPECT_EQ(count_of(natural, M::Steam), 1);
+}
+
 }  // namespace

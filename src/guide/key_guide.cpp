@@ -17,6 +17,8 @@ constexpr float key_column = 30.0f;
 constexpr float effect_column = 190.0f;
 constexpr float first_row = 52.0f;
 constexpr float row_height = 16.0f;
+// The room the rows have below the title, a margin left above the panel's lower edge.
+constexpr float rows_room = panel_top + panel_height - 8.0f - first_row;
 constexpr unsigned title_size = 15;
 constexpr unsigned row_size = 13;
 
@@ -36,6 +38,10 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
     title.setFillColor(sf::Color(255, 220, 120, 255));
     texts.push_back(title);
 
+    // Rows closer together when more of them would not fit at the usual height.
+    const float pitch = rows.empty()
+                            ? row_height
+                            : std::min(row_height, rows_room / static_cast<float>(rows.size()));
     float y = first_row;
     for (const auto& [key, effect] : rows) {
         sf::Text key_text(key, font, row_size);
@@ -46,7 +52,7 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
         effect_text.setPosition(effect_column, y);
         effect_text.setFillColor(sf::Color::White);
         texts.push_back(effect_text);
-        y += row_height;
+        y += pitch;
     }
 }
 

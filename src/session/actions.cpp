@@ -109,6 +109,15 @@ void revert(Session& session, const sf::Event&) {
     session.status.show("opened " + scene_name(*session.scene));
 }
 
+void switch_rules(Session& session, const sf::Event&) {
+    session.history.record(session.sim, gen.get_state());
+    const Rules now = session.sim.get_rules() == Rules::Natural ? Rules::Classic : Rules::Natural;
+    session.sim.set_rules(now);
+    // A stroke under way goes on as a new step.
+    session.brush_tool.release();
+    session.status.show("rules: " + std::string(rules_name(now)));
+}
+
 void request_screenshot(Session& session, const sf::Event&) {
     session.screenshot_requested = true;
 }

@@ -24,6 +24,9 @@ void redo(Session& session, const sf::Event& event);
 void save(Session& session, const sf::Event& event);
 // The one place a file replaces the running world; undo takes it back.
 void revert(Session& session, const sf::Event& event);
+// Switches the open world between the classic and the natural rules: a step of undo, as a
+// stroke is, and the status line names the rules now in force.
+void switch_rules(Session& session, const sf::Event& event);
 void request_screenshot(Session& session, const sf::Event& event);
 void toggle_guide(Session& session, const sf::Event& event);
 
