@@ -430,7 +430,7 @@ inline bool wide_by_phase_change = false;
 
 // What the natural step reads of the catalogue, worked out by derive_natural_materials from
 // each material's classic entry and its natural column.
-struct NaturalMaterial {
+struct alignas(32) NaturalMaterial {
     // The share of a temperature difference that passes to or from a neighbour in a step, before
     // the lesser of the two is taken: the heat share times the material's `conducts`.
     float conducts = 0.0f;
