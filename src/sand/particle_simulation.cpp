@@ -263,9 +263,26 @@ void ParticleSimulation::visit_natural(int x, int y, const NeighborSteps& steps)
         return cells[index + steps[static_cast<std::size_t>(neighbor_move(k))]];
     };
 
+    // The open neighbours, found before the cell is written so that the neighbours are read
+    // once; again only where the phase change below makes the particle something else.
+    const MaterialID visited = cell.material;
+    const auto open_neighbors = [&](const StepMaterial& mover) {
+        OpenNeighbors open(mover);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            if (inside(k)) {
+                open.add(k, neighbor(k));
+            }
+        }
+        return open.set();
+    };
+    // What never moves has none to find.
+    unsigned open_set =
+        step_materials[visited].weighted != 0 ? open_neighbors(step_materials[visited]) : 0u;
+
     // Heat, with the four neighbours that share a side with the cell, read as they stand: those
     // visited already in this sweep give their new temperature, as in the classic step.
-    NaturalHeat heat(natural_materials[cell.material], cell.temp);
+    NaturalHeat heat(natural_materials[visited], cell.temp);
     constexpr std::array<int, 4> sides = {1, 3, 4, 6};
 #pragma GCC unroll 4
     for (std::size_t s = 0; s < sides.size(); ++s) {
@@ -275,10 +292,13 @@ void ParticleSimulation::visit_natural(int x, int y, const NeighborSteps& steps)
             heat.take_from_room(s);
         }
     }
-    cell.temp = heat.temperature(natural_materials[cell.material]);
-    const NaturalMaterial& before = natural_materials[cell.material];
+    cell.temp = heat.temperature(natural_materials[visited]);
+    const NaturalMaterial& before = natural_materials[visited];
     if ((cell.temp > before.changes_above) | (cell.temp < before.changes_below)) {
         natural_phase_change(cell);
+        if (cell.material != visited) {
+            open_set = open_neighbors(step_materials[cell.material]);
+        }
     }
 
     const StepMaterial& mover = step_materials[cell.material];
@@ -286,14 +306,6 @@ void ParticleSimulation::visit_natural(int x, int y, const NeighborSteps& steps)
     if (mover.weighted == 0) {
         return;
     }
-    OpenNeighbors open(mover);
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) {
-        if (inside(k)) {
-            open.add(k, neighbor(k));
-        }
-    }
-    const unsigned open_set = open.set();
     const int move = natural_draw(mover, open_set);
     int target = index + steps[static_cast<std::size_t>(move)];
     constexpr int left = stay_move - 1;
