@@ -115,6 +115,20 @@ class SceneCommandLineTest(unittest.TestCase):
         self.assertLess(int(counts["wood"]), 15 * 15 // 10)
         self.assertGreater(int(counts["ash"]) + int(counts["smoke"]), 0)
 
+    def test_a_scene_keeps_its_rules_and_info_names_them(self):
+        result = self.run_program("--rules", "natural", "--seed", "2", "--paint", "steam:20,5,4",
+                                  "--steps", "10", "--out", "n.silt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read("n.silt")[8:10], b"\x03\x00")
+        self.assertIn("rules: natural", self.run_program("--info", "n.silt").stdout.splitlines())
+        # Stepped on without --rules it stays natural; --rules classic makes it a 2.0 file again.
+        self.assertEqual(self.run_program("--steps", "5", "n.silt").returncode, 0)
+        self.assertEqual(self.read("n.silt")[8:10], b"\x03\x00")
+        self.assertEqual(self.run_program("--rules", "classic", "--steps", "5", "n.silt").returncode,
+                         0)
+        self.assertEqual(self.read("n.silt")[8:10], b"\x02\x00")
+        self.assertIn("rules: classic", self.run_program("--info", "n.silt").stdout.splitlines())
+
     def test_a_new_scene_gets_its_size_and_paints_must_lie_inside_it(self):
         result = self.run_program("--size", "10x6", "--seed", "1", "--paint", "rock:9,5,1",
                                   "--steps", "3", "new.silt")
