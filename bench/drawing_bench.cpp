@@ -7,6 +7,7 @@
 #include "gl/held_context.hpp"
 #include "guide/key_guide.hpp"
 #include "overlay/overlay.hpp"
+#include "picture/cell_colors.hpp"
 #include "picture/grid_picture.hpp"
 #include "present/presenter.hpp"
 #include "scenes.hpp"
@@ -105,6 +106,25 @@ void BM_DrawGrid(benchmark::State& state) {
     // One read-back so that every queued frame has really been drawn.
     benchmark::DoNotOptimize(target.getTexture().copyToImage().getPixel(0, 0));
 }
+// The texels of the largest world's every cell, as the grid's picture works them out each frame:
+// in the standard colouring (0), the temperature colouring (1) and the thermal scale (2).
+void BM_CellTexels(benchmark::State& state) {
+    const ParticleSimulation sim = full_grid(largest_world);
+    const std::vector<Particle>& cells = sim.get_cells();
+    std::vector<std::uint32_t> texels(cells.size());
+    const CellColoring coloring = static_cast<CellColoring>(state.range(0));
+    for (auto _ : state) {
+        cell_texels(cells.data(), cells.size(), coloring, texels.data());
+        benchmark::DoNotOptimize(texels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CellTexels)
+    ->Name("Texels/largest")
+    ->ArgName("coloring")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid)->Name("Draw/grid")->Apply(worlds);
 BENCHMARK_TEMPLATE(BM_DrawGrid, draw_grid_baseline)
     ->Name("Draw/grid_per_cell_baseline")

@@ -17,7 +17,7 @@ LAYERS = [
     ("catalogue", ["catalogue/", "sand/particles."]),
     ("world", ["step/", "sand/"]),
     ("picture, persistence and tools", ["picture/", "persistence/", "tools/"]),
-    ("ui", ["ui/", "panel/", "overlay/", "guide/", "status/", "screenshot/", "present/"]),
+    ("ui", ["ui/", "panel/", "overlay/", "guide/", "status/", "screenshot/", "present/", "heat_legend/"]),
     ("session", ["session/"]),
     ("app", ["app/", "main.cpp"]),
 ]

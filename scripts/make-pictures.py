@@ -2,8 +2,9 @@
 """Makes the README's pictures again: a busy world with lava, water, steam, ice and glass, the
 same world in the heat view, the material panel over it, a world of 576 by 288 cells where
 wood burns, oil and ash float, salt dissolves and seeds grow, and one world run under the classic
-rules and under the natural ones (a pool poured, a cloud of steam above it), each taken in the real window under
-a private Xvfb (with F2, or from the screen where F2 belongs to the open panel).
+rules and under the natural ones (a pool poured, a cloud of steam above it), each taken in the
+real window under a private Xvfb (with Shift+F2, or from the screen where the keys belong to the
+open panel).
 
     python3 scripts/make-pictures.py [BINARY]
 
@@ -101,7 +102,7 @@ def build_with_command_line(binary, folder, name="world.silt", scene_paints=SCEN
 
 def take_picture(app, folder, name):
     existing = set(os.listdir(folder))
-    app.xdotool("key", "F2")
+    app.xdotool("key", "shift+F2")
     new = wait_for("the picture", lambda: [f for f in os.listdir(folder)
                                            if f not in existing and f.startswith("siltbox-")
                                            and f.endswith(".png")])
@@ -130,7 +131,7 @@ def write_png(pixel, width, height, path):
 
 def take_panel_picture(app, name):
     """The material panel, opened with Tab, with the pointer on a swatch so that its line shows.
-    While the panel is open F2 is the panel's, so the picture is read from the screen."""
+    While the panel is open the keys are the panel's, so the picture is read from the screen."""
     app.xdotool("key", "Tab")
     wait_for("the panel", lambda: app.screenshot()(300, 16) == (160, 160, 160))
     # Salt water's name, in the liquids' row: its description shows at the panel's foot.

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
 
         // ---- Draw ----
         frame.draw(session, fps);
-        take_requested_screenshot(session);
+        take_requested_screenshot(session, frame);
         presenter.frame_drawn(window, session.sim);
     }
     return EXIT_SUCCESS;

@@ -50,7 +50,7 @@ TEST(KeyGuide, DrawsOnlyWhileShown) {
     guide.toggle();
     const sf::Image shown = draw();
     // Dark backing over the picture inside the panel, the picture untouched outside it.
-    EXPECT_LT(shown.getPixel(600, 340).b, 60);
+    EXPECT_LT(shown.getPixel(560, 340).b, 60);
     EXPECT_EQ(shown.getPixel(5, 5), sf::Color(0, 128, 255));
     EXPECT_EQ(shown.getPixel(630, 355), sf::Color(0, 128, 255));
     guide.toggle();

@@ -35,6 +35,28 @@ TEST(Printable, EscapesWhatWouldActOnATerminalAndKeepsTheRest) {
         {"surrogate \xED\xA0\x80", "surrogate \\355\\240\\200"},
         {"past the end \xF4\x90\x80\x80", "past the end \\364\\220\\200\\200"},
         {"stray \x80", "stray \\200"},
+        // Characters that show nothing or reorder the text: every byte of each escaped, so that
+        // U+202E "erif" never shows as "fire" and "fire" with a zero-width space is not "fire".
+        {"\xE2\x80\xAE"
+         "erif",
+         "\\342\\200\\256erif"},                      // U+202E right-to-left override
+        {"fire\xE2\x80\x8B", "fire\\342\\200\\213"},  // U+200B zero-width space
+        {"\xE2\x80\x8F\xE2\x80\xAA", "\\342\\200\\217\\342\\200\\252"},    // U+200F, U+202A
+        {"\xE2\x81\xA6x\xE2\x81\xA9", "\\342\\201\\246x\\342\\201\\251"},  // isolates
+        {"\xE2\x80\x8D\xE2\x81\xA0", "\\342\\200\\215\\342\\201\\240"},    // ZWJ, word joiner
+        {"\xEF\xBB\xBF"
+         "bom",
+         "\\357\\273\\277bom"},                              // U+FEFF
+        {"soft\xC2\xADhyphen", "soft\\302\\255hyphen"},      // U+00AD
+        {"line\xE2\x80\xA8sep", "line\\342\\200\\250sep"},   // U+2028
+        {"vs\xEF\xB8\x8F", "vs\\357\\270\\217"},             // U+FE0F
+        {"filler\xE3\x85\xA4", "filler\\343\\205\\244"},     // U+3164
+        {"tag\xF3\xA0\x80\x81", "tag\\363\\240\\200\\201"},  // U+E0001
+        // Their neighbours are ordinary characters and stay.
+        {"\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF",
+         "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF"},                  // U+200A, U+2010, U+202F
+        {"\xE2\x81\x9F\xEF\xB7\xBF", "\xE2\x81\x9F\xEF\xB7\xBF"},  // U+205F, U+FDFF
+        {"e\xCC\x81", "e\xCC\x81"},                                // e and a combining acute
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printable(c.raw), c.shown) << c.shown;

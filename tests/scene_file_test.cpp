@@ -350,14 +350,16 @@ TEST_F(SceneFile, LoadsRefuseWhatIsNoSceneFile) {
         EXPECT_FALSE(loaded.world) << c.name;
         EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << c.name << ": " << loaded.error;
     }
-    // A file larger than any scene is refused without being read.
+    // A file larger than this program reads is refused without being read, and the message says
+    // the limit is the program's: the format sets none.
     {
         std::ofstream big(path("big.silt"), std::ios::binary);
         big.seekp(static_cast<std::streamoff>(max_scene_file_bytes));
         big.put('x');
     }
-    EXPECT_NE(load_scene_file(path("big.silt")).error.find("more than any scene holds"),
-              std::string::npos);
+    EXPECT_EQ(load_scene_file(path("big.silt")).error,
+              "the file is 67108865 bytes, more than the 67108864 bytes (64 MiB) that this "
+              "Siltbox reads");
 }
 
 TEST_F(SceneFile, AMissingSceneIsANewWorldAndAnyOtherFailureIsAnError) {

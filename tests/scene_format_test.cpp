@@ -323,13 +323,13 @@ TEST_F(SceneFormat, BadHeadersAreRefusedWithTheirReason) {
              write_u32(b, cell_data_length_offset, read_u32(b, cell_data_length_offset) + 1);
              reseal(b);
          },
-         "does not fit"},
+         "the cell data runs past the end of the file: its length is "},
         {"no cell data",
          [](Bytes& b) {
              write_u32(b, cell_data_length_offset, 0);
              reseal(b);
          },
-         "does not fit"},
+         "the cell data's length is 0, and it must be at least 1"},
         {"stray bytes in version 1.0",
          [](Bytes& b) {
              b.insert(b.end() - 4, 3, 0);
@@ -389,6 +389,195 @@ TEST_F(SceneFormat, ALaterMinorVersionIsReadAndItsAdditionsSkipped) {
     const DecodedScene decoded = decode_scene(bytes);
     ASSERT_TRUE(decoded.world) << decoded.error;
     EXPECT_EQ(*decoded.world, varied_world());
+}
+
+// A version 2 file made from its parts: the header of a world of one row, the material table's
+// bytes as given, the cell data's length and bytes, any additions, and the checksum.
+Bytes assemble(std::size_t columns, std::uint16_t minor, const Bytes& table, const Bytes& packed,
+               const Bytes& additions = {}) {
+    Bytes out = encode_scene(varied_world({1, 1}));
+    out.resize(2524);
+    write_u16(out, 10, minor);
+    write_u16(out, 12, static_cast<std::uint16_t>(columns));
+    write_u16(out, 14, 1);
+    out.insert(out.end(), table.begin(), table.end());
+    out.resize(out.size() + 4);
+    write_u32(out, out.size() - 4, static_cast<std::uint32_t>(packed.size()));
+    out.insert(out.end(), packed.begin(), packed.end());
+    out.insert(out.end(), additions.begin(), additions.end());
+    out.resize(out.size() + 4);
+    reseal(out);
+    return out;
+}
+
+Bytes table_of(const std::vector<std::string>& names) {
+    Bytes table{static_cast<std::uint8_t>(names.size())};
+    for (const std::string& name : names) {
+        table.push_back(static_cast<std::uint8_t>(name.size()));
+        table.insert(table.end(), name.begin(), name.end());
+    }
+    return table;
+}
+
+// The uncompressed cells of a row whose cells hold these numbers of the table, at 20 degrees,
+// in state 0.
+Bytes row_cells(const Bytes& numbers) {
+    const std::size_t count = numbers.size();
+    Bytes cells(count * bytes_per_cell, 0);
+    std::copy(numbers.begin(), numbers.end(), cells.begin());
+    std::uint32_t twenty = 0;
+    const float temp = 20.0f;
+    std::memcpy(&twenty, &temp, sizeof twenty);
+    for (std::size_t k = 0; k < count; ++k) {
+        write_u32(cells, count + 4 * k, twenty);
+    }
+    return cells;
+}
+
+Bytes compressed(const Bytes& cells) {
+    uLongf size = compressBound(static_cast<uLong>(cells.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, cells.data(), static_cast<uLong>(cells.size()), 6);
+    packed.resize(size);
+    return packed;
+}
+
+// `cells` as a zlib stream that needs the preset dictionary `dictionary` to be read.
+Bytes compressed_with_dictionary(const Bytes& cells, const std::string& dictionary) {
+    z_stream stream{};
+    deflateInit(&stream, 6);
+    deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
+                         static_cast<uInt>(dictionary.size()));
+    Bytes packed(deflateBound(&stream, static_cast<uLong>(cells.size())));
+    stream.next_in = const_cast<Bytef*>(cells.data());
+    stream.avail_in = static_cast<uInt>(cells.size());
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(packed.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+Bytes cut_and_resealed(Bytes bytes, std::size_t body) {
+    bytes.resize(body + 4);
+    reseal(bytes);
+    return bytes;
+}
+
+// The rules the format page settles for the material table and the cell data's length, each as
+// a file made from its parts: refused with the reason given, or read as the materials given.
+TEST_F(SceneFormat, TheMaterialTableAndTheCellDataFollowThePage) {
+    const Bytes three = row_cells({0, 1, 0});
+    const Bytes good = assemble(3, 0, table_of({"sand", "water"}), compressed(three));
+    const std::size_t length_at = 2524 + table_of({"sand", "water"}).size();
+    struct Case {
+        const char* rule;
+        Bytes file;
+        std::vector<M> read;  // the row's materials when the file is read
+        std::string reason;   // when it is refused
+    };
+    const std::vector<Case> cases = {
+        {"a table need not hold air, nor every material", good, {M::Sand, M::Water, M::Sand}, ""},
+        {"two entries may name the same material",
+         assemble(3, 0, table_of({"water", "water"}), compressed(row_cells({1, 0, 1}))),
+         {M::Water, M::Water, M::Water},
+         ""},
+        {"names compare as exact bytes: case",
+         assemble(3, 0, table_of({"Sand"}), compressed(row_cells({0, 0, 0}))),
+         {},
+         "it holds a material this Siltbox does not know: 'Sand'"},
+        {"names compare as exact bytes: a trailing space",
+         assemble(3, 0, table_of({"sand "}), compressed(row_cells({0, 0, 0}))),
+         {},
+         "it holds a material this Siltbox does not know: 'sand '"},
+        {"names compare as exact bytes: the overlay's spelling",
+         assemble(3, 0, table_of({"molten glass"}), compressed(row_cells({0, 0, 0}))),
+         {},
+         "it holds a material this Siltbox does not know: 'molten glass'"},
+        // A refused name is shown as the README says names from outside are: escaped where it
+        // would not show as itself, U+202E and the other invisible characters included.
+        {"a bad name is shown escaped",
+         assemble(3, 0,
+                  table_of({"\xE2\x80\xAE"
+                            "erif"}),
+                  compressed(three)),
+         {},
+         "it holds a material this Siltbox does not know: '\\342\\200\\256erif'"},
+        {"a bad name is shown escaped: controls",
+         assemble(3, 0, table_of({"sand", "fi\nre\\\xFF"}), compressed(three)),
+         {},
+         "it holds a material this Siltbox does not know: 'fi\\nre\\\\\\377'"},
+        {"an empty table",
+         assemble(3, 0, table_of({}), compressed(three)),
+         {},
+         "the material table is empty"},
+        {"an empty name",
+         assemble(3, 0, table_of({"sand", ""}), compressed(three)),
+         {},
+         "material 1's name in the material table is 0 bytes long"},
+        {"a name of 33 bytes",
+         assemble(3, 0, table_of({std::string(33, 'a')}), compressed(three)),
+         {},
+         "material 0's name in the material table is 33 bytes long"},
+        {"a table that runs into the checksum",
+         cut_and_resealed(good, 2524 + 1 + 1 + 4 + 1 + 3),
+         {},
+         "material 1's name in the material table runs past the end of the file"},
+        {"a table that leaves no room for the cell data's length",
+         cut_and_resealed(good, length_at),
+         {},
+         "the cell data's length runs past the end of the file"},
+        {"a file cut inside the cell data's length",
+         cut_and_resealed(good, length_at + 2),
+         {},
+         "the cell data's length runs past the end of the file"},
+        {"a file cut after the cell data's length",
+         cut_and_resealed(good, length_at + 4),
+         {},
+         "the cell data runs past the end of the file: its length is " +
+             std::to_string(read_u32(good, length_at)) + ", and the file has 0 bytes for it"},
+        {"a length of 0",
+         assemble(3, 0, table_of({"sand", "water"}), {}, {1, 2, 3}),
+         {},
+         "the cell data's length is 0, and it must be at least 1"},
+        {"a length of 0 with a later minor version",
+         assemble(3, 1, table_of({"sand", "water"}), {}, {1, 2, 3}),
+         {},
+         "the cell data's length is 0, and it must be at least 1"},
+        {"additions after the cells of a later minor version",
+         assemble(3, 1, table_of({"sand", "water"}), compressed(three), {1, 2, 3}),
+         {M::Sand, M::Water, M::Sand},
+         ""},
+        {"a zlib stream that asks for a preset dictionary",
+         assemble(3, 0, table_of({"sand", "water"}), compressed_with_dictionary(three, "sand")),
+         {},
+         "the compressed cell data asks for a preset dictionary, and a scene has none"},
+        // The smallest 2.0 file: a table of one three-letter name and one byte of cell data.
+        {"a 2.0 file one byte short of the smallest",
+         cut_and_resealed(good, 2533),
+         {},
+         "the file is cut short: 2537 bytes, and a scene of version 2 has at least 2538"},
+        {"the smallest 2.0 file",
+         assemble(1, 0, table_of({"air"}), {0x78}),
+         {},
+         "the compressed cell data is cut short"},
+    };
+    for (const Case& c : cases) {
+        const DecodedScene decoded = decode_scene(c.file);
+        if (c.reason.empty()) {
+            ASSERT_TRUE(decoded.world) << c.rule << ": " << decoded.error;
+            std::vector<M> read;
+            for (const Particle& cell : decoded.world->cells) {
+                read.push_back(cell.material);
+            }
+            EXPECT_EQ(read, c.read) << c.rule;
+        } else {
+            EXPECT_FALSE(decoded.world) << c.rule;
+            EXPECT_EQ(decoded.error, c.reason) << c.rule;
+        }
+    }
+    EXPECT_EQ(assemble(1, 0, table_of({"air"}), {0x78}).size(), 2538u);
 }
 
 TEST_F(SceneFormat, CellDataOfTheWrongLengthIsRefused) {
@@ -494,7 +683,10 @@ TEST_F(SceneFormat, HugeClaimsFailAtOnceWithoutAllocating) {
     write_u16(scene, 14, 288);
     reseal(scene);
     const std::size_t again = allocated_bytes;
-    EXPECT_NE(refusal(scene).find("does not fit"), std::string::npos);
+    EXPECT_EQ(refusal(scene),
+              "the cell data runs past the end of the file: its length is 4294967295, and the "
+              "file has " +
+                  std::to_string(scene.size() - cell_data_offset - 4) + " bytes for it");
     EXPECT_LT(allocated_bytes - again, 4096u);
 }
 

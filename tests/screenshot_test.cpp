@@ -1,4 +1,9 @@
 #include "screenshot/screenshot.hpp"
+#include "viewport/viewport.hpp"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +136,44 @@ TEST_F(ScreenshotTest, AWriteThatRunsOutOfRoomSavesNothing) {
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.error, "File too large");
     EXPECT_TRUE(files_in(folder).empty());
+}
+
+// F2's picture of the world: the grid's 576 by 288 units at the scale the letterboxed window
+// shows them, holding only what is drawn for it, on black.
+TEST(WorldScreenshot, TakesTheAreaAtTheWindowsScaleAndOnlyWhatIsDrawnForIt) {
+    sf::RenderWindow window(sf::VideoMode(640, 360), "screenshot_test");
+    const sf::FloatRect world(0.0f, 0.0f, 576.0f, 288.0f);
+    const struct {
+        unsigned width, height, shot_width, shot_height;
+    } cases[] = {
+        {640, 360, 576, 288},    {1280, 720, 1152, 576}, {1000, 400, 576, 288},
+        {1920, 1080, 1728, 864}, {320, 180, 288, 144},
+    };
+    for (const auto& c : cases) {
+        window.setSize({c.width, c.height});
+        sf::View view;
+        edit_viewport(window, view, {640.0f, 360.0f});
+        EXPECT_EQ(area_pixels(window, world), sf::Vector2u(c.shot_width, c.shot_height))
+            << c.width << " by " << c.height;
+    }
+    window.setSize({1280, 720});
+    sf::View view;
+    edit_viewport(window, view, {640.0f, 360.0f});
+    // A square of 10 units at (100, 50), and one past the area that must not show.
+    const sf::Image shot = capture_area(window, world, [](sf::RenderTarget& target) {
+        sf::RectangleShape square({10.0f, 10.0f});
+        square.setPosition(100.0f, 50.0f);
+        square.setFillColor(sf::Color(200, 30, 40));
+        target.draw(square);
+        square.setPosition(580.0f, 50.0f);
+        target.draw(square);
+    });
+    ASSERT_EQ(shot.getSize(), sf::Vector2u(1152, 576));
+    EXPECT_EQ(shot.getPixel(200, 100), sf::Color(200, 30, 40));
+    EXPECT_EQ(shot.getPixel(219, 119), sf::Color(200, 30, 40));
+    EXPECT_EQ(shot.getPixel(220, 120), sf::Color::Black);
+    EXPECT_EQ(shot.getPixel(199, 100), sf::Color::Black);
+    EXPECT_EQ(shot.getPixel(1151, 100), sf::Color::Black);
 }
 
 }  // namespace

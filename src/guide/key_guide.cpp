@@ -3,30 +3,93 @@
 #include <SFML/Graphics/RenderStates.hpp>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace {
 
-// Picture units. The panel leaves a margin inside the 640 by 360 picture and starts below the
-// status line, which would otherwise hide its title; the text is the smallest size that still
-// reads well at the window's first size.
+// Picture units. The panel leaves a margin inside the 640 by 360 picture, starts below the status
+// line, which would otherwise hide its title, and ends before the palette bar's column on the
+// right (the bar starts 48 units from the edge, its selection band 3 units further out), so that
+// the squares stay whole and clickable beside it.
 constexpr float panel_left = 16.0f;
 constexpr float panel_top = 26.0f;
-constexpr float panel_width = 608.0f;
-constexpr float panel_height = 328.0f;
-constexpr float key_column = 30.0f;
-constexpr float effect_column = 190.0f;
+constexpr float panel_right = 586.0f;
+constexpr float panel_bottom = 354.0f;
+constexpr float inset = 14.0f;
 constexpr float first_row = 52.0f;
-constexpr float row_height = 16.0f;
-// The room the rows have below the title, a margin left above the panel's lower edge.
-constexpr float rows_room = panel_top + panel_height - 8.0f - first_row;
+// Between a key and its effect, and between two columns of rows.
+constexpr float key_gap = 14.0f;
+constexpr float column_gap = 18.0f;
 constexpr unsigned title_size = 15;
-constexpr unsigned row_size = 13;
+// The rows take the first of these text sizes and row heights that fits them all, from the one
+// that reads best at the window's first size down to the smallest that still reads when the
+// window is larger.
+struct RowStyle {
+    unsigned size;
+    float height;
+};
+constexpr RowStyle row_styles[] = {{13, 16.0f}, {12, 15.0f}, {11, 14.0f}, {10, 13.0f},
+                                   {9, 12.0f},  {8, 11.0f},  {8, 10.0f},  {7, 9.0f}};
+
+const sf::Color key_colour(255, 220, 120, 255);
+
+float right_of(const sf::Text& text) {
+    const sf::FloatRect b = text.getGlobalBounds();
+    return b.left + b.width;
+}
+
+float bottom_of(const sf::Text& text) {
+    const sf::FloatRect b = text.getGlobalBounds();
+    return b.top + b.height;
+}
+
+// The rows laid out at `size` in `columns` columns side by side, into `texts` after the title;
+// false when they do not all fit inside the panel.
+bool lay_out_rows(std::vector<sf::Text>& texts, const sf::Font& font, const GuideLines& rows,
+                  RowStyle style, std::size_t columns) {
+    texts.resize(1);
+    const unsigned size = style.size;
+    const float row_height = style.height;
+    const std::size_t per_column = (rows.size() + columns - 1) / columns;
+    const float left = panel_left + inset;
+    const float column_width =
+        (panel_right - inset - left - column_gap * static_cast<float>(columns - 1)) /
+        static_cast<float>(columns);
+    bool fits = true;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::size_t first = c * per_column;
+        const std::size_t last = std::min(rows.size(), first + per_column);
+        const float column_left = left + static_cast<float>(c) * (column_width + column_gap);
+        float key_width = 0.0f;
+        for (std::size_t r = first; r < last; ++r) {
+            key_width =
+                std::max(key_width, sf::Text(rows[r].first, font, size).getLocalBounds().width);
+        }
+        const float effect_left = column_left + key_width + key_gap;
+        for (std::size_t r = first; r < last; ++r) {
+            const float y = first_row + row_height * static_cast<float>(r - first);
+            sf::Text key_text(rows[r].first, font, size);
+            key_text.setPosition(column_left, y);
+            key_text.setFillColor(key_colour);
+            sf::Text effect_text(rows[r].second, font, size);
+            effect_text.setPosition(effect_left, y);
+            effect_text.setFillColor(sf::Color::White);
+            fits = fits && right_of(effect_text) <= column_left + column_width &&
+                   bottom_of(effect_text) <= panel_bottom - 4.0f &&
+                   bottom_of(key_text) <= panel_bottom - 4.0f;
+            texts.push_back(key_text);
+            texts.push_back(effect_text);
+        }
+    }
+    return fits;
+}
 
 }  // namespace
 
 KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
     panel.setPosition(panel_left, panel_top);
-    panel.setSize({panel_width, panel_height});
+    panel.setSize({panel_right - panel_left, panel_bottom - panel_top});
     // Nearly opaque: the overlay text underneath would otherwise read through the rows.
     panel.setFillColor(sf::Color(0, 0, 0, 245));
     // Negative: the frame lies inside the panel, so the panel's bounds are all it covers.
@@ -34,26 +97,21 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
     panel.setOutlineColor(sf::Color(160, 160, 160, 255));
 
     sf::Text title("Keys and buttons", font, title_size);
-    title.setPosition(key_column, panel_top + 6.0f);
-    title.setFillColor(sf::Color(255, 220, 120, 255));
+    title.setPosition(panel_left + inset, panel_top + 6.0f);
+    title.setFillColor(key_colour);
     texts.push_back(title);
 
-    // Rows closer together when more of them would not fit at the usual height.
-    const float pitch = rows.empty()
-                            ? row_height
-                            : std::min(row_height, rows_room / static_cast<float>(rows.size()));
-    float y = first_row;
-    for (const auto& [key, effect] : rows) {
-        sf::Text key_text(key, font, row_size);
-        key_text.setPosition(key_column, y);
-        key_text.setFillColor(sf::Color(255, 220, 120, 255));
-        texts.push_back(key_text);
-        sf::Text effect_text(effect, font, row_size);
-        effect_text.setPosition(effect_column, y);
-        effect_text.setFillColor(sf::Color::White);
-        texts.push_back(effect_text);
-        y += pitch;
+    // The largest text that fits, in one column where it can and in two where the rows are too
+    // many for one and short enough for two; the smallest in one column when nothing fits (the
+    // test of the boxes says so).
+    for (const RowStyle style : row_styles) {
+        for (std::size_t columns = 1; columns <= 2; ++columns) {
+            if (lay_out_rows(texts, font, rows, style, columns)) {
+                return;
+            }
+        }
     }
+    lay_out_rows(texts, font, rows, row_styles[std::size(row_styles) - 1], 1);
 }
 
 void KeyGuide::draw(sf::RenderTarget& target) const {
@@ -78,4 +136,12 @@ sf::FloatRect KeyGuide::text_bounds() const {
         all.height = bottom - all.top;
     }
     return all;
+}
+
+std::vector<sf::FloatRect> KeyGuide::text_boxes() const {
+    std::vector<sf::FloatRect> boxes;
+    for (const sf::Text& text : texts) {
+        boxes.push_back(text.getGlobalBounds());
+    }
+    return boxes;
 }

@@ -28,6 +28,8 @@ public:
     // The panel, and the smallest rectangle that holds all of its text.
     sf::FloatRect panel_bounds() const { return panel.getGlobalBounds(); }
     sf::FloatRect text_bounds() const;
+    // Each text's own bounds: the title, then each row's key and effect.
+    std::vector<sf::FloatRect> text_boxes() const;
 
 private:
     bool shown = false;

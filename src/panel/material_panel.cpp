@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -12,6 +13,35 @@ const sf::Color panel_fill(24, 24, 24, 235);
 const sf::Color panel_edge(160, 160, 160, 255);
 const sf::Color heading_colour(170, 170, 170, 255);
 const sf::Color hint_colour(200, 200, 120, 255);
+
+// Breaks `text` into lines no wider than `width` at its spaces (a single word wider than that
+// keeps a line of its own); returns the number of lines.
+std::size_t wrap(sf::Text& text, float width) {
+    const sf::String whole = text.getString();
+    sf::String wrapped;
+    sf::String line;
+    std::size_t lines = 1;
+    std::size_t start = 0;
+    while (start < whole.getSize()) {
+        std::size_t end = whole.find(" ", start);
+        if (end == sf::String::InvalidPos) {
+            end = whole.getSize();
+        }
+        const sf::String word = whole.substring(start, end - start);
+        const sf::String longer = line.isEmpty() ? word : line + " " + word;
+        text.setString(longer);
+        if (!line.isEmpty() && text.getLocalBounds().width > width) {
+            wrapped += line + "\n";
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    text.setString(wrapped + line);
+    return lines;
+}
 
 }  // namespace
 
@@ -31,6 +61,10 @@ MaterialPanel::MaterialPanel(const sf::Font& font)
             sf::Text(panel_name(material) + ": " + material_traits[material].description, font,
                      heading_size);
         descriptions[i].setFillColor(hint_colour);
+        // Wrapped to the frame, which leaves room for the longest.
+        longest_description =
+            std::max(longest_description,
+                     wrap(descriptions[i], PanelLayout::frame_width - 2.0f * PanelLayout::padding));
     }
     for (std::size_t g = 0; g < material_group_count; ++g) {
         headings[g] = sf::Text(group_name(static_cast<MaterialGroup>(g)), font, heading_size);
@@ -66,7 +100,7 @@ void MaterialPanel::erase_letter() {
 }
 
 void MaterialPanel::relayout() {
-    current = lay_out_panel(typed_text);
+    current = lay_out_panel(typed_text, longest_description);
     filter_text.setString(current.swatch_count == 0
                               ? "find: " + typed_text + "_   (no material has that in its name)"
                               : "find: " + typed_text + "_");
@@ -108,4 +142,20 @@ void MaterialPanel::draw(sf::RenderTarget& target, sf::Vector2f pointer) const {
     }
     const std::optional<MaterialID> hovered = current.swatch_at(pointer);
     target.draw(hovered ? descriptions[static_cast<std::size_t>(*hovered)] : hint);
+}
+
+std::vector<sf::FloatRect> MaterialPanel::text_bounds() const {
+    std::vector<sf::FloatRect> all = {filter_text.getGlobalBounds(), hint.getGlobalBounds()};
+    for (std::size_t i = 0; i < current.heading_count; ++i) {
+        all.push_back(
+            headings[static_cast<std::size_t>(current.headings[i].group)].getGlobalBounds());
+    }
+    for (std::size_t i = 0; i < current.swatch_count; ++i) {
+        all.push_back(
+            names[static_cast<std::size_t>(current.swatches[i].material)].getGlobalBounds());
+    }
+    for (std::size_t i = 0; i < registered_materials; ++i) {
+        all.push_back(descriptions[i].getGlobalBounds());
+    }
+    return all;
 }

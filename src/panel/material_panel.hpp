@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Every material by name, over the picture: swatches of their colours in groups, narrowed to the
 // names that hold what is typed while it is open. It only answers what lies where; the session
@@ -45,6 +46,12 @@ public:
     // Draws the panel while it is open, with the description of the swatch under `pointer`.
     void draw(sf::RenderTarget& target, sf::Vector2f pointer) const;
 
+    // The bounds of every text the panel may draw as it is laid out now: the typed text, the
+    // headings and names shown, every description and the hint (one of which shows at a time).
+    std::vector<sf::FloatRect> text_bounds() const;
+    // The lines the longest description takes, wrapped to the frame's width.
+    std::size_t description_lines() const { return longest_description; }
+
 private:
     void relayout();
 
@@ -61,4 +68,5 @@ private:
     // One text per material's description, and one for when no swatch is under the pointer.
     std::array<sf::Text, material_capacity> descriptions;
     sf::Text hint;
+    std::size_t longest_description = 1;
 };

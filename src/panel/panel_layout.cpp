@@ -57,7 +57,7 @@ std::optional<MaterialID> PanelLayout::swatch_at(sf::Vector2f point) const {
     return std::nullopt;
 }
 
-PanelLayout lay_out_panel(const std::string& typed) {
+PanelLayout lay_out_panel(const std::string& typed, std::size_t description_lines) {
     using L = PanelLayout;
     PanelLayout layout;
     const float left = L::frame_left + L::padding;
@@ -90,7 +90,9 @@ PanelLayout lay_out_panel(const std::string& typed) {
         }
     }
     layout.description_position = {left, y + 6.0f};
-    const float bottom = y + 6.0f + L::line_height + L::padding;
+    const float extra_lines = static_cast<float>(description_lines > 1 ? description_lines - 1 : 0);
+    const float bottom =
+        y + 6.0f + L::line_height + extra_lines * L::description_line_spacing + L::padding;
     layout.frame = {L::frame_left, L::frame_top, L::frame_width, bottom - L::frame_top};
     return layout;
 }

@@ -36,6 +36,8 @@ struct PanelLayout {
     static constexpr float frame_width = 580.0f;
     static constexpr float padding = 10.0f;
     static constexpr float line_height = 20.0f;
+    // Each line past the first of a description that has to wrap: the text's own line spacing.
+    static constexpr float description_line_spacing = 14.0f;
     static constexpr float heading_width = 80.0f;
     static constexpr float swatch_width = 96.0f;
     static constexpr float swatch_side = 14.0f;
@@ -65,5 +67,6 @@ struct PanelLayout {
 };
 
 // Lays the panel out for the materials whose names hold `typed`, group by group in the groups'
-// order and in the catalogue's order within each, `columns` to a row beside the group's heading.
-PanelLayout lay_out_panel(const std::string& typed);
+// order and in the catalogue's order within each, `columns` to a row beside the group's heading,
+// with room at the foot for a description of `description_lines` lines.
+PanelLayout lay_out_panel(const std::string& typed, std::size_t description_lines = 1);

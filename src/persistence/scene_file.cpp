@@ -66,6 +66,12 @@ bool read_only(const std::string& path, const struct stat& info) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+// "67108864 bytes (64 MiB)": the largest file this program reads.
+std::string largest_read_text() {
+    return std::to_string(max_scene_file_bytes) + " bytes (" +
+           std::to_string(max_scene_file_bytes / (1024 * 1024)) + " MiB)";
+}
+
 }  // namespace
 
 std::string scene_name(const std::string& path) {
@@ -110,8 +116,8 @@ SceneLoad load_scene_file(const std::string& path) {
         return refuse("not a regular file");
     }
     if (static_cast<std::uintmax_t>(info.st_size) > max_scene_file_bytes) {
-        return refuse("the file is " + std::to_string(info.st_size) +
-                      " bytes, more than any scene holds");
+        return refuse("the file is " + std::to_string(info.st_size) + " bytes, more than the " +
+                      largest_read_text() + " that this Siltbox reads");
     }
     // Read to the end rather than trusting the size: the file may change while it is read, and
     // what is checked must be exactly what was read.
@@ -120,7 +126,8 @@ SceneLoad load_scene_file(const std::string& path) {
     for (;;) {
         if (filled == bytes.size()) {
             if (bytes.size() > max_scene_file_bytes) {
-                return refuse("the file grew past the size of any scene while it was read");
+                return refuse("the file grew while it was read, past the " + largest_read_text() +
+                              " that this Siltbox reads");
             }
             bytes.resize(std::min<std::size_t>(bytes.size() * 2, max_scene_file_bytes + 1));
         }

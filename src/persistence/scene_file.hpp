@@ -10,8 +10,9 @@
 // Scene files on disk: reading one whole and checked, and writing one so that a failure at any
 // point leaves the earlier file exactly as it was.
 
-// A file larger than this is refused before it is read: the largest world compresses to about
-// 1.5 MB, and a later minor version would have to add a great deal to come near it.
+// This program's own limit, not the format's (whose additions may make a file of any size): a
+// file larger than this is refused before it is read. The largest world's cells take at most
+// about 1.7 MB, and a later minor version would have to add a great deal to come near it.
 constexpr std::uintmax_t max_scene_file_bytes = 64u * 1024u * 1024u;
 
 // The world in the file at `path`, or the reason it cannot be opened. Nothing outside the result

@@ -34,9 +34,25 @@ constexpr std::uint16_t first_rules_version = 3;
 constexpr std::size_t engine_words_offset = 28;
 constexpr std::size_t after_engine = engine_words_offset + 4 * Mt19937::state_size;  // 2524
 constexpr std::size_t checksum_size = 4;
-// Version 1: the cell data's length right after the engine. The smallest file of either version
-// is a 1.0 one.
+// Version 1: the cell data's length right after the engine, then at least one byte of cell
+// data. The smallest file of any version is a 1.0 one.
 constexpr std::size_t smallest_scene = after_engine + 4 + 1 + checksum_size;  // 2533
+// From version 2 on a material table of at least one entry comes first, and its names are ones
+// this program knows.
+constexpr std::size_t shortest_material_name() {
+    std::size_t shortest = std::numeric_limits<std::size_t>::max();
+    for (const char* name : material_names) {
+        std::size_t length = 0;
+        while (name[length] != '\0') {
+            ++length;
+        }
+        shortest = std::min(shortest, length);
+    }
+    return shortest;
+}
+constexpr std::size_t smallest_scene_with_table =
+    smallest_scene + 1 + 1 + shortest_material_name();  // 2538, with "air"
+static_assert(smallest_scene_with_table == 2538, "docs/scene-format.md gives the smallest file");
 
 // Material, temperature bits and red, green, blue, alpha, laid out as planes so that alike bytes
 // sit together for the compressor, each cell's four temperature bytes and four channels side by
@@ -182,7 +198,10 @@ std::string inflate_exactly(const std::uint8_t* data, std::size_t size,
         }
         return "";
     }
-    if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
+    if (status == Z_NEED_DICT) {
+        return "the compressed cell data asks for a preset dictionary, and a scene has none";
+    }
+    if (status == Z_DATA_ERROR) {
         return "the compressed cell data is damaged" +
                (message.empty() ? std::string() : " (" + message + ")");
     }
@@ -249,6 +268,12 @@ std::string cut_short_text(std::size_t size) {
            std::to_string(smallest_scene);
 }
 
+// The same once the major version is known, with that version's smallest file.
+std::string cut_short_text(std::size_t size, std::uint16_t major, std::size_t smallest) {
+    return "the file is cut short: " + bytes_text(size) + ", and a scene of version " +
+           std::to_string(major) + " has at least " + std::to_string(smallest);
+}
+
 Header check_header(const std::uint8_t* data, std::size_t size) {
     const auto refuse = [](std::string reason) { return Header{0, 0, std::move(reason)}; };
     if (size == 0) {
@@ -274,8 +299,11 @@ Header check_header(const std::uint8_t* data, std::size_t size) {
         }
         return refuse("format version " + found + " is not one that Siltbox ever wrote");
     }
-    if (size < smallest_scene) {
-        return refuse(cut_short_text(size));
+    const std::size_t smallest = major == 1                    ? smallest_scene
+                                 : major < first_rules_version ? smallest_scene_with_table
+                                                               : smallest_scene_with_table + 1;
+    if (size < smallest) {
+        return refuse(cut_short_text(size, major, smallest));
     }
     const std::size_t checked = size - checksum_size;
     if (crc32_of(data, checked) != get_u32(data + checked)) {
@@ -437,15 +465,20 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
         return refuse(error);
     }
     const std::size_t cell_data_offset = cell_data_length_offset + 4;
-    if (cell_data_offset >= checked) {
-        return refuse(cut_short_text(size));
+    if (cell_data_offset > checked) {
+        return refuse("the cell data's length runs past the end of the file");
     }
 
     const std::size_t packed_size = get_u32(data + cell_data_length_offset);
     const std::size_t room = checked - cell_data_offset;
-    if (packed_size == 0 || packed_size > room) {
-        return refuse("the cell data's length " + std::to_string(packed_size) +
-                      " does not fit the file's " + bytes_text(room) + " for it");
+    // Every version: even a world of one cell takes more than nothing to hold.
+    if (packed_size == 0) {
+        return refuse("the cell data's length is 0, and it must be at least 1");
+    }
+    if (packed_size > room) {
+        return refuse("the cell data runs past the end of the file: its length is " +
+                      std::to_string(packed_size) + ", and the file has " + bytes_text(room) +
+                      " for it");
     }
     // Later minor versions may add data after the cells that this version skips; a .0 version
     // has none.

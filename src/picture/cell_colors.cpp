@@ -2,6 +2,8 @@
 
 #include "tunables/tunables.hpp"
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,13 +57,6 @@ sf::Color temperature_color(float temp) {
     return sf::Color(to_channel(red), to_channel(green), to_channel(blue), 255);
 }
 
-sf::Color cell_color(const Particle& particle, bool use_temp_coloring) {
-    if (use_temp_coloring && particle.material != MaterialID::Air) {
-        return temperature_color(particle.temp);
-    }
-    return particle.color;
-}
-
 namespace {
 
 std::uint32_t to_texel(sf::Color color) {
@@ -70,6 +65,95 @@ std::uint32_t to_texel(sf::Color color) {
     std::memcpy(&texel, bytes, sizeof texel);
     return texel;
 }
+
+sf::Color from_texel(std::uint32_t texel) {
+    sf::Uint8 bytes[4];
+    std::memcpy(bytes, &texel, sizeof texel);
+    return sf::Color(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+// From room temperature up no channel ever falls, so that no degree is darker than the one below.
+const ThermalStop stops[] = {
+    {-273.0f, sf::Color(150, 210, 255)}, {-100.0f, sf::Color(40, 110, 255)},
+    {-30.0f, sf::Color(10, 50, 220)},    {0.0f, sf::Color(20, 25, 120)},
+    {20.0f, sf::Color(22, 22, 30)},      {100.0f, sf::Color(120, 24, 30)},
+    {300.0f, sf::Color(205, 30, 30)},    {600.0f, sf::Color(255, 105, 30)},
+    {900.0f, sf::Color(255, 180, 30)},   {1500.0f, sf::Color(255, 235, 70)},
+    {3000.0f, sf::Color(255, 255, 255)},
+};
+
+// The scale worked out along the stops at `temp`.
+sf::Color thermal_between_stops(float temp) {
+    const std::size_t count = sizeof stops / sizeof stops[0];
+    if (!(temp > stops[0].temp)) {
+        return stops[0].color;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        if (temp <= stops[i].temp) {
+            const float part = (temp - stops[i - 1].temp) / (stops[i].temp - stops[i - 1].temp);
+            const auto mix = [&](sf::Uint8 from, sf::Uint8 to) {
+                return static_cast<sf::Uint8>(
+                    std::lround(static_cast<float>(from) + part * static_cast<float>(to - from)));
+            };
+            const sf::Color a = stops[i - 1].color;
+            const sf::Color b = stops[i].color;
+            return sf::Color(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), 255);
+        }
+    }
+    return stops[count - 1].color;
+}
+
+// One texel per whole degree of the range a particle's temperature may take, from the coldest:
+// the grid's picture is worked out every frame, and a look-up is all a cell then costs.
+constexpr int thermal_first = static_cast<int>(tunables.lowest_kept_temperature());
+constexpr int thermal_last = static_cast<int>(tunables.highest_kept_temperature());
+constexpr std::size_t thermal_entries = static_cast<std::size_t>(thermal_last - thermal_first + 1);
+
+const std::array<std::uint32_t, thermal_entries>& thermal_table() {
+    static const std::array<std::uint32_t, thermal_entries> table = [] {
+        std::array<std::uint32_t, thermal_entries> made{};
+        for (std::size_t i = 0; i < thermal_entries; ++i) {
+            made[i] = to_texel(
+                thermal_between_stops(static_cast<float>(thermal_first) + static_cast<float>(i)));
+        }
+        return made;
+    }();
+    return table;
+}
+
+// The table's entry for `temp`: the whole degree at or below it, the ends beyond the range, the
+// coldest for NaN.
+std::size_t thermal_index(float temp) {
+    const float offset = temp - static_cast<float>(thermal_first);
+    if (!(offset > 0.0f)) {
+        return 0;
+    }
+    if (offset >= static_cast<float>(thermal_entries - 1)) {
+        return thermal_entries - 1;
+    }
+    return static_cast<std::size_t>(offset);
+}
+
+}  // namespace
+
+const ThermalStop* thermal_stops(std::size_t& count) {
+    count = sizeof stops / sizeof stops[0];
+    return stops;
+}
+
+sf::Color thermal_color(float temp) {
+    return from_texel(thermal_table()[thermal_index(temp)]);
+}
+
+sf::Color cell_color(const Particle& particle, CellColoring coloring) {
+    if (particle.material == MaterialID::Air || coloring == CellColoring::Standard) {
+        return particle.color;
+    }
+    return coloring == CellColoring::Temperature ? temperature_color(particle.temp)
+                                                 : thermal_color(particle.temp);
+}
+
+namespace {
 
 #if defined(__SSE2__)
 // temperature_color for four temperatures, one per lane, each as its texel: the same bands, the
@@ -120,8 +204,18 @@ __m128i temperature_texels(__m128 temp) {
 
 }  // namespace
 
-void cell_texels(const Particle* cells, std::size_t count, bool use_temp_coloring,
+void cell_texels(const Particle* cells, std::size_t count, CellColoring coloring,
                  std::uint32_t* texels) {
+    if (coloring == CellColoring::Thermal) {
+        const std::uint32_t* const table = thermal_table().data();
+        for (std::size_t k = 0; k < count; ++k) {
+            const Particle& cell = cells[k];
+            texels[k] = cell.material == MaterialID::Air ? to_texel(cell.color)
+                                                         : table[thermal_index(cell.temp)];
+        }
+        return;
+    }
+    const bool use_temp_coloring = coloring == CellColoring::Temperature;
     std::size_t k = 0;
 #if defined(__SSE2__)
     static_assert(sizeof(sf::Color) == 4, "a colour is its four bytes, red first");

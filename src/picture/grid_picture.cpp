@@ -49,7 +49,7 @@ sf::FloatRect to_float(const sf::IntRect& rect) {
 
 // The grid as two triangles per cell, all in one draw: for a grid too wide for any texture, which
 // only tests make. It builds its vertices for the one call.
-void draw_squares(const ParticleSimulation& sim, sf::RenderTarget& target, bool use_temp_coloring) {
+void draw_squares(const ParticleSimulation& sim, sf::RenderTarget& target, CellColoring coloring) {
     const GridGeometry& geometry = sim.get_geometry();
     const sf::Vector2i size = geometry.size();
     const std::vector<Particle>& cells = sim.get_cells();
@@ -59,7 +59,7 @@ void draw_squares(const ParticleSimulation& sim, sf::RenderTarget& target, bool 
         for (int j = 0; j < size.y; ++j) {
             const Particle& particle = cells[static_cast<std::size_t>(j) * size.x + i];
             put_rectangle(&squares[vertex], to_float(geometry.square({i, j})),
-                          cell_color(particle, use_temp_coloring));
+                          cell_color(particle, coloring));
             vertex += 6;
         }
     }
@@ -120,14 +120,13 @@ bool GridPicture::fit_texture() {
     return true;
 }
 
-void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_coloring) {
+void GridPicture::fill_texels(const ParticleSimulation& sim, CellColoring coloring) {
     const GridGeometry& geometry = sim.get_geometry();
     const sf::Vector2i size = geometry.size();
     const Particle* const cells = sim.get_cells().data();
     if (geometry.gap() == 0) {
         // Texels and cells line up one to one.
-        cell_texels(cells, static_cast<std::size_t>(size.x) * size.y, use_temp_coloring,
-                    texels.data());
+        cell_texels(cells, static_cast<std::size_t>(size.x) * size.y, coloring, texels.data());
         return;
     }
     const int pitch = geometry.pitch();
@@ -135,7 +134,7 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_color
     const std::size_t line_length = texture_size.x;
     for (int j = 0; j < size.y; ++j) {
         const Particle* const row = cells + static_cast<std::size_t>(j) * size.x;
-        cell_texels(row, row_texels.size(), use_temp_coloring, row_texels.data());
+        cell_texels(row, row_texels.size(), coloring, row_texels.data());
         std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * line_length;
         for (int i = 0; i < size.x; ++i) {
             std::fill_n(line + i * pitch, side, row_texels[static_cast<std::size_t>(i)]);
@@ -143,22 +142,21 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, bool use_temp_color
     }
 }
 
-void GridPicture::prepare(const ParticleSimulation& sim, bool use_temp_coloring) {
+void GridPicture::prepare(const ParticleSimulation& sim, CellColoring coloring) {
     lay_out(sim.get_geometry());
-    fill_texels(sim, use_temp_coloring);
+    fill_texels(sim, coloring);
     prepared = true;
-    prepared_coloring = use_temp_coloring;
+    prepared_coloring = coloring;
 }
 
 void GridPicture::draw(const ParticleSimulation& sim, sf::RenderTarget& target,
-                       bool use_temp_coloring) {
-    if (!prepared || prepared_coloring != use_temp_coloring ||
-        laid_out_for != sim.get_geometry().size()) {
-        prepare(sim, use_temp_coloring);
+                       CellColoring coloring) {
+    if (!prepared || prepared_coloring != coloring || laid_out_for != sim.get_geometry().size()) {
+        prepare(sim, coloring);
     }
     prepared = false;
     if (!fit_texture()) {
-        draw_squares(sim, target, use_temp_coloring);
+        draw_squares(sim, target, coloring);
         return;
     }
     texture.update(reinterpret_cast<const sf::Uint8*>(texels.data()));

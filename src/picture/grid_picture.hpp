@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/cell_colors.hpp"
 #include "sand/particle_simulation.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -24,10 +25,16 @@ public:
     // Works out the texels of the world as it is now, for the next draw. It touches neither the
     // texture nor the window, so it may run on the thread that has just taken a step, while the
     // world's cells are still close at hand there.
-    void prepare(const ParticleSimulation& sim, bool use_temp_coloring);
+    void prepare(const ParticleSimulation& sim, CellColoring coloring);
+    void prepare(const ParticleSimulation& sim, bool use_temp_coloring) {
+        prepare(sim, coloring_of(use_temp_coloring));
+    }
     // Draws the world from the texels prepare made for it, or from texels made now when nothing
     // was prepared (or for another size or colouring). The world must not have changed since.
-    void draw(const ParticleSimulation& sim, sf::RenderTarget& target, bool use_temp_coloring);
+    void draw(const ParticleSimulation& sim, sf::RenderTarget& target, CellColoring coloring);
+    void draw(const ParticleSimulation& sim, sf::RenderTarget& target, bool use_temp_coloring) {
+        draw(sim, target, coloring_of(use_temp_coloring));
+    }
 
 private:
     // Lays the texels and the rectangles out for a world of this geometry.
@@ -35,7 +42,7 @@ private:
     // Makes the texture the texels are laid out for; false when it cannot be had (a grid too
     // wide for one texture).
     bool fit_texture();
-    void fill_texels(const ParticleSimulation& sim, bool use_temp_coloring);
+    void fill_texels(const ParticleSimulation& sim, CellColoring coloring);
 
     // The world size the texels and rectangles are laid out for, and the texture's size.
     std::optional<sf::Vector2i> laid_out_for;
@@ -49,5 +56,5 @@ private:
     sf::Texture texture;
     // Whether the texels hold a prepared picture that no draw has used yet, and its colouring.
     bool prepared = false;
-    bool prepared_coloring = false;
+    CellColoring prepared_coloring = CellColoring::Standard;
 };

@@ -3,7 +3,9 @@
 #include "files/new_files.hpp"
 #include "files/temporary_file.hpp"
 
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/Graphics/View.hpp>
 
 #include <fcntl.h>
 #include <png.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -61,6 +64,30 @@ sf::Image capture_window(const sf::RenderWindow& window) {
     texture.create(window.getSize().x, window.getSize().y);
     texture.update(window);
     return texture.copyToImage();
+}
+
+sf::Vector2u area_pixels(const sf::RenderWindow& window, const sf::FloatRect& area) {
+    const sf::View& view = window.getView();
+    const sf::Vector2u window_size = window.getSize();
+    const sf::FloatRect port = view.getViewport();
+    const float scale_x = port.width * static_cast<float>(window_size.x) / view.getSize().x;
+    const float scale_y = port.height * static_cast<float>(window_size.y) / view.getSize().y;
+    return {static_cast<unsigned>(std::lround(area.width * scale_x)),
+            static_cast<unsigned>(std::lround(area.height * scale_y))};
+}
+
+sf::Image capture_area(const sf::RenderWindow& window, const sf::FloatRect& area,
+                       const std::function<void(sf::RenderTarget&)>& draw) {
+    const sf::Vector2u size = area_pixels(window, area);
+    sf::RenderTexture target;
+    if (size.x == 0 || size.y == 0 || !target.create(size.x, size.y)) {
+        return {};
+    }
+    target.setView(sf::View(area));
+    target.clear(sf::Color(0, 0, 0, 255));
+    draw(target);
+    target.display();
+    return target.getTexture().copyToImage();
 }
 
 ScreenshotResult save_screenshot(const sf::Image& image, const std::string& folder,

@@ -1,14 +1,28 @@
 #pragma once
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Vector2.hpp>
 
 #include <ctime>
+#include <functional>
 #include <string>
 
 // What the window shows right now, at the window's size. Call it after drawing a frame and before
 // display(), while the frame is still in the back buffer.
 sf::Image capture_window(const sf::RenderWindow& window);
+
+// The size in pixels that `area` of the picture takes in the window through its current view.
+sf::Vector2u area_pixels(const sf::RenderWindow& window, const sf::FloatRect& area);
+
+// `area` of the picture on its own, at the scale the window shows it: `draw` draws into an
+// off-screen target, on black, in picture units, and only what it draws is in the image. F2's
+// picture of the world without the texts, frames and panels over it. An empty image when no
+// off-screen target can be had.
+sf::Image capture_area(const sf::RenderWindow& window, const sf::FloatRect& area,
+                       const std::function<void(sf::RenderTarget&)>& draw);
 
 struct ScreenshotResult {
     bool saved = false;

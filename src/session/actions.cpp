@@ -5,6 +5,7 @@
 #include "controls/controls.hpp"
 #include "persistence/scene_file.hpp"
 #include "screenshot/screenshot.hpp"
+#include "session/frame_drawing.hpp"
 #include "session/session.hpp"
 #include "session/window_scene.hpp"
 #include "ui/palette.hpp"
@@ -119,22 +120,28 @@ void switch_rules(Session& session, const sf::Event&) {
 }
 
 void request_screenshot(Session& session, const sf::Event&) {
-    session.screenshot_requested = true;
+    session.requested_shot = Session::Shot::World;
+}
+
+void request_window_screenshot(Session& session, const sf::Event&) {
+    session.requested_shot = Session::Shot::Window;
 }
 
 void toggle_guide(Session& session, const sf::Event&) {
     session.key_guide.toggle();
 }
 
-void take_requested_screenshot(Session& session) {
-    if (!session.screenshot_requested) {
+void take_requested_screenshot(Session& session, FrameDrawing& frame) {
+    const Session::Shot kind = session.requested_shot;
+    if (kind == Session::Shot::None) {
         return;
     }
-    session.screenshot_requested = false;
+    session.requested_shot = Session::Shot::None;
+    const sf::Image picture = kind == Session::Shot::World ? frame.world_picture(session)
+                                                           : capture_window(session.window);
     const std::time_t now = std::time(nullptr);
     const ScreenshotResult shot =
-        save_screenshot(capture_window(session.window), new_file_folder(NewFileKind::Screenshot),
-                        *std::localtime(&now));
+        save_screenshot(picture, new_file_folder(NewFileKind::Screenshot), *std::localtime(&now));
     if (shot.saved) {
         session.status.show("saved " + shot.file);
     } else {

@@ -3,6 +3,7 @@
 #include <SFML/Window/Event.hpp>
 
 struct Session;
+class FrameDrawing;
 
 // What the keys and buttons of the bindings table do, one function each. Each takes the event
 // that set it off, for what it carries (a wheel's delta, a typed character).
@@ -27,9 +28,11 @@ void revert(Session& session, const sf::Event& event);
 // Switches the open world between the classic and the natural rules: a step of undo, as a
 // stroke is, and the status line names the rules now in force.
 void switch_rules(Session& session, const sf::Event& event);
+// F2: the world as shown, without what lies over it; Shift+F2: the whole window as seen.
 void request_screenshot(Session& session, const sf::Event& event);
+void request_window_screenshot(Session& session, const sf::Event& event);
 void toggle_guide(Session& session, const sf::Event& event);
 
-// The second half of F2: takes the screenshot asked for, once the frame is drawn and before it is
-// shown.
-void take_requested_screenshot(Session& session);
+// The second half of F2 and Shift+F2: takes the screenshot asked for, once the frame is drawn and
+// before it is shown; `frame` draws the world's picture anew for F2.
+void take_requested_screenshot(Session& session, FrameDrawing& frame);

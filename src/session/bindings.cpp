@@ -104,7 +104,9 @@ const std::vector<Binding>& bindings() {
         key(Key::S, Ctrl, save, "save the scene (a new file if none is open)"),
         key(Key::R, Ctrl, revert, "revert to the scene's file"),
         key(Key::N, NoModifier, switch_rules, "switch between classic and natural rules"),
-        key(Key::F2, NoModifier, request_screenshot, "screenshot to siltbox-DATE-TIME.png"),
+        key(Key::F2, NoModifier, request_screenshot,
+            "screenshot of the world alone to siltbox-DATE-TIME.png"),
+        key(Key::F2, Shift, request_window_screenshot, "screenshot of the whole window, as seen"),
         key(Key::H, NoModifier, toggle_guide, "show or hide this guide"),
         held_key(Key::Escape, "quit; with the material panel open, close it"),
     };

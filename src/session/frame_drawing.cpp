@@ -1,6 +1,7 @@
 #include "session/frame_drawing.hpp"
 
 #include "overlay/overlay.hpp"
+#include "screenshot/screenshot.hpp"
 #include "session/session.hpp"
 #include "ui/palette.hpp"
 
@@ -25,14 +26,29 @@ const std::string& display_mode_info(bool heat_view) {
 
 }  // namespace
 
+CellColoring grid_coloring(const Session& session) {
+    if (!session.heat_view) {
+        return CellColoring::Standard;
+    }
+    return session.player ? CellColoring::Thermal : CellColoring::Temperature;
+}
+
+float status_top(const Session& session) {
+    if (!session.panel.is_open()) {
+        return StatusLine::margin;
+    }
+    const sf::FloatRect& frame = session.panel.layout().frame;
+    return frame.top + frame.height + StatusLine::margin;
+}
+
 FrameDrawing::FrameDrawing(const sf::Font& font)
-    : general_info("", font, 15), particle_info("", font, 15) {
+    : general_info("", font, 15), particle_info("", font, 15), heat_legend(font) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
 }
 
 void FrameDrawing::prepare_grid(const Session& session) {
-    grid_picture.prepare(session.sim, session.heat_view);
+    grid_picture.prepare(session.sim, grid_coloring(session));
 }
 
 void FrameDrawing::draw(const Session& session, int fps) {
@@ -46,14 +62,30 @@ void FrameDrawing::draw(const Session& session, int fps) {
 
     sf::RenderWindow& window = session.window;
     window.clear(sf::Color(0, 0, 0, 255));
-    sim.draw_sfml(window, session.heat_view, grid_picture);
-    sim.draw_brush_outline_sfml(window, session.brush_size, session.mouse_pos);
+    grid_picture.draw(sim, window, grid_coloring(session));
+    // Under the open panel the buttons paint nothing, so no frame claims cells there.
+    if (!session.panel.is_open()) {
+        sim.draw_brush_outline_sfml(window, session.brush_size, session.mouse_pos);
+    }
     session.sidebar.draw_sfml(window, palette_square_size, palette_padding);
     window.draw(particle_info, sf::RenderStates::Default);
     window.draw(general_info, sf::RenderStates::Default);
+    if (grid_coloring(session) == CellColoring::Thermal) {
+        heat_legend.draw(window);
+    }
     session.key_guide.draw(window);
     session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
                                             static_cast<float>(session.mouse_pos.y)));
-    // Last, so that what just happened shows even over the guide.
-    session.status.draw(window);
+    // Last, so that what just happened shows even over the guide; below the open panel rather
+    // than across its frame.
+    session.status.draw(window, status_top(session));
+}
+
+sf::Image FrameDrawing::world_picture(const Session& session) {
+    const sf::Vector2i extent = session.sim.get_geometry().extent();
+    const sf::FloatRect area(0.0f, 0.0f, static_cast<float>(extent.x),
+                             static_cast<float>(extent.y));
+    return capture_area(session.window, area, [&](sf::RenderTarget& target) {
+        grid_picture.draw(session.sim, target, grid_coloring(session));
+    });
 }

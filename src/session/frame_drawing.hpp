@@ -1,11 +1,20 @@
 #pragma once
 
+#include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
 
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 struct Session;
+
+// The colouring the grid is shown in: the standard one, or with the heat view on the temperature
+// colouring, in the player's program the thermal scale.
+CellColoring grid_coloring(const Session& session);
+
+// Where the status line's top lies: at the top of the picture, or below the open panel.
+float status_top(const Session& session);
 
 // What a frame shows of a session: the grid, the brush's outline, the palette bar, the two
 // overlay texts, the key guide and the status line. It only reads the session.
@@ -19,9 +28,15 @@ public:
     // Writes the two overlay texts for this pass, then draws the whole frame into the window.
     void draw(const Session& session, int fps);
 
+    // The world's picture alone, as the window shows it now: the grid's area at the window's
+    // scale, in the colouring on screen, without the texts, frames and panels drawn over it.
+    sf::Image world_picture(const Session& session);
+
 private:
     // Kept from frame to frame; it follows the world's size.
     GridPicture grid_picture;
     sf::Text general_info;
     sf::Text particle_info;
+    // The thermal scale's key, shown with it.
+    HeatLegend heat_legend;
 };

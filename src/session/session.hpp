@@ -15,6 +15,7 @@
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,8 @@ struct Session {
     bool heat_view = false;
     // The frame-rate limit handed to the window; 0 for none.
     int playback_speed = 0;
-    // F2 asks; the shot is taken once the frame is drawn, so that it holds what the window shows.
-    bool screenshot_requested = false;
+    // The screenshot F2 (the world) or Shift+F2 (the whole window) asks for; it is taken once the
+    // frame is drawn, so that it holds what the window shows.
+    enum class Shot : std::uint8_t { None, World, Window };
+    Shot requested_shot = Shot::None;
 };

@@ -7,8 +7,6 @@
 namespace {
 
 constexpr unsigned character_size = 15;
-// The backing's height: one line of text and a little air below it.
-constexpr float line_height = 20.0f;
 
 }  // namespace
 
@@ -32,14 +30,17 @@ void StatusLine::show(const std::string& message) {
                        whole.substring(length - kept));
     }
     const sf::FloatRect bounds = text.getGlobalBounds();
-    backing.setSize({bounds.left + bounds.width + margin - backing.getPosition().x, line_height});
+    backing.setSize(
+        {bounds.left + bounds.width + margin - backing.getPosition().x, StatusLine::height});
     clock.restart();
 }
 
-void StatusLine::draw(sf::RenderTarget& target) const {
+void StatusLine::draw(sf::RenderTarget& target, float top) const {
     if (!visible()) {
         return;
     }
-    target.draw(backing, sf::RenderStates::Default);
-    target.draw(text, sf::RenderStates::Default);
+    sf::RenderStates states;
+    states.transform.translate(0.0f, top - margin);
+    target.draw(backing, states);
+    target.draw(text, states);
 }

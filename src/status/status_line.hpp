@@ -33,8 +33,16 @@ public:
     const sf::String& shown() const { return text.getString(); }
     bool visible() const { return !current.empty() && clock.getElapsedTime() < shown_time(); }
 
-    // Draws the message and its dark backing while it is visible; nothing otherwise.
-    void draw(sf::RenderTarget& target) const;
+    // Draws the message and its dark backing while it is visible; nothing otherwise. The line
+    // lies at the top of the picture, or with its top at `top` (below an open panel).
+    void draw(sf::RenderTarget& target) const { draw(target, margin); }
+    void draw(sf::RenderTarget& target, float top) const;
+
+    // The dark backing and the text's bounds at the top of the picture, for the message shown.
+    sf::FloatRect backing_bounds() const { return backing.getGlobalBounds(); }
+    sf::FloatRect text_bounds() const { return text.getGlobalBounds(); }
+    // The backing's height: the line's room below a top.
+    static constexpr float height = 20.0f;
 
 private:
     static sf::Time shown_time() { return sf::seconds(shown_seconds); }

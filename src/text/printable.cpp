@@ -1,9 +1,48 @@
 #include "text/printable.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace {
+
+// Characters that show nothing, or that change how the text around them shows, so that a name
+// holding one looks like another name: Unicode's default-ignorable characters (the bidirectional
+// embeddings, overrides, isolates and marks, zero-width spaces and joiners, word joiners and
+// invisible operators, variation selectors, the Hangul fillers, the byte order mark, tags), the
+// other format characters, and the line and paragraph separators. Sorted first to last.
+struct Span {
+    char32_t first;
+    char32_t last;
+};
+constexpr Span hidden_characters[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},   {0x061C, 0x061C},
+    {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},
+    {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x200B, 0x200F},
+    {0x2028, 0x202E},   {0x2060, 0x206F},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},
+    {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+    {0xE0000, 0xE0FFF},
+};
+
+bool hidden(char32_t c) {
+    const Span* after =
+        std::upper_bound(std::begin(hidden_characters), std::end(hidden_characters), c,
+                         [](char32_t value, const Span& span) { return value < span.first; });
+    return after != std::begin(hidden_characters) && c <= std::prev(after)->last;
+}
+
+// The character of a well-formed sequence of `length` bytes at `at`.
+char32_t decoded(const std::string& text, std::size_t at, std::size_t length) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[at + k]); };
+    const std::uint8_t lead_bits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t c = byte(0) & lead_bits[length];
+    for (std::size_t k = 1; k < length; ++k) {
+        c = (c << 6) | (byte(k) & 0x3F);
+    }
+    return c;
+}
 
 // The length of the well-formed UTF-8 sequence of a character from U+00A0 on that starts at
 // `at`, or 0 when the bytes there are not one (a stray or overlong byte, a surrogate, a C1
@@ -64,6 +103,12 @@ std::string printable(const std::string& text) {
             if (length == 0) {
                 append_octal(out, byte);
                 ++at;
+            } else if (hidden(decoded(text, at, length))) {
+                // Every byte of it, as a byte that is not UTF-8 would be.
+                for (std::size_t k = 0; k < length; ++k) {
+                    append_octal(out, static_cast<std::uint8_t>(text[at + k]));
+                }
+                at += length;
             } else {
                 out.append(text, at, length);
                 at += length;

@@ -215,7 +215,9 @@ class PanelTest(unittest.TestCase):
     def test_the_panel_stays_inside_the_picture_at_every_window_size(self):
         app = self.app
         # The status line names the opened scene for a while; it must not change the picture
-        # between the two shots compared below.
+        # between the two shots compared below (it moves below the open panel). Frames must be
+        # coming before its absence means anything: the palette's first square is drawn.
+        wait_for("a drawn frame", lambda: self.shot()(*PALETTE[0]) == (255, 255, 0))
         wait_for("the status line gone", lambda: not has_text(self.shot(), *STATUS_BOX))
         for width, height in [(320, 180), (640, 360), (1600, 1000)]:
             with self.subTest(size=f"{width}x{height}"):
@@ -225,6 +227,9 @@ class PanelTest(unittest.TestCase):
                 scale = min(width / 640, height / 360)
                 scale = int(scale) if scale >= 1 else scale
                 ox, oy = (width - 640 * scale) / 2, (height - 360 * scale) / 2
+                # The pointer off the grid, below the palette bar: the brush frame hides under
+                # the open panel, and must not be what changed.
+                app.move_pointer(round(ox + 620 * scale), round(oy + 340 * scale))
                 # The two pictures compared must differ by the panel alone: each is read once it
                 # holds still, and the closed one again after the panel has gone, until nothing
                 # else (a message's end, a late redraw after the resize) came between them. The

@@ -24,6 +24,9 @@ EIGHT_COLOURS = [(255, 255, 0), (128, 128, 128), (0, 128, 255), (0, 255, 0),
 FOUR_COLOURS = EIGHT_COLOURS[:4]
 SAND, ROCK, WATER, STEAM, LAVA = range(5)
 
+# Room temperature, 20 degrees, on the player's thermal scale.
+ROOM_THERMAL = (22, 22, 30)
+
 # The grid without the general text's corner, for comparing whole pictures of the world.
 GRID_ROWS = 260
 
@@ -252,8 +255,36 @@ class PlayTest(ProgramTestCase):
         wait_for("the guide gone", lambda: self.shot()(*frame) == (0, 0, 0))
 
 
+class PlayersHeatViewTest(ProgramTestCase):
+    """The player's program: T shows the thermal scale and its key below the grid."""
+
+    args = ("--play",)
+    shot, click_at, pause, paint = PlayTest.shot, PlayTest.click_at, PlayTest.pause, PlayTest.paint
+
+    def test_t_shows_the_thermal_scale_and_its_key(self):
+        app = self.app
+        self.pause()
+        self.click_at(*PALETTE[SAND])
+        sand = block(range(9, 14), range(9, 14))
+        self.paint(100, 100, lambda shot: sand <= cells_where(shot, is_sand))
+        app.move_pointer(620, 340)
+        # The key's strip: its first mark (-30 degrees) deep blue, its last (3000) white.
+        cold_end, hot_end = (228, 310), (228 + 26 * 8, 310)
+        self.assertEqual(self.shot()(*cold_end), (0, 0, 0))
+
+        app.xdotool("key", "t")
+        # New particles sit at 20 degrees: dark, as room temperature is on the scale.
+        wait_for("sand drawn by temperature",
+                 lambda: cells_where(self.shot(), lambda c: c == ROOM_THERMAL) == sand)
+        wait_for("the key", lambda: self.shot()(*cold_end) == (10, 50, 220)
+                 and self.shot()(*hot_end) == (255, 255, 255))
+        app.xdotool("key", "t")
+        wait_for("sand in its own colours", lambda: cells_where(self.shot(), is_sand) == sand)
+        wait_for("the key gone", lambda: self.shot()(*cold_end) == (0, 0, 0))
+
+
 class ScreenshotTest(unittest.TestCase):
-    """F2 in a folder of its own, so that the pictures land nowhere else."""
+    """F2 and Shift+F2 in a folder of its own, so that the pictures land nowhere else."""
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="siltbox-f2-")
@@ -270,7 +301,15 @@ class ScreenshotTest(unittest.TestCase):
         return sorted(name for name in os.listdir(self.folder)
                       if name.startswith("siltbox-") and name.endswith(".png"))
 
-    def test_f2_writes_a_png_of_what_the_window_shows(self):
+    def new_picture(self, taken):
+        """The name of the one picture that is not in `taken`, once it is there."""
+        names = wait_for("the PNG", lambda: [name for name in self.pictures()
+                                            if name not in taken])
+        self.assertEqual(len(names), 1)
+        self.assertRegex(names[0], r"^siltbox-\d{8}-\d{6}(-\d+)?\.png$")
+        return names[0]
+
+    def test_shift_f2_writes_the_window_and_f2_the_world_alone(self):
         app = self.app
         shot = app.screenshot
         app.xdotool("key", "space")
@@ -281,26 +320,58 @@ class ScreenshotTest(unittest.TestCase):
         app.xdotool("mousedown", "1")
         wait_for("rock", lambda: len(cells_where(shot(), is_rock)) >= 25)
         app.xdotool("mouseup", "1")
-        app.move_pointer(620, 340)
-        wait_for("no cell text", lambda: not has_text(shot(), 450, 290, 520, 340))
+        # The brush's red frame over the empty grid, the overlay texts below it.
+        app.move_pointer(400, 100)
+        wait_for("the brush frame", lambda: any(shot()(x, 100) == (255, 0, 0)
+                                                for x in range(360, 440)))
 
-        app.xdotool("key", "F2")
-        names = wait_for("the PNG", self.pictures)
-        self.assertEqual(len(names), 1)
-        self.assertRegex(names[0], r"^siltbox-\d{8}-\d{6}\.png$")
+        # Shift+F2: the whole window, as it was shown.
+        app.xdotool("key", "shift+F2")
+        whole = self.new_picture([])
         wait_for("the status line naming it", lambda: has_text(shot(), 8, 4, 300, 22))
+        # F2 while that message shows: the world alone, without the message, texts or frame.
+        app.xdotool("key", "F2")
+        world = self.new_picture([whole])
         wait_for("the status line gone", lambda: not has_text(shot(), 8, 4, 300, 22))
-        picture = read_png(os.path.join(self.folder, names[0]))
         window = shot()
+
+        picture = read_png(os.path.join(self.folder, whole))
         self.assertEqual(picture.size, window.size)
         # Everything but the frame-rate line, which may have changed since.
         differing = [(x, y) for y in range(window.size[1]) for x in range(window.size[0])
                      if not (y in range(318, 340) and x < 200) and picture(x, y) != window(x, y)]
         self.assertEqual(differing[:10], [])
 
+        alone = read_png(os.path.join(self.folder, world))
+        self.assertEqual(alone.size, (576, 288))
+        self.assertTrue(has_text(window, 15, 270, 70, 284))
+        self.assertFalse(has_text(alone, 15, 270, 70, 284), "the overlay text is in it")
+        grid = [(x, y) for y in range(288) for x in range(576)]
+        self.assertTrue(any(window(x, y) == (255, 0, 0) for x, y in grid))
+        self.assertFalse(any(alone(x, y) == (255, 0, 0) for x, y in grid), "the brush frame")
+        self.assertEqual(len(cells_where(alone, is_rock)), len(cells_where(window, is_rock)))
+        # Elsewhere it is the window's picture of the world, pixel for pixel.
+        differing = [(x, y) for x, y in grid
+                     if window(x, y) != (255, 0, 0) and not (y >= 260 and x < 220)
+                     and alone(x, y) != window(x, y)]
+        self.assertEqual(differing[:10], [])
+
+        # At twice the size, twice the pixels: the world as that window shows it.
+        app.xdotool("windowsize", "--sync", str(app.wid), "1280", "720")
+        wait_for("the bigger window", lambda: app.size() == (1280, 720))
+        app.move_pointer(1270, 710)
+        app.wait_frames(0.2)
+        app.xdotool("key", "F2")
+        bigger = read_png(os.path.join(self.folder, self.new_picture([whole, world])))
+        self.assertEqual(bigger.size, (1152, 576))
+        mismatched = [(x, y) for x, y in grid[::97]
+                      if window(x, y) != (255, 0, 0) and not (y >= 260 and x < 220)
+                      and bigger(2 * x + 1, 2 * y + 1) != window(x, y)]
+        self.assertEqual(mismatched[:10], [])
+
         # A second picture in the same second gets a name of its own; none is replaced.
         app.xdotool("key", "F2", "F2")
-        wait_for("three pictures", lambda: len(self.pictures()) == 3)
+        wait_for("five pictures", lambda: len(self.pictures()) == 5)
 
 
 # Mounts a small tmpfs over the folder in a mount namespace of the program's own, fills it, and
@@ -365,7 +436,8 @@ class FullDiskScreenshotTest(unittest.TestCase):
                                             if name.endswith(".png") and not name.startswith(".")])
         self.assertRegex(names[0], r"^siltbox-\d{8}-\d{6}(-\d+)?\.png$")
         self.assertEqual(sorted(os.listdir(self.disk())), sorted(["fonts", names[0]]))
-        self.assertEqual(read_png(self.disk(names[0])).size, app.size())
+        # F2's picture is the world alone: its 576 by 288 units at the window's scale.
+        self.assertEqual(read_png(self.disk(names[0])).size, (576, 288))
         self.assertEqual(len(self.errors()), 1)
 
 

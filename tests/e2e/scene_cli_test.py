@@ -220,6 +220,7 @@ class SceneCommandLineTest(unittest.TestCase):
     def test_names_reach_the_terminal_escaped(self):
         for name, shown in (("bad\033[31mred.silt", "bad\\033[31mred.silt"),
                             ("two\nlines.silt", "two\\nlines.silt"),
+                            ("\u202eerif.silt", "\\342\\200\\256erif.silt"),
                             ("caf\u00e9.silt", "caf\u00e9.silt")):
             with self.subTest(shown):
                 result = self.run_program("--info", name)

@@ -65,6 +65,25 @@ def with_cell(data, index, material=None, temp=None):
     return with_cells(data, cells)
 
 
+def with_name(data, entry, name):
+    """The file with the material table's entry renamed to the bytes `name`."""
+    at = AFTER_ENGINE + 1
+    for _ in range(entry):
+        at += 1 + data[at]
+    return reseal(data[:at] + bytes([len(name)]) + name + data[at + 1 + data[at]:])
+
+
+def cut_and_resealed(data, body):
+    """The first `body` bytes of the file, then a checksum that is right for them."""
+    return reseal(data[:body] + b"\0\0\0\0")
+
+
+def with_u32(data, at, value):
+    data = bytearray(data)
+    struct.pack_into("<I", data, at, value)
+    return reseal(data)
+
+
 def flipped(data, at):
     data = bytearray(data)
     data[at] ^= 0xFF
@@ -88,10 +107,26 @@ def bad_scenes(good):
         ("temperature too high", with_cell(good, 5, material=3, temp=6000.0),
          "has a temperature of 6000"),
         ("bad checksum", good[:-1] + bytes([good[-1] ^ 1]), "checksum does not match"),
+        # Cut and given a right checksum again: refused for what is cut, never as too short.
+        ("cut after the material table", cut_and_resealed(good, length_at(good)),
+         "the cell data's length runs past the end of the file"),
+        ("cut inside the cell data's length", cut_and_resealed(good, length_at(good) + 2),
+         "the cell data's length runs past the end of the file"),
+        ("cut inside the cell data", cut_and_resealed(good, cells_at(good) + 5),
+         "the cell data runs past the end of the file: its length is "
+         f"{struct.unpack_from('<I', good, length_at(good))[0]}, and the file has 5 bytes for it"),
+        ("cell data length 0", with_u32(good, length_at(good), 0),
+         "the cell data's length is 0, and it must be at least 1"),
+        # Names that would pass for another on a terminal are escaped: U+202E "erif" is not
+        # "fire", nor is "fire" with a zero-width space.
+        ("a right-to-left override in a name", with_name(good, 10, "\u202eerif".encode()),
+         "it holds a material this Siltbox does not know: '\\342\\200\\256erif'"),
+        ("a zero-width space in a name", with_name(good, 10, "fire\u200b".encode()),
+         "it holds a material this Siltbox does not know: 'fire\\342\\200\\213'"),
     ]
     cells = cells_at(good)
     for size in (1, 7, 8, 11, 12, 100, cells, cells + 4, len(good) - 5, len(good) - 1):
-        cases.append((f"cut to {size} bytes", good[:size], "cut short" if size < 2533 else
+        cases.append((f"cut to {size} bytes", good[:size], "cut short" if size < 2538 else
                       "checksum"))
     for at in (0, 9, 13, 30, cells + 2, len(good) - 10, len(good) - 2):
         cases.append((f"byte {at} flipped", flipped(good, at), ""))

@@ -227,6 +227,16 @@ class SceneWindowTest(unittest.TestCase):
                              capture_output=True, check=True)
         self.assertEqual(out.stdout.decode("utf-8"), f"Siltbox - {name}\n")
 
+    def test_a_name_that_would_pass_for_another_is_escaped_in_the_title(self):
+        # U+202E would show "erif" as "fire", and a zero-width space hides in plain sight.
+        name = "\u202eerif\u200b.silt"
+        self.app = app = Siltbox(BINARY, self.xvfb, self.dir, ["--paused", name],
+                                 pattern="^Siltbox")
+        out = subprocess.run(["xdotool", "getwindowname", str(app.wid)], env=self.xvfb.env,
+                             capture_output=True, check=True)
+        self.assertEqual(out.stdout.decode("utf-8"),
+                         "Siltbox - \\342\\200\\256erif\\342\\200\\213.silt\n")
+
     def test_scenes_of_every_size_open_in_the_window(self):
         # The limits and a lopsided size: each file keeps its size, and the window draws it on
         # that size's pitch.

@@ -1,0 +1,219 @@
+// Every text and square of the panels over the picture lies inside its box: the key guide's rows,
+// the material panel's names and descriptions, the status line, whatever the table, the filter or
+// the message; and the boxes keep clear of each other and of the palette bar.
+
+#include "guide/key_guide.hpp"
+#include "heat_legend/heat_legend.hpp"
+#include "overlay/overlay.hpp"
+#include "panel/material_panel.hpp"
+#include "sand/particle_simulation.hpp"
+#include "session/bindings.hpp"
+#include "session/frame_drawing.hpp"
+#include "session/session.hpp"
+#include "status/status_line.hpp"
+#include "support/catalogue.hpp"
+#include "ui/palette.hpp"
+
+#include <gtest/gtest.h>
+#include <SFML/Graphics.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const sf::FloatRect picture(0.0f, 0.0f, 640.0f, 360.0f);
+
+bool inside(const sf::FloatRect& inner, const sf::FloatRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+}
+
+// The box within its one-unit frame.
+sf::FloatRect within_edge(const sf::FloatRect& box) {
+    return {box.left + 1.0f, box.top + 1.0f, box.width - 2.0f, box.height - 2.0f};
+}
+
+std::string describe(const sf::FloatRect& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") to (" +
+           std::to_string(r.left + r.width) + ", " + std::to_string(r.top + r.height) + ")";
+}
+
+// The palette bar's squares with their selection band, 3 units wide, in the 640 by 360 picture.
+std::vector<sf::FloatRect> palette_squares() {
+    std::vector<sf::FloatRect> squares;
+    const float side = static_cast<float>(palette_square_size);
+    const float pad = static_cast<float>(palette_padding);
+    const float count = static_cast<float>(classic_palette_size);
+    const float top = (360.0f - ((side + pad) * count + pad)) / 2.0f + pad;
+    for (std::size_t i = 0; i < classic_palette_size; ++i) {
+        squares.push_back({640.0f - side - pad - 3.0f,
+                           top + (side + pad) * static_cast<float>(i) - 3.0f, side + 6.0f,
+                           side + 6.0f});
+    }
+    return squares;
+}
+
+class TextBoxes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        register_material_behaviors();
+        register_materials();
+    }
+};
+
+// The guide of today's table, and of tables with many more rows than it (other keys to come):
+// each text inside the panel, none over another, the panel inside the picture and beside the
+// palette bar, whose squares stay whole.
+TEST_F(TextBoxes, EveryLineOfTheKeyGuideLiesInsideItsPanel) {
+    GuideLines longer = guide_lines();
+    for (std::size_t i = 0; i < 12; ++i) {
+        longer.emplace_back("Shift+Backspace", "one more key, and a line on what it does");
+    }
+    for (const GuideLines& rows : {guide_lines(), longer}) {
+        SCOPED_TRACE(rows.size());
+        const KeyGuide guide(arial, rows);
+        const sf::FloatRect panel = guide.panel_bounds();
+        EXPECT_TRUE(inside(panel, picture));
+        for (const sf::FloatRect& square : palette_squares()) {
+            EXPECT_FALSE(panel.intersects(square)) << describe(square);
+        }
+        const std::vector<sf::FloatRect> boxes = guide.text_boxes();
+        ASSERT_EQ(boxes.size(), 1 + 2 * rows.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(inside(boxes[i], within_edge(panel))) << i << ": " << describe(boxes[i]);
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+            }
+        }
+    }
+}
+
+// Whatever is typed, every name, heading and description the panel may show lies inside its
+// frame; the longest descriptions wrap rather than run past it.
+TEST_F(TextBoxes, EveryTextOfTheMaterialPanelLiesInsideItsFrame) {
+    MaterialPanel panel(arial);
+    panel.open();
+    EXPECT_GE(panel.description_lines(), 2u) << "fire's line is wider than the frame";
+    std::vector<std::string> filters = {"", "salt", "xyz", "fire and", "wwwwwwwwwwwwwwww"};
+    for (char c = 'a'; c <= 'z'; ++c) {
+        filters.push_back(std::string(1, c));
+    }
+    for (const std::string& typed : filters) {
+        SCOPED_TRACE("typed: " + typed);
+        panel.open();
+        for (char c : typed) {
+            panel.type(static_cast<std::uint32_t>(c));
+        }
+        const sf::FloatRect frame = panel.layout().frame;
+        EXPECT_TRUE(inside(frame, picture));
+        for (const sf::FloatRect& square : palette_squares()) {
+            EXPECT_FALSE(frame.intersects(square));
+        }
+        for (const sf::FloatRect& box : panel.text_bounds()) {
+            EXPECT_TRUE(inside(box, within_edge(frame))) << describe(box);
+        }
+    }
+}
+
+TEST_F(TextBoxes, TheStatusLineKeepsItsTextInsideItsBackingInsideThePicture) {
+    StatusLine status(arial);
+    for (const std::string& message :
+         {std::string("saved siltbox-20270102-153000.png"), std::string("undone: 99 steps left"),
+          std::string("cannot save screenshot: ") + std::string(300, 'W'),
+          std::string("opened caf\xc3\xa9 \xc3\x89t\xc3\xa9 jqgy.silt")}) {
+        SCOPED_TRACE(message);
+        status.show(message);
+        const sf::FloatRect backing = status.backing_bounds();
+        EXPECT_TRUE(inside(backing, picture)) << describe(backing);
+        EXPECT_TRUE(inside(status.text_bounds(), backing)) << describe(status.text_bounds());
+        EXPECT_LE(backing.top + backing.height, 26.0f) << "the guide's panel starts at y 26";
+    }
+}
+
+// The session's frame with the material panel open and a message showing: the status line below
+// the panel's frame (not across its edge), inside the picture, and no brush frame showing through
+// the panel, though the pointer is over the grid.
+TEST_F(TextBoxes, WithThePanelOpenTheStatusLineIsBelowItAndTheBrushFrameHidden) {
+    sf::RenderWindow window(sf::VideoMode(640, 360), "Siltbox");
+    Session session(window, arial, ParticleSimulation(sf::Vector2i(64, 32)), std::nullopt, false,
+                    true);
+    FrameDrawing frame(arial);
+    session.mouse_pos = {300, 150};
+    session.status.show("saved siltbox-20270102-153000.silt");
+    const auto draw = [&] {
+        frame.draw(session, 60);
+        sf::Texture shown;
+        shown.create(640, 360);
+        shown.update(window);
+        return shown.copyToImage();
+    };
+    const auto red_pixels = [](const sf::Image& image) {
+        int red = 0;
+        for (unsigned y = 0; y < 288; ++y) {
+            for (unsigned x = 0; x < 576; ++x) {
+                red += image.getPixel(x, y) == sf::Color(255, 0, 0);
+            }
+        }
+        return red;
+    };
+    EXPECT_GT(red_pixels(draw()), 0) << "the brush frame over the grid";
+    EXPECT_FLOAT_EQ(status_top(session), StatusLine::margin);
+
+    session.panel.open();
+    const sf::Image with_panel = draw();
+    EXPECT_EQ(red_pixels(with_panel), 0);
+    const sf::FloatRect panel = session.panel.layout().frame;
+    const float top = status_top(session);
+    EXPECT_GE(top, panel.top + panel.height);
+    EXPECT_LE(top + StatusLine::height, 360.0f);
+    // The panel's grey edge runs whole along its top and bottom, and the message's text is lit
+    // below it.
+    const unsigned edge_bottom = static_cast<unsigned>(panel.top + panel.height) - 1;
+    for (unsigned x = 20; x < 580; x += 7) {
+        EXPECT_EQ(with_panel.getPixel(x, 16), sf::Color(160, 160, 160)) << x;
+        EXPECT_EQ(with_panel.getPixel(x, edge_bottom), sf::Color(160, 160, 160)) << x;
+    }
+    int lit = 0;
+    for (unsigned y = static_cast<unsigned>(top); y < static_cast<unsigned>(top) + 20; ++y) {
+        for (unsigned x = 8; x < 300; ++x) {
+            const sf::Color c = with_panel.getPixel(x, y);
+            lit += c.r + c.g + c.b > 600;
+        }
+    }
+    EXPECT_GT(lit, 20);
+}
+
+// The heat view's key lies below the grid, between the general text, whatever material is
+// selected and however large its figures, and the cell text at x 450; its figures and caption
+// inside it, apart from each other, each figure under its mark.
+TEST_F(TextBoxes, TheHeatViewsKeyLiesBetweenTheOverlayTextsBelowTheGrid) {
+    const HeatLegend legend(arial);
+    const sf::FloatRect box = legend.bounds();
+    EXPECT_TRUE(inside(box, {0.0f, 288.0f, 450.0f, 72.0f})) << describe(box);
+    for (std::size_t i = 0; i < registered_materials; ++i) {
+        sf::Text general(
+            compose_general_info("paused\n", materials[static_cast<MaterialID>(i)].identifier,
+                                 "temperature", 1000, 135, 165888),
+            arial, 15);
+        general.setPosition(15.0f, 268.0f);
+        EXPECT_FALSE(general.getGlobalBounds().intersects(box))
+            << materials[static_cast<MaterialID>(i)].identifier << ": "
+            << describe(general.getGlobalBounds());
+    }
+    std::vector<sf::FloatRect> parts = {legend.strip_bounds(), legend.caption_bounds()};
+    for (std::size_t i = 0; i < HeatLegend::mark_count; ++i) {
+        const sf::FloatRect figure = legend.figure_bounds(i);
+        EXPECT_NEAR(figure.left + figure.width / 2.0f, legend.mark_x(i), 1.5f) << i;
+        parts.push_back(figure);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(inside(parts[i], box)) << i;
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            EXPECT_FALSE(parts[i].intersects(parts[j])) << i << " and " << j;
+        }
+    }
+}
+
+}  // namespace
