@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -121,6 +122,66 @@ BENCHMARK_TEMPLATE(BM_Update, scenes::large_fire)->Name("Update/large_fire")->Ap
 BENCHMARK_TEMPLATE(BM_Update, scenes::cloners_filling)
     ->Name("Update/cloners_filling")
     ->Apply(grid_sizes);
+
+// The churning world under the natural rules against the same world under the classic ones, in
+// blocks of steps taken in turn so that both see the machine at the same moments. Both are
+// counted alike: a step's time over the particles the world holds as the step begins (the
+// classic Update/churning counts each visit, a rising gas's second one too). Its time is the
+// natural block's; the counters give both steps per particle and their ratio.
+void BM_UpdateNaturalAgainstClassic(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    using Seconds = std::chrono::duration<double>;
+    scenes::register_catalogue();
+    const ParticleSimulation classic_start =
+        scenes::churning(scenes::grid_size(static_cast<int>(state.range(0))));
+    ParticleSimulation natural_start = classic_start;
+    natural_start.set_rules(Rules::Natural);
+    // The particles each block's steps begin with.
+    const auto particles_of = [](const ParticleSimulation& start) {
+        ParticleSimulation counted = start;
+        gen.seed(seed);
+        double particles = 0;
+        for (int step = 0; step < steps_per_restart; ++step) {
+            particles += static_cast<double>(counted.get_particle_count());
+            counted.update();
+        }
+        return particles;
+    };
+    const double classic_particles = particles_of(classic_start);
+    const double natural_particles = particles_of(natural_start);
+    const auto block = [](const ParticleSimulation& start, ParticleSimulation& sim) {
+        sim = start;
+        gen.seed(seed);
+        const Clock::time_point t0 = Clock::now();
+        for (int step = 0; step < steps_per_restart; ++step) {
+            sim.update();
+        }
+        return Seconds(Clock::now() - t0).count();
+    };
+    ParticleSimulation classic = classic_start;
+    ParticleSimulation natural = natural_start;
+    double classic_seconds = 0.0;
+    double natural_seconds = 0.0;
+    for (auto _ : state) {
+        classic_seconds += block(classic_start, classic);
+        const double natural_block = block(natural_start, natural);
+        natural_seconds += natural_block;
+        state.SetIterationTime(natural_block);
+    }
+    using C = benchmark::Counter;
+    const double blocks = static_cast<double>(state.iterations());
+    state.counters["classic_per_particle"] = C(classic_seconds / (blocks * classic_particles));
+    state.counters["natural_per_particle"] = C(natural_seconds / (blocks * natural_particles));
+    state.counters["ratio"] =
+        C((natural_seconds / natural_particles) / (classic_seconds / classic_particles));
+}
+BENCHMARK(BM_UpdateNaturalAgainstClassic)
+    ->Name("Update/churning_natural_against_classic")
+    ->ArgName("grid")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 // The largest brush (51 by 51 cells) in the middle of the grid, painting sand into an empty grid.
 void BM_BrushPaint(benchmark::State& state) {

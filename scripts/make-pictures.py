@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Makes the README's pictures again: a busy world with lava, water, steam, ice and glass, the
 same world in the heat view, the material panel over it, a world of 576 by 288 cells where
-wood burns, oil and ash float, salt dissolves and seeds grow, and a contraption built with the
-tools (rectangles, a fill, a line, ignite and heat), each taken in the real window under
-a private Xvfb (with Shift+F2, or from the screen where the keys belong to the open panel).
+wood burns, oil and ash float, salt dissolves and seeds grow, a contraption built with the tools
+(rectangles, a fill, a line, ignite and heat), and one world run under the classic rules and
+under the natural ones (a pool poured, a cloud of steam above it), each taken in the real window
+under a private Xvfb (with Shift+F2, or from the screen where the keys belong to the open panel).
 
     python3 scripts/make-pictures.py [BINARY]
 
@@ -25,7 +26,8 @@ from harness import Siltbox, Xvfb, wait_for  # noqa: E402
 
 SEED = 20261216
 OUT = os.path.join(ROOT, "docs", "images")
-PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png", "tools.png"]
+PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png", "tools.png",
+            "rules-classic.png", "rules-natural.png"]
 
 # The scene, as (material, column, row, brush size): a rock basin of water around a block of ice,
 # with lava poured in, a pool of lava against the basin's left wall, a bar of glass under
@@ -81,18 +83,29 @@ TOOLS_EDITS = [
     "--replace", "on", "--line", "glass:10,40,48,40,1",
 ]
 TOOLS_STEPS = 20
+# The two rule sets side by side: a block of water poured onto a rock shelf beside a gap, and a
+# cloud of steam under the ceiling. The classic world piles its water in a mound leaning right and
+# keeps its steam; the natural one's pool lies level and its cloud rains.
+RULES_SCENE = (
+    [("rock", col, 22, 3) for col in range(1, 30, 3)] +
+    [("water", 10, 12, 11)] +
+    [("steam", col, 3, 5) for col in range(34, 62, 5)]
+)
+RULES_STEPS = 45
 
 # The names the command line's --paint takes.
 PAINT_NAME = {"molten glass": "molten-glass"}
 
 
 def build_with_command_line(binary, folder, name="world.silt", scene_paints=SCENE, steps=STEPS,
-                            size=None):
+                            size=None, rules=None):
     """The scene file made by --paint and --steps."""
     scene = os.path.join(folder, name)
     args = [binary, "--seed", str(SEED), "--steps", str(steps), "--out", scene]
     if size:
         args += ["--size", size]
+    if rules:
+        args += ["--rules", rules]
     for material, col, row, size in scene_paints:
         args += ["--paint", f"{PAINT_NAME.get(material, material)}:{col},{row},{size}"]
     result = subprocess.run(args, cwd=folder, capture_output=True, text=True)
@@ -196,6 +209,17 @@ def main():
             take_picture(app, folder, PICTURES[4])
         finally:
             app.close()
+        for rules, picture in (("classic", PICTURES[5]), ("natural", PICTURES[6])):
+            name = f"{rules}.silt"
+            scene = build_with_command_line(binary, folder, name, RULES_SCENE, RULES_STEPS,
+                                            rules=rules)
+            app = Siltbox(binary, xvfb, folder, ["--paused", scene], f"Siltbox - {name}")
+            try:
+                app.point_at(620, 340)
+                time.sleep(3.5)
+                take_picture(app, folder, picture)
+            finally:
+                app.close()
     finally:
         xvfb.close()
         shutil.rmtree(folder)

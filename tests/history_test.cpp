@@ -113,6 +113,27 @@ TEST_F(HistoryTest, UndoReturnsTheWholeWorldBeforeTheStrokeAndRedoTheMomentOfThe
     EXPECT_TRUE(same_cells(sim.get_cells(), replay.get_cells()));
 }
 
+// Switching the rules is a step as a stroke is: undo brings back the world with the rules it ran
+// under, redo the other ones.
+TEST_F(HistoryTest, TheRulesComeBackWithTheirWorld) {
+    ParticleSimulation sim({24, 12});
+    sim.set_rules(Rules::Natural);
+    sim.brush(5, {60, 60}, M::Water);
+    history.record(sim, gen.get_state());
+    sim.set_rules(Rules::Classic);
+    stroke(sim, M::Sand, {100, 50});
+    sim.set_rules(Rules::Natural);
+
+    ASSERT_TRUE(undo(sim));
+    EXPECT_EQ(sim.get_rules(), Rules::Classic);
+    ASSERT_TRUE(undo(sim));
+    EXPECT_EQ(sim.get_rules(), Rules::Natural);
+    ASSERT_TRUE(redo(sim));
+    EXPECT_EQ(sim.get_rules(), Rules::Classic);
+    ASSERT_TRUE(redo(sim));
+    EXPECT_EQ(sim.get_rules(), Rules::Natural);
+}
+
 TEST_F(HistoryTest, StepsComeBackInReverseAndANewStrokeAfterAnUndoDropsTheRedoSteps) {
     ParticleSimulation sim({16, 8});
     std::vector<Moment> moments{now(sim)};

@@ -53,10 +53,13 @@ TEST_F(Allocation, UpdateAndBrushAllocateNothing) {
 }
 
 // The largest world a window holds, every material mixed through it at temperatures around their
-// thresholds: its steps touch the heap no more than the small world's.
-TEST_F(Allocation, StepsOfTheLargestWorldAllocateNothing) {
+// thresholds: its steps touch the heap no more than the small world's, under either rules.
+class LargestWorldAllocation : public Allocation, public ::testing::WithParamInterface<Rules> {};
+
+TEST_P(LargestWorldAllocation, StepsOfTheLargestWorldAllocateNothing) {
     const sf::Vector2i size(576, 288);
     ParticleSimulation sim(size);
+    sim.set_rules(GetParam());
     const M mix[] = {M::Air,  M::Sand,  M::Water, M::Steam,       M::Rock,
                      M::Lava, M::Glass, M::Ice,   M::MoltenGlass, M::Air};
     const float temps[] = {20.0f, 1700.5f, 99.5f, 0.5f, 699.5f, 700.5f, 1500.5f, 0.5f, 1499.5f};
@@ -77,6 +80,7 @@ TEST_F(Allocation, StepsOfTheLargestWorldAllocateNothing) {
 
     // Every material, burning, ageing, reacting, growing, cloning and draining.
     ParticleSimulation every = scenes::every_material(size);
+    every.set_rules(GetParam());
     every.update();
     const std::size_t after_first = allocations;
     for (int step = 0; step < 5; ++step) {
@@ -84,6 +88,8 @@ TEST_F(Allocation, StepsOfTheLargestWorldAllocateNothing) {
     }
     EXPECT_EQ(allocations - after_first, 0u);
 }
+INSTANTIATE_TEST_SUITE_P(Rules, LargestWorldAllocation,
+                         ::testing::Values(Rules::Classic, Rules::Natural));
 
 // The first frame makes the grid's picture; every later one only rewrites and uploads it. The
 // largest world, both colourings, and worlds with gaps between cells and without.

@@ -146,6 +146,7 @@ int run_info(const CommandLine& command) {
     }
     std::cout << "size: " << world.size.x << "x" << world.size.y << '\n';
     std::cout << "steps: " << world.step_count << '\n';
+    std::cout << "rules: " << rules_name(world.rules) << '\n';
     for (std::size_t k = 0; k < registered_materials; ++k) {
         std::cout << material_name(static_cast<MaterialID>(k)) << ": " << counts[k] << '\n';
     }

@@ -73,6 +73,22 @@ constexpr MaterialConduct draining() {
     return conduct;
 }
 
+// Under the natural rules: how readily it passes heat on (of the classic exchange), how much heat
+// it holds for a degree, and how many cells it flows sideways in a step.
+constexpr NaturalConduct natural(float conducts, float holds = 1.0f, std::uint8_t spreads = 1) {
+    NaturalConduct conduct;
+    conduct.conducts = conducts;
+    conduct.holds = holds;
+    conduct.spreads = spreads;
+    return conduct;
+}
+
+// ... and condensing below `temp` there rather than at its classic threshold.
+constexpr NaturalConduct condensing_below(NaturalConduct conduct, float temp) {
+    conduct.below_temp = temp;
+    return conduct;
+}
+
 }  // namespace
 
 // Every built-in material, one row each, in the enumeration's order: a new material is a row here,
@@ -89,39 +105,48 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
     {M::Air,         "air",          "air",        B::Solid,  0.0f,   G::Tools,
         never,                     never,               {0, 0, 0},       0,  20.0f,
         untagged,         inert,
-        "empty space; painting it erases"},
+        "empty space; painting it erases",
+        natural(0.05f)},
     {M::Rock,        "rock",         "rock",       B::Solid,  4.0f,   G::Solids,
         {700.0f, M::Lava},         never,               {128, 128, 128}, 5,  20.0f,
         corroded_by_acid, inert,
-        "solid; melts into lava above 700 degrees"},
+        "solid; melts into lava above 700 degrees",
+        natural(0.5f)},
     {M::Lava,        "lava",         "lava",       B::Liquid, 0.3f,   G::Liquids,
         never,                     {699.0f, M::Rock},   {255, 115, 0},   25, 1500.0f,
         corroded_by_acid, inert,
-        "hot liquid; cools into rock below 699 degrees"},
+        "hot liquid; cools into rock below 699 degrees",
+        natural(0.3f, 1.0f, 2)},
     {M::Sand,        "sand",         "powder",     B::Powder, 1.1f,   G::Powders,
         {1700.0f, M::MoltenGlass}, never,               {255, 255, 0},   25, 20.0f,
         corroded_by_acid, inert,
-        "falls and piles; melts into molten glass above 1700 degrees"},
+        "falls and piles; melts into molten glass above 1700 degrees",
+        natural(0.3f)},
     {M::MoltenGlass, "molten-glass", "liquid",     B::Liquid, 0.2f,   G::Liquids,
         never,                     {1499.0f, M::Glass}, {255, 188, 79},  20, 1800.0f,
         untagged,         inert,
-        "hot liquid; sets into glass below 1499 degrees"},
+        "hot liquid; sets into glass below 1499 degrees",
+        natural(0.3f, 1.0f, 2)},
     {M::Glass,       "glass",        "glass",      B::Solid,  4.0f,   G::Solids,
         {1500.0f, M::MoltenGlass}, never,               {207, 255, 245}, 5,  20.0f,
         untagged,         inert,
-        "solid; melts above 1500 degrees; acid does not eat it"},
+        "solid; melts above 1500 degrees; acid does not eat it",
+        natural(0.5f)},
     {M::Water,       "water",        "water",      B::Liquid, 0.1f,   G::Liquids,
         {100.0f, M::Steam},        {0.0f, M::Ice},      {0, 128, 255},   15, 20.0f,
         untagged,         inert,
-        "flows; boils into steam above 100 degrees, freezes into ice below 0"},
+        "flows; boils into steam above 100 degrees, freezes into ice below 0",
+        natural(0.6f, 4.0f, 32)},
     {M::Ice,         "ice",          "ice",        B::Solid,  4.0f,   G::Solids,
         {1.0f, M::Water},          never,               {131, 206, 255}, 15, -30.0f,
         corroded_by_acid, inert,
-        "solid; melts into water above 1 degree"},
+        "solid; melts into water above 1 degree",
+        natural(0.8f, 2.0f)},
     {M::Steam,       "steam",        "steam",      B::Gas,    0.01f,  G::Gases,
         never,                     {0.0f, M::Water},    {200, 200, 200}, 5,  20.0f,
         untagged,         inert,
-        "rises; condenses into water below 0 degrees"},
+        "rises; condenses into water below 0 degrees",
+        condensing_below(natural(0.3f, 1.0f, 6), 100.0f)},
     {M::Wood,        "wood",         "wood",       B::Solid,  4.0f,   G::Fire,
         never,                     never,               {150, 95, 45},   10, 20.0f,
         corroded_by_acid, burning(300.0f, 0.05f, 100, 600.0f, M::Ash, M::Fire, 0.2f),
@@ -134,7 +159,8 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
     {M::Smoke,       "smoke",        "smoke",      B::Gas,    0.008f, G::Gases,
         never,                     never,               {100, 100, 100}, 10, 20.0f,
         untagged,         ageing(60, M::Air),
-        "rises, and fades to air after a while"},
+        "rises, and fades to air after a while",
+        natural(0.3f, 1.0f, 4)},
     {M::Ash,         "ash",          "ash",        B::Powder, 0.08f,  G::Powders,
         never,                     never,               {185, 180, 170}, 8,  20.0f,
         corroded_by_acid, inert,
@@ -142,11 +168,13 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
     {M::Oil,         "oil",          "oil",        B::Liquid, 0.05f,  G::Fire,
         never,                     never,               {150, 110, 20},  8,  20.0f,
         untagged,         burning(250.0f, 0.3f, 30, 700.0f, M::Smoke, M::Fire, 0.3f),
-        "flows and floats on water; burns, with smoke"},
+        "flows and floats on water; burns, with smoke",
+        natural(0.3f, 2.0f, 24)},
     {M::Methane,     "methane",      "methane",    B::Gas,    0.02f,  G::Fire,
         never,                     never,               {170, 220, 140}, 8,  20.0f,
         untagged,         burning(600.0f, 1.0f, 1, 900.0f, M::Fire),
-        "gas that rises above steam; burns in a flash when fire reaches it"},
+        "gas that rises above steam; burns in a flash when fire reaches it",
+        natural(0.3f, 1.0f, 6)},
     {M::Gunpowder,   "gunpowder",    "gunpowder",  B::Powder, 1.0f,   G::Fire,
         never,                     never,               {55, 55, 65},    8,  20.0f,
         corroded_by_acid, burning(200.0f, 1.0f, 2, 1200.0f, M::Fire),
@@ -158,11 +186,13 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
     {M::SaltWater,   "salt-water",   "salt water", B::Liquid, 0.15f,  G::Liquids,
         never,                     {-21.0f, M::Ice},    {40, 95, 190},   10, 20.0f,
         untagged,         inert,
-        "flows, and sinks below water; boils into steam above 100 degrees, leaving salt"},
+        "flows, and sinks below water; boils into steam above 100 degrees, leaving salt",
+        natural(0.6f, 4.0f, 32)},
     {M::Acid,        "acid",         "acid",       B::Liquid, 0.12f,  G::Liquids,
         never,                     never,               {175, 255, 0},   20, 20.0f,
         untagged,         inert,
-        "eats what it touches and is used up doing it; glass, the cloner and the drain resist it"},
+        "eats what it touches and is used up doing it; glass, the cloner and the drain resist it",
+        natural(0.5f, 2.0f, 24)},
     {M::Dirt,        "dirt",         "dirt",       B::Powder, 1.3f,   G::Powders,
         never,                     never,               {105, 68, 38},   10, 20.0f,
         corroded_by_acid, inert,

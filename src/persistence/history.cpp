@@ -21,6 +21,7 @@ History::Snapshot History::pack(const ParticleSimulation& world, const Mt19937::
     snapshot.size = world.get_size();
     snapshot.step_count = world.get_step_count();
     snapshot.engine = engine;
+    snapshot.rules = world.get_rules();
     // The fastest level: a stroke begins with this. On a busy world of random shades and
     // spread temperatures the default level saves about a tenth and takes a third longer.
     snapshot.packed = compress_planes(cells_to_planes(world.get_cells(), layout), Z_BEST_SPEED);
@@ -42,6 +43,7 @@ World History::unpack(const Snapshot& snapshot) {
     world.size = snapshot.size;
     world.step_count = snapshot.step_count;
     world.random_state = snapshot.engine;
+    world.rules = snapshot.rules;
     world.cells = planes_to_cells(planes.data(), count, layout);
     return world;
 }

@@ -45,6 +45,7 @@ private:
         sf::Vector2i size;
         std::uint64_t step_count = 0;
         Mt19937::State engine;
+        Rules rules = Rules::Classic;
         // The cells as planes (persistence/cell_planes.hpp), compressed.
         std::vector<std::uint8_t> packed;
     };

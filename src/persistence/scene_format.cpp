@@ -21,11 +21,15 @@ namespace {
 // See docs/scene-format.md. A high first byte catches 7-bit transfers, CR LF catches line-end
 // conversion in either direction, and 0x1A stops a DOS `type` before the binary part.
 constexpr std::array<std::uint8_t, 8> magic = {0x89, 'S', 'I', 'L', 'T', 0x0D, 0x0A, 0x1A};
-// Version 2 added the table of material names and the state plane; this program writes 2.0 and
-// reads 1.0 as well.
-constexpr std::uint16_t major_version = 2;
+// Version 2 added the table of material names and the state plane; version 3 the world's rules,
+// a byte after the table. This program writes a classic world as 2.0, byte for byte as before
+// there were rules, and a natural one as 3.0, which a reader that knows no rules refuses as
+// newer rather than stepping it by the wrong ones; it reads 1.0 as well.
+constexpr std::uint16_t major_version = 3;
+constexpr std::uint16_t classic_major_version = 2;
 constexpr std::uint16_t minor_version = 0;
 constexpr std::uint16_t first_major_version = 1;
+constexpr std::uint16_t first_rules_version = 3;
 
 constexpr std::size_t engine_words_offset = 28;
 constexpr std::size_t after_engine = engine_words_offset + 4 * Mt19937::state_size;  // 2524
@@ -220,9 +224,10 @@ std::vector<std::uint8_t> encode_scene(const World& world) {
     const std::vector<std::uint8_t> packed =
         compress_planes(cells_to_planes(world.cells, layout_2), compression_level);
 
+    const bool natural = world.rules == Rules::Natural;
     std::vector<std::uint8_t> out(magic.begin(), magic.end());
     out.reserve(after_engine + 512 + packed.size() + checksum_size);
-    put_u16(out, major_version);
+    put_u16(out, natural ? major_version : classic_major_version);
     put_u16(out, minor_version);
     put_u16(out, static_cast<std::uint16_t>(world.size.x));
     put_u16(out, static_cast<std::uint16_t>(world.size.y));
@@ -238,6 +243,9 @@ std::vector<std::uint8_t> encode_scene(const World& world) {
         const std::size_t length = std::strlen(name);
         out.push_back(static_cast<std::uint8_t>(length));
         out.insert(out.end(), name, name + length);
+    }
+    if (natural) {
+        out.push_back(static_cast<std::uint8_t>(Rules::Natural));
     }
     put_u32(out, static_cast<std::uint32_t>(packed.size()));
     out.insert(out.end(), packed.begin(), packed.end());
@@ -291,7 +299,9 @@ Header check_header(const std::uint8_t* data, std::size_t size) {
         }
         return refuse("format version " + found + " is not one that Siltbox ever wrote");
     }
-    const std::size_t smallest = major == 1 ? smallest_scene : smallest_scene_with_table;
+    const std::size_t smallest = major == 1                    ? smallest_scene
+                                 : major < first_rules_version ? smallest_scene_with_table
+                                                               : smallest_scene_with_table + 1;
     if (size < smallest) {
         return refuse(cut_short_text(size, major, smallest));
     }
@@ -370,6 +380,25 @@ std::string read_material_table(const std::uint8_t* data, std::size_t checked, s
     return "";
 }
 
+// From version 3 on, the rules byte at `at`, right after the material table, into `world`; the
+// reason it is refused, or nothing. Before version 3 every world is classic.
+std::string read_rules(const std::uint8_t* data, std::size_t checked, std::uint16_t major,
+                       World& world, std::size_t& at) {
+    world.rules = Rules::Classic;
+    if (major < first_rules_version) {
+        return "";
+    }
+    if (at >= checked) {
+        return "the rules byte lies past the end of the file";
+    }
+    const std::uint8_t rules = data[at++];
+    if (rules > static_cast<std::uint8_t>(Rules::Natural)) {
+        return "its rules byte " + std::to_string(rules) + " names no rules this Siltbox knows";
+    }
+    world.rules = static_cast<Rules>(rules);
+    return "";
+}
+
 // Cell k as the file has it, with the file's own material numbers, mapped to this program's and
 // checked: the reason it is refused, or nothing.
 std::string take_cell(World& world, std::size_t k, const std::vector<MaterialID>& table,
@@ -427,6 +456,11 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     std::size_t cell_data_length_offset = after_engine;
     if (const std::string error =
             read_material_table(data, checked, header.major, table, cell_data_length_offset);
+        !error.empty()) {
+        return refuse(error);
+    }
+    if (const std::string error =
+            read_rules(data, checked, header.major, world, cell_data_length_offset);
         !error.empty()) {
         return refuse(error);
     }

@@ -59,6 +59,20 @@ public:
         return pair;
     }
 
+    // One word, taken only when `take` is set, in the same way: otherwise it is left for the
+    // next draw, and the word returned is of no use.
+    result_type word_if(bool take) {
+        if (state.used >= state_size) {
+            if (!take) {
+                return 0;
+            }
+            return (*this)();
+        }
+        const result_type word = outputs[state.used];
+        state.used += static_cast<std::uint32_t>(take);
+        return word;
+    }
+
     void discard(unsigned long long count) {
         for (; count > 0; --count) {
             (*this)();

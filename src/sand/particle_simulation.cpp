@@ -5,6 +5,8 @@
 #include "step/heat.hpp"
 #include "step/mechanisms.hpp"
 #include "step/moves.hpp"
+#include "step/natural_flow.hpp"
+#include "step/natural_heat.hpp"
 #include "step/rings.hpp"
 #include "step/sweep_block.hpp"
 #include "tunables/tunables.hpp"
@@ -184,10 +186,158 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
     }
 }
 
-// The natural rules' step. For now it is the classic one: the natural rules' own movement, heat
-// and mechanisms take its place piece by piece.
-void ParticleSimulation::update_natural() {
-    update_classic();
+// The natural rules' step: rows from the bottom up as in the classic one, the newer materials'
+// pass before each row's visits, and each row swept in a direction drawn from gen, one bit a
+// row, so that neither side is favoured; heat leaves into the room (step/natural_heat.hpp) and
+// liquids and gases flow sideways as far as their material spreads (step/natural_flow.hpp).
+[[gnu::flatten]] void ParticleSimulation::update_natural() {
+    if (step_count != std::numeric_limits<std::uint64_t>::max()) {
+        ++step_count;
+    }
+    for (Particle& particle : particle_layers) {
+        particle.moved = false;
+    }
+    count_particles();
+    const std::size_t order_size = (active_materials.size() + 1) * static_cast<std::size_t>(size.x);
+    if (special_order.size() < order_size) {
+        special_order.resize(order_size);
+    }
+    std::uint32_t sides = 0;
+    for (int y = size.y - 1; y >= 0; --y) {
+        if (active_count != 0) {
+            update_specials(y);
+        }
+        // A word of gen for every 32 rows.
+        if ((size.y - 1 - y) % 32 == 0) {
+            sides = gen();
+        }
+        sweep_natural(y, (sides & 1u) != 0);
+        sides >>= 1;
+    }
+}
+
+void ParticleSimulation::sweep_natural(int y, bool leftward) {
+    const int width = size.x;
+    const int last = width - 1;
+    // The place in storage of each move's cell relative to the cell, worked out once for the row.
+    NeighborSteps steps{};
+    for (int move = 0; move < block_moves; ++move) {
+        steps[static_cast<std::size_t>(move)] = static_cast<int>(storage_step(move, width));
+    }
+    if (y == 0 || y == size.y - 1 || width < 3) {
+        for (int k = 0; k < width; ++k) {
+            visit_natural<false>(leftward ? last - k : k, y, steps);
+        }
+        return;
+    }
+    visit_natural<false>(leftward ? last : 0, y, steps);
+    if (leftward) {
+        for (int x = last - 1; x > 0; --x) {
+            visit_natural<true>(x, y, steps);
+        }
+    } else {
+        for (int x = 1; x < last; ++x) {
+            visit_natural<true>(x, y, steps);
+        }
+    }
+    visit_natural<false>(leftward ? 0 : last, y, steps);
+}
+
+template <bool Inside>
+void ParticleSimulation::visit_natural(int x, int y, const NeighborSteps& steps) {
+    const int width = size.x;
+    Particle* const cells = particle_layers.data();
+    const int index = y * width + x;
+    Particle& cell = cells[index];
+    // A particle that has moved into a cell not yet visited has had its visit in this step where
+    // it was: each particle exchanges heat once a step, and moves once.
+    if ((cell.material == MaterialID::Air) | cell.moved) {
+        return;
+    }
+    const auto inside = [&](int k) {
+        const int nx = x + move_columns[static_cast<std::size_t>(neighbor_move(k))];
+        const int ny = y + move_rows[static_cast<std::size_t>(neighbor_move(k))];
+        return Inside || (nx >= 0 && nx < width && ny >= 0 && ny < size.y);
+    };
+    const auto neighbor = [&](int k) -> Particle& {
+        return cells[index + steps[static_cast<std::size_t>(neighbor_move(k))]];
+    };
+
+    // The open neighbours, found before the cell is written so that the neighbours are read
+    // once; again only where the phase change below makes the particle something else.
+    const MaterialID visited = cell.material;
+    const auto open_neighbors = [&](const StepMaterial& mover) {
+        OpenNeighbors open(mover);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            if (inside(k)) {
+                open.add(k, neighbor(k));
+            }
+        }
+        return open.set();
+    };
+    // What never moves has none to find.
+    unsigned open_set =
+        step_materials[visited].weighted != 0 ? open_neighbors(step_materials[visited]) : 0u;
+
+    // Heat, with the four neighbours that share a side with the cell, read as they stand: those
+    // visited already in this sweep give their new temperature, as in the classic step.
+    NaturalHeat heat(natural_materials[visited], cell.temp);
+    constexpr std::array<int, 4> sides = {1, 3, 4, 6};
+#pragma GCC unroll 4
+    for (std::size_t s = 0; s < sides.size(); ++s) {
+        if (inside(sides[s])) {
+            heat.take_from(s, neighbor(sides[s]));
+        } else {
+            heat.take_from_room(s);
+        }
+    }
+    cell.temp = heat.temperature(natural_materials[visited]);
+    const NaturalMaterial& before = natural_materials[visited];
+    if ((cell.temp > before.changes_above) | (cell.temp < before.changes_below)) {
+        natural_phase_change(cell);
+        if (cell.material != visited) {
+            open_set = open_neighbors(step_materials[cell.material]);
+        }
+    }
+
+    const StepMaterial& mover = step_materials[cell.material];
+    // What never moves draws nothing, as in the classic step.
+    if (mover.weighted == 0) {
+        return;
+    }
+    const int move = natural_draw(mover, open_set);
+    int target = index + steps[static_cast<std::size_t>(move)];
+    constexpr int left = stay_move - 1;
+    constexpr int right = stay_move + 1;
+    const NaturalMaterial& flow = natural_materials[cell.material];
+    if ((move == left || move == right) && flow.spreads > 1) {
+        const FlowEnd end = flow_end(cells, width, size.y, x + move_columns[move], y,
+                                     move == left ? -1 : 1, mover, flow);
+        target = end.y * width + end.x;
+    }
+    move_particle(&cell, cells + target);
+}
+
+void ParticleSimulation::natural_phase_change(Particle& cell) {
+    const NaturalMaterial& entry = natural_materials[cell.material];
+    MaterialID into = cell.material;
+    float temp = cell.temp;
+    if (temp > entry.changes_above) {
+        into = entry.above_into;
+        temp += tunables.phase_push;
+    } else if (temp < entry.changes_below) {
+        into = entry.below_into;
+        temp -= tunables.phase_push;
+    }
+    if (into == cell.material) {
+        return;
+    }
+    count_change(cell.material, into);
+    cell.material = into;
+    cell.color = random_color(into);
+    cell.state = initial_state(into);
+    cell.temp = temp;
 }
 
 void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
@@ -545,7 +695,10 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
                 become(index, material, random_color(material));
-                cell.temp = materials[material].paint_temp;
+                // Under the natural rules a material is painted where its natural thresholds
+                // leave it what it is.
+                cell.temp = rules == Rules::Natural ? natural_materials[material].paint_temp
+                                                    : materials[material].paint_temp;
             }
         }
     }

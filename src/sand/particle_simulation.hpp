@@ -191,6 +191,15 @@ private:
     template <bool Wide>
     void visit_inside(Particle* cell, std::ptrdiff_t width, SweepBlock& block);
 #endif
+    // The natural step's sweep of row y, right to left when `leftward`, else left to right.
+    void sweep_natural(int y, bool leftward);
+    // Its visit of cell (x, y): heat, phase change and move under the natural rules. Inside: the
+    // cell lies away from the grid's edges, so that no neighbour is checked against them.
+    using NeighborSteps = std::array<int, 9>;
+    template <bool Inside>
+    void visit_natural(int x, int y, const NeighborSteps& steps);
+    // The cell becomes what its natural thresholds make of its temperature.
+    void natural_phase_change(Particle& cell);
     // Exchanges two cells and marks both moved, as swap does; with from equal to to the particle
     // stays, and its cell is left exactly as it was.
     void move_particle(Particle* from, Particle* to);

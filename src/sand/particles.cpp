@@ -1,6 +1,9 @@
 #include "sand/particles.hpp"
 
+#include "tunables/tunables.hpp"
+
 #include <algorithm>
+#include <limits>
 
 void register_material_behaviors() {
     //                                         up-left, up, up-right, left, stay, right,
@@ -29,7 +32,8 @@ Material material_of(const MaterialRow& row) {
                     low.into.value_or(row.id),
                     sf::Color(row.color.r, row.color.g, row.color.b, 255),
                     row.color_offset,
-                    row.paint_temp};
+                    row.paint_temp,
+                    row.natural};
 }
 
 MaterialTraits traits_of(const MaterialRow& row) {
@@ -141,6 +145,45 @@ void derive_step_materials() {
     active_slots.data.fill(static_cast<std::uint8_t>(active_materials.size()));
     for (std::size_t slot = 0; slot < active_materials.size(); ++slot) {
         active_slots[active_materials[slot]] = static_cast<std::uint8_t>(slot);
+    }
+    derive_natural_materials();
+}
+
+void derive_natural_materials() {
+    for (std::size_t m = 0; m < registered_materials; ++m) {
+        const Material& material = materials.data[m];
+        const StepMaterial& step = step_materials.data[m];
+        NaturalMaterial& natural = natural_materials.data[m];
+        natural = NaturalMaterial{};
+        natural.conducts = tunables.heat_share * material.natural.conducts;
+        natural.per_heat = 1.0f / material.natural.holds;
+        natural.above_into = material.state_change_high_new;
+        natural.below_into = material.state_change_low_new;
+        // A threshold that never applies under the classic rules never does under the natural.
+        if (step.changes_above != std::numeric_limits<float>::infinity()) {
+            natural.changes_above =
+                material.natural.above_temp.value_or(material.state_change_high_temp);
+        }
+        if (step.changes_below != -std::numeric_limits<float>::infinity()) {
+            natural.changes_below =
+                material.natural.below_temp.value_or(material.state_change_low_temp);
+        }
+        natural.paint_temp = material.paint_temp;
+        if (natural.paint_temp < natural.changes_below) {
+            natural.paint_temp = natural.changes_below + tunables.natural_paint_margin;
+        } else if (natural.paint_temp > natural.changes_above) {
+            natural.paint_temp = natural.changes_above - tunables.natural_paint_margin;
+        }
+        natural.spreads = std::max<std::uint8_t>(material.natural.spreads, 1);
+        // The side its behavior weighs more: the row below the particle or the row above.
+        const std::vector<std::uint8_t>& weights = behaviors[material.behavior].movement_weights;
+        int up = 0;
+        int down = 0;
+        for (std::size_t move = 0; move < weights.size() && move < 9; ++move) {
+            up += move < 3 ? weights[move] : 0;
+            down += move >= 6 ? weights[move] : 0;
+        }
+        natural.falls = static_cast<std::int8_t>(down > up ? 1 : up > down ? -1 : 0);
     }
 }
 

@@ -124,6 +124,26 @@ struct Behavior {
     std::vector<std::uint8_t> movement_weights;
 };
 
+// How a material behaves under the natural rules where that differs from the classic ones.
+// Every field's default is the classic rule, so that a row which leaves it out behaves the same
+// under both, but for the heat that the natural rules let leave into the room.
+struct NaturalConduct {
+    // How readily heat passes through it, as a share of the classic exchange: between two
+    // particles, and between a particle and the room, the lesser of their two shares passes.
+    float conducts = 1.0f;
+    // How much heat it holds for a degree, against the classic 1: what it takes or gives changes
+    // its temperature by that over this. Water holds four times what rock does.
+    float holds = 1.0f;
+    // How many cells it flows sideways at most in one step where its way is open (liquids
+    // downward, gases upward), stopping over the first cell it could fall into (for a gas, rise
+    // into). 1 is the classic single cell.
+    std::uint8_t spreads = 1;
+    // The temperatures of its phase changes under the natural rules, where they differ from the
+    // classic ones: the materials they lead to are the classic ones.
+    std::optional<float> above_temp;
+    std::optional<float> below_temp;
+};
+
 struct Material {
     BehaviorID behavior{};
     std::string identifier = "none";
@@ -138,6 +158,8 @@ struct Material {
     // What the brush paints it at: lava, ice and molten glass painted at room temperature would
     // turn into rock, water and glass in their first step.
     float paint_temp = 20.0f;
+    // How it differs under the natural rules.
+    NaturalConduct natural{};
 };
 
 // What a particle's state byte means for its material.
@@ -275,6 +297,8 @@ struct MaterialRow {
     MaterialTags tags = MaterialTags::None;
     MaterialConduct conduct;
     const char* description = "";
+    // Under the natural rules (step/natural_heat.hpp, step/natural_flow.hpp).
+    NaturalConduct natural{};
 };
 
 // What a reaction row's `a` reacts with: these materials, and every built-in one whose row
@@ -403,6 +427,30 @@ inline Table<std::uint8_t, MaterialID> active_slots;
 // Whether a phase change can make a wide material out of one that is not: then a world without
 // any wide material may come to hold one in the middle of a row.
 inline bool wide_by_phase_change = false;
+
+// What the natural step reads of the catalogue, worked out by derive_natural_materials from
+// each material's classic entry and its natural column.
+struct alignas(32) NaturalMaterial {
+    // The share of a temperature difference that passes to or from a neighbour in a step, before
+    // the lesser of the two is taken: the heat share times the material's `conducts`.
+    float conducts = 0.0f;
+    // 1 over `holds`.
+    float per_heat = 1.0f;
+    // As StepMaterial's, with the natural thresholds.
+    float changes_above = std::numeric_limits<float>::infinity();
+    float changes_below = -std::numeric_limits<float>::infinity();
+    MaterialID above_into{};
+    MaterialID below_into{};
+    // The brush's temperature for it: its paint temperature, or, where that would change it at
+    // once under the natural thresholds, the threshold with a margin (steam: 110 degrees).
+    float paint_temp = 20.0f;
+    std::uint8_t spreads = 1;
+    // The row it falls into, +1 (below) for what moves down, -1 for what moves up, 0 for what
+    // does neither: the side where its sideways flow stops over an open cell.
+    std::int8_t falls = 0;
+};
+inline Table<NaturalMaterial, MaterialID> natural_materials;
+void derive_natural_materials();
 
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {

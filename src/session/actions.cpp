@@ -155,6 +155,16 @@ void new_world(Session& session, const sf::Event&) {
     session.status.show("new world: Ctrl+Z takes it back");
 }
 
+void switch_rules(Session& session, const sf::Event&) {
+    session.history.record(session.sim, gen.get_state());
+    const Rules now = session.sim.get_rules() == Rules::Natural ? Rules::Classic : Rules::Natural;
+    session.sim.set_rules(now);
+    // A stroke under way goes on as a new step; a shape being dragged is dropped.
+    session.brush_tool.release();
+    session.tools.shape_tool.cancel();
+    session.status.show("rules: " + std::string(rules_name(now)));
+}
+
 void request_screenshot(Session& session, const sf::Event&) {
     session.requested_shot = Session::Shot::World;
 }

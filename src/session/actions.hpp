@@ -34,6 +34,9 @@ void toggle_brush_shape(Session& session, const sf::Event& event);
 void toggle_replace(Session& session, const sf::Event& event);
 // Ctrl+N: empties the world in place, one step of undo; the open scene stays open.
 void new_world(Session& session, const sf::Event& event);
+// Switches the open world between the classic and the natural rules: a step of undo, as a
+// stroke is, and the status line names the rules now in force.
+void switch_rules(Session& session, const sf::Event& event);
 // F2: the world as shown, without what lies over it; Shift+F2: the whole window as seen.
 void request_screenshot(Session& session, const sf::Event& event);
 void request_window_screenshot(Session& session, const sf::Event& event);

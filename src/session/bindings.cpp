@@ -121,6 +121,7 @@ const std::vector<Binding>& bindings() {
         stepping_key(Key::Z, Ctrl | Shift, redo, ""),
         key(Key::S, Ctrl, save, "save the scene (a new file if none is open)"),
         key(Key::R, Ctrl, revert, "revert to the scene's file"),
+        key(Key::N, NoModifier, switch_rules, "switch between classic and natural rules"),
         key(Key::F2, NoModifier, request_screenshot,
             "screenshot of the world alone to siltbox-DATE-TIME.png"),
         key(Key::F2, Shift, request_window_screenshot, "screenshot of the whole window, as seen"),

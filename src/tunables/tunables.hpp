@@ -16,6 +16,10 @@ struct Tunables {
     float phase_push = 5.0f;
     // The temperature of a new world's air and of the air the brush or a mechanism leaves.
     float room_temperature = 20.0f;
+    // Under the natural rules, how far past a threshold the brush paints a material whose paint
+    // temperature lies beyond it, so that it stays what it was painted as: steam, which condenses
+    // below 100 degrees there, is painted at 110.
+    float natural_paint_margin = 10.0f;
 
     // A new world's size when none is asked for, in cells.
     int default_columns = 64;

@@ -96,11 +96,11 @@ class SceneCommandLineTest(unittest.TestCase):
         result = self.run_program("--info", "a.silt")
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
-        self.assertEqual(lines[:2], ["size: 64x32", "steps: 200"])
+        self.assertEqual(lines[:3], ["size: 64x32", "steps: 200", "rules: classic"])
         names = ["air", "rock", "lava", "sand", "molten-glass", "glass", "water", "ice", "steam",
                  "wood", "fire", "smoke", "ash", "oil", "methane", "gunpowder", "salt",
                  "salt-water", "acid", "dirt", "mud", "seed", "plant", "snow", "cloner", "drain"]
-        counts = dict(line.split(": ") for line in lines[2:])
+        counts = dict(line.split(": ") for line in lines[3:])
         self.assertEqual(list(counts), names)
         # The brush paints 9 by 9 sand and the part of 7 by 7 water inside the top edge.
         self.assertEqual(int(counts["sand"]), 81)
@@ -112,16 +112,30 @@ class SceneCommandLineTest(unittest.TestCase):
                                   "--paint", "lava:21,28,7", "--out", "a.silt")
         self.assertEqual(result.returncode, 0, result.stderr)
         counts = dict(line.split(": ")
-                      for line in self.run_program("--info", "a.silt").stdout.splitlines()[2:])
+                      for line in self.run_program("--info", "a.silt").stdout.splitlines()[3:])
         self.assertLess(int(counts["wood"]), 15 * 15 // 10)
         self.assertGreater(int(counts["ash"]) + int(counts["smoke"]), 0)
+
+    def test_a_scene_keeps_its_rules_and_info_names_them(self):
+        result = self.run_program("--rules", "natural", "--seed", "2", "--paint", "steam:20,5,4",
+                                  "--steps", "10", "--out", "n.silt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read("n.silt")[8:10], b"\x03\x00")
+        self.assertIn("rules: natural", self.run_program("--info", "n.silt").stdout.splitlines())
+        # Stepped on without --rules it stays natural; --rules classic makes it a 2.0 file again.
+        self.assertEqual(self.run_program("--steps", "5", "n.silt").returncode, 0)
+        self.assertEqual(self.read("n.silt")[8:10], b"\x03\x00")
+        self.assertEqual(self.run_program("--rules", "classic", "--steps", "5", "n.silt").returncode,
+                         0)
+        self.assertEqual(self.read("n.silt")[8:10], b"\x02\x00")
+        self.assertIn("rules: classic", self.run_program("--info", "n.silt").stdout.splitlines())
 
     def test_a_new_scene_gets_its_size_and_paints_must_lie_inside_it(self):
         result = self.run_program("--size", "10x6", "--seed", "1", "--paint", "rock:9,5,1",
                                   "--steps", "3", "new.silt")
         self.assertEqual(result.returncode, 0, result.stderr)
         info = self.run_program("--info", "new.silt").stdout.splitlines()
-        self.assertEqual(info[:2], ["size: 10x6", "steps: 3"])
+        self.assertEqual(info[:3], ["size: 10x6", "steps: 3", "rules: classic"])
         self.assertIn("rock: 1", info)
         before = self.read("new.silt")
         # The scene has its own size now; a cell beyond it is a usage error that writes nothing.

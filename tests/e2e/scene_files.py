@@ -11,7 +11,7 @@ AFTER_ENGINE = 2524  # where the engine's state ends
 
 def length_at(data):
     """Where the compressed cell data's length lies: right after the engine in version 1, after
-    the table of material names from version 2 on."""
+    the table of material names from version 2 on, and after the rules byte from version 3 on."""
     (major,) = struct.unpack_from("<H", data, 8)
     at = AFTER_ENGINE
     if major >= 2:
@@ -19,6 +19,8 @@ def length_at(data):
         at += 1
         for _ in range(entries):
             at += 1 + data[at]
+    if major >= 3:
+        at += 1  # the rules byte
     return at
 
 
@@ -96,7 +98,7 @@ def bad_scenes(good):
         ("a directory", None, "Is a directory"),
         ("wrong magic", b"\x89PNG" + good[4:], "not a Siltbox scene"),
         ("text", b"hello, world\n", "not a Siltbox scene"),
-        ("newer version", set_u16(good, 8, 3), "made by a newer Siltbox: format version 3.0"),
+        ("newer version", set_u16(good, 8, 4), "made by a newer Siltbox: format version 4.0"),
         ("huge columns", set_u16(set_u16(good, 12, 65535), 14, 65535),
          "a world of 65535 by 65535 cells is outside the limits"),
         ("a 100-byte file claiming a huge world", set_u16(good, 12, 65535)[:100], "cut short"),

@@ -169,6 +169,29 @@ class SceneWindowTest(unittest.TestCase):
         self.assertTrue(has_text(self.shot(), 4, 4, 200, 24))
         self.assertEqual(self.errors(), [])
 
+    def test_n_switches_the_rules_and_undo_takes_the_switch_back(self):
+        app = self.start("--paused", self.path("rules.silt"), title="Siltbox - rules.silt")
+
+        def saved_version():
+            if os.path.exists(self.path("rules.silt")):
+                os.remove(self.path("rules.silt"))
+            app.xdotool("key", "ctrl+s")
+            wait_for("rules.silt saved", lambda: os.path.exists(self.path("rules.silt")))
+            return int.from_bytes(self.read("rules.silt")[8:10], "little")
+
+        self.assertEqual(saved_version(), 2)
+        # The status line of the save must be gone before the switch's shows.
+        wait_for("the status line gone", lambda: not has_text(self.shot(), 4, 4, 200, 24))
+        app.xdotool("key", "n")
+        wait_for("the status line naming the rules", lambda: has_text(self.shot(), 4, 4, 200, 24))
+        self.assertEqual(saved_version(), 3)
+        # Undo and redo take the switch back and make it again; each save waits for them.
+        app.xdotool("key", "ctrl+z")
+        wait_for("the classic rules back", lambda: saved_version() == 2)
+        app.xdotool("key", "ctrl+y")
+        wait_for("the natural rules again", lambda: saved_version() == 3)
+        self.assertEqual(self.errors(), [])
+
     def test_a_failed_save_says_why_and_keeps_the_world(self):
         app = self.start("--paused", "missing/x.silt", title="Siltbox - x.silt")
         self.pick(0)
