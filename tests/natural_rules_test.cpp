@@ -1,6 +1,7 @@
 // The natural rules' outcomes, each on the world that shows it, headless and seeded: a pool
 // finds its level without drifting, hot things cool into the room, steam rains, lava under water
 // crusts, and a natural world runs the same from its seed and from its saved file.
+#include "geometry/cell_mask.hpp"
 #include "persistence/scene_format.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/world.hpp"
@@ -260,6 +261,12 @@ TEST_F(NaturalRules, TheBrushPaintsSteamHotEnoughToStaySteam) {
     EXPECT_EQ(P::cell(natural, 5, 5).temp, 1500.0f);
     natural.update();
     EXPECT_EQ(count_of(natural, M::Steam), 1);
+    // The tools paint as the brush does.
+    CellMask cells;
+    cells.reset({8, 8});
+    cells.mark({6, 1});
+    natural.paint_cells(cells, M::Steam, false);
+    EXPECT_EQ(P::cell(natural, 6, 1).temp, 110.0f);
 }
 
 }  // namespace

@@ -683,6 +683,13 @@ void ParticleSimulation::brush(int brush_size, sf::Vector2i position, MaterialID
     brush_at_cell(brush_size, *centre, material);
 }
 
+float ParticleSimulation::paint_temperature(MaterialID material) const {
+    // Under the natural rules a material is painted where its natural thresholds leave it what it
+    // is.
+    return rules == Rules::Natural ? natural_materials[material].paint_temp
+                                   : materials[material].paint_temp;
+}
+
 void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, MaterialID material) {
     // Only the part of the square inside the grid is walked: any int is a size, and the whole
     // square of a huge one would take billions of steps to skip cells off the grid. Off-grid
@@ -695,10 +702,7 @@ void ParticleSimulation::brush_at_cell(int brush_size, sf::Vector2i cell, Materi
             Particle& cell = particle_layers[static_cast<std::size_t>(index)];
             if (cell.material == MaterialID::Air || material == MaterialID::Air) {
                 become(index, material, random_color(material));
-                // Under the natural rules a material is painted where its natural thresholds
-                // leave it what it is.
-                cell.temp = rules == Rules::Natural ? natural_materials[material].paint_temp
-                                                    : materials[material].paint_temp;
+                cell.temp = paint_temperature(material);
             }
         }
     }
@@ -721,7 +725,7 @@ void ParticleSimulation::paint_cells(const CellMask& cells, MaterialID material,
         Particle& cell = particle_layers[static_cast<std::size_t>(index)];
         if (paints_over(cell.material, material, replace)) {
             become(index, material, random_color(material));
-            cell.temp = materials[material].paint_temp;
+            cell.temp = paint_temperature(material);
         }
     });
 }

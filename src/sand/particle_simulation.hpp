@@ -48,6 +48,8 @@ public:
     void update_classic();
     // One step under the natural rules.
     void update_natural();
+    // The temperature a painted particle of `material` starts at under the world's rules.
+    float paint_temperature(MaterialID material) const;
     // The rules the world runs under; a new world runs under the classic ones.
     Rules get_rules() const { return rules; }
     void set_rules(Rules new_rules) { rules = new_rules; }
