@@ -77,13 +77,14 @@ constexpr MaterialConduct draining() {
 
 // Under the natural rules: drinks one of `drinks` with `drink_chance` a step when it has no sap,
 // which gives it `sap` units, and grows into the air above with `grow_chance` a step, a unit of
-// sap for each new particle.
+// sap for each new particle, except under one of `drowned_by`.
 constexpr MaterialConduct growing(MaterialConduct conduct, MaterialSet drinks, float drink_chance,
-                                  std::uint8_t sap, float grow_chance) {
+                                  std::uint8_t sap, float grow_chance, MaterialSet drowned_by) {
     conduct.drinks = drinks;
     conduct.drink_chance = drink_chance;
     conduct.sap_per_drink = sap;
     conduct.grow_chance = grow_chance;
+    conduct.drowned_by = drowned_by;
     return conduct;
 }
 
@@ -200,7 +201,8 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
     {M::Plant,       "plant",        "plant",      B::Solid,  4.0f,   G::Life,
         never,                     never,               {40, 170, 40},   15, 20.0f,
         corroded_by_acid, growing(burning(250.0f, 0.1f, 40, 500.0f, M::Ash, M::Fire, 0.1f),
-                                  materials_of(M::Water, M::Mud), 0.1f, 3, 0.2f),
+                                  materials_of(M::Water, M::Mud), 0.1f, 3, 0.2f,
+                                  materials_of(M::Water, M::SaltWater)),
         "grows into the water next to it, drinking it; burns"},
     {M::Snow,        "snow",         "snow",       B::Powder, 0.09f,  G::Powders,
         {0.0f, M::Water},          never,               {230, 242, 255}, 5,  -10.0f,
@@ -235,8 +237,9 @@ constexpr std::optional<Rules> classic_only = Rules::Classic;
 constexpr std::optional<Rules> natural_only = Rules::Natural;
 
 // Under the natural rules boiling salt water leaves a thin crust: of every cell that boils away
-// at its surface, about one in ten (0.05 against 0.95 * 0.45) leaves its salt. Plants there grow
-// into the air, not into water (see the plant's row).
+// at its surface, about one in ten (0.05 against 0.95 * 0.45) leaves its salt, the others turn
+// into steam as hot as they were. Plants there grow into the air, not into water (see the
+// plant's row).
 // clang-format off
 constexpr ReactionRow reaction_rows_in_order[] = {
     // a           touching a                  a becomes  b becomes     chance  a from degrees
@@ -247,7 +250,7 @@ constexpr ReactionRow reaction_rows_in_order[] = {
     {M::Mud,       touching(M::Air),           M::Dirt,   M::Steam,     0.1f,   hot},
     {M::SaltWater, touching(M::Air),           M::Salt,   M::Steam,     0.5f,   hot,
         any_heat,  classic_only},
-    {M::SaltWater, touching(M::Air),           M::Salt,   M::Steam,     0.05f,  hot,
+    {M::SaltWater, touching(M::Air),           M::Salt,   M::Air,       0.05f,  hot,
         any_heat,  natural_only},
     {M::SaltWater, touching(M::Air),           M::Steam,  M::Air,       0.45f,  hot,
         any_heat,  natural_only},

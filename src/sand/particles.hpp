@@ -204,12 +204,13 @@ struct MaterialConduct {
     // drunk_into) and then holds sap_per_drink units of sap, in its state above the steps left to
     // burn (see sap_shift). A unit a step climbs to a particle of its material above it that has
     // room for one; a particle with sap and none of its material above grows into the air above
-    // it with grow_chance a step, the new particle taking the rest of the sap. Whatever burns
-    // loses its sap.
+    // it with grow_chance a step, the new particle taking the rest of the sap, unless one of
+    // `drowned_by` lies above it. Whatever burns loses its sap.
     MaterialSet drinks;
     float drink_chance = 0.0f;
     std::uint8_t sap_per_drink = 0;
     float grow_chance = 0.0f;
+    MaterialSet drowned_by;
     // What a particle of this material leaves when something drinks it.
     MaterialID drunk_into = MaterialID::Air;
 

@@ -280,9 +280,10 @@ private:
             return;
         }
         // The top: into the air straight above, or past what stands there, into the air beside
-        // it, either side alike.
+        // it, either side alike; not under water.
         const unsigned air = holding(material_bit(MaterialID::Air)) & above;
-        if (air == 0 || !comes_up(traits.grow_chance)) {
+        if (air == 0 || (holding_any(traits.drowned_by) & above) != 0 ||
+            !comes_up(traits.grow_chance)) {
             return;
         }
         unsigned into = air & straight;
