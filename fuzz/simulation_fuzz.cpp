@@ -5,7 +5,8 @@
 //   byte 0           columns: 1 + (byte mod 64), times 1, 3, 6 or 9 by the byte's top two bits,
 //                    so that worlds reach every pitch from 1 up
 //   byte 1           rows, 1 + (byte mod 64), or 1 + (byte mod 8) beside more than 64 columns,
-//                    which keeps every world within about 4,600 cells and the runs quick
+//                    which keeps every world within about 4,600 cells and the runs quick; with
+//                    its top bit set the world runs under the natural rules
 //   byte 2           the seed of gen, so that every input replays exactly
 //   then operations until the input ends, each one byte (mod 4) followed by its arguments:
 //     0 brush:  size, x, y (numbers), then one byte for the material (mod COUNT)
@@ -204,9 +205,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const int column_scales[4] = {1, 3, 6, 9};
     const std::uint8_t column_byte = script.byte();
     const int columns = (1 + column_byte % 64) * column_scales[column_byte / 64];
-    const int rows = 1 + script.byte() % (columns > 64 ? 8 : 64);
+    const std::uint8_t row_byte = script.byte();
+    const int rows = 1 + row_byte % (columns > 64 ? 8 : 64);
     gen.seed(script.byte());
     Grid grid{ParticleSimulation({columns, rows}), columns, rows};
+    grid.sim.set_rules(row_byte >= 128 ? Rules::Natural : Rules::Classic);
     const GridGeometry& geometry = grid.sim.get_geometry();
     const int pitch = geometry.pitch();
     require(geometry.extent() == V(columns * pitch, rows * pitch) &&

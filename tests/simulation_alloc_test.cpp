@@ -72,14 +72,18 @@ TEST_F(Allocation, StepsOfTheLargestWorldAllocateNothing) {
     }
     EXPECT_EQ(allocations - before, 0u);
 
-    // Every material, burning, ageing, reacting, growing, cloning and draining.
-    ParticleSimulation every = scenes::every_material(size);
-    every.update();
-    const std::size_t after_first = allocations;
-    for (int step = 0; step < 5; ++step) {
+    // Every material, burning, ageing, reacting, growing, cloning and draining, under either
+    // rules.
+    for (const Rules rules : {Rules::Classic, Rules::Natural}) {
+        ParticleSimulation every = scenes::every_material(size);
+        every.set_rules(rules);
         every.update();
+        const std::size_t after_first = allocations;
+        for (int step = 0; step < 5; ++step) {
+            every.update();
+        }
+        EXPECT_EQ(allocations - after_first, 0u) << rules_name(rules);
     }
-    EXPECT_EQ(allocations - after_first, 0u);
 }
 
 // The first frame makes the grid's picture; every later one only rewrites and uploads it. The
