@@ -143,6 +143,9 @@ void derive_step_materials() {
         if (traits.burns) {
             burning_set |= material_bit(id);
         }
+        burn_state_masks.data[m] = !traits.burns       ? std::uint8_t{0}
+                                   : keeps_sap(traits) ? burn_state_mask
+                                                       : std::uint8_t{0xff};
         // Active under either rule set: a world keeps its counts whichever it runs under.
         step.active = material_traits.data[m].active() || !reaction_rows.data[m].empty() ||
                       !natural_reaction_rows.data[m].empty();

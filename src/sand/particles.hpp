@@ -434,6 +434,9 @@ inline MaterialSet movable_set;
 // What is aflame by itself (fire), and what burns, aflame while it does.
 inline MaterialSet flame_set;
 inline MaterialSet burning_set;
+// The bits of a particle's state that count its steps left to burn, 0 for what does not burn (see
+// burn_steps_left): a particle of a material burns while its state has one of them set.
+inline Table<std::uint8_t, MaterialID> burn_state_masks;
 // The active materials in the catalogue's order, the order of the row's pass, and each material's
 // place in that list (active_materials.size() for one that is not active).
 inline std::vector<MaterialID> active_materials;

@@ -62,9 +62,10 @@ private:
     // What the neighbours hold, read once and again only after a mechanism has changed one.
     RingMaterials around;
     bool around_known = false;
-    // Under the natural rules, the neighbours the pass has not changed in this step: bit k for
-    // neighbour k.
+    // Under the natural rules, the neighbours the pass has not changed in this step, and those it
+    // has changed that had been aflame: bit k for neighbour k.
     unsigned settled = 0xffu;
+    unsigned was_aflame = 0;
 
     Particle& neighbor(std::size_t k) { return cells[ring.index_of(k)]; }
     static std::size_t lowest(unsigned bits) {
@@ -78,13 +79,7 @@ private:
     }
     // Whether a particle is aflame now: fire, or what burns while it burns.
     static bool aflame_now(const Particle& p) {
-        const MaterialTraits& t = material_traits[p.material];
-        return t.flame || (t.burns && burn_steps_left(t, p.state) != 0);
-    }
-    // Whether it was as the step began: one the pass has changed counts as what it was.
-    static bool aflame_at_start(const Particle& p) {
-        return (p.pass_marks & pass_fresh) != 0 ? (p.pass_marks & pass_was_aflame) != 0
-                                                : aflame_now(p);
+        return flame_set.contains(p.material) || (p.state & burn_state_masks[p.material]) != 0;
     }
     // Under the natural rules, a particle about to change is marked fresh, with what it was.
     static void mark_changing(Particle& p) {
@@ -113,10 +108,12 @@ private:
     // what is really there.
     // Under the natural rules only neighbours the pass has not changed count (see settled).
     unsigned holding(MaterialSet set) {
+        const unsigned found = holding_any(set);
         if constexpr (Natural) {
-            return holding_any(set) & settled;
+            // Read after holding_any, which works settled out.
+            return found & settled;
         }
-        return holding_any(set);
+        return found;
     }
     // Every neighbour that holds one, changed or not.
     unsigned holding_any(MaterialSet set) {
@@ -124,8 +121,12 @@ private:
             around.read(cells, ring);
             if constexpr (Natural) {
                 settled = 0;
+                was_aflame = 0;
+                constexpr unsigned fresh_aflame = pass_fresh | pass_was_aflame;
                 for (std::size_t k = 0; k < ring.size(); ++k) {
-                    settled |= unsigned{(neighbor(k).pass_marks & pass_fresh) == 0} << k;
+                    const unsigned marks = neighbor(k).pass_marks;
+                    settled |= unsigned{(marks & pass_fresh) == 0} << k;
+                    was_aflame |= unsigned{(marks & fresh_aflame) == fresh_aflame} << k;
                 }
             }
             around_known = true;
@@ -208,9 +209,13 @@ private:
         } else {
             unsigned lit = 0;
             if constexpr (Natural) {
+                // As the step began: what the pass has changed counts as what it was.
                 for (std::size_t k = 0; k < ring.size(); ++k) {
-                    lit |= unsigned{aflame_at_start(neighbor(k))} << k;
+                    const Particle& p = neighbor(k);
+                    lit |= unsigned{(p.state & burn_state_masks[p.material]) != 0} << k;
                 }
+                const unsigned now = holding_any(flame_set) | (holding_any(burning_set) & lit);
+                lit = (now & settled) | was_aflame;
             } else {
                 for (std::size_t k = 0; k < ring.size(); ++k) {
                     lit |= unsigned{neighbor(k).state != 0} << k;
