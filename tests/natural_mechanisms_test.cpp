@@ -46,6 +46,12 @@ ParticleSimulation build(V size, const std::vector<Block>& blocks, Rules rules,
     return sim;
 }
 
+// Every cell's state is one a scene may hold.
+bool states_sound(const ParticleSimulation& sim) {
+    return std::all_of(sim.get_cells().begin(), sim.get_cells().end(),
+                       [](const Particle& p) { return state_possible(p.material, p.state); });
+}
+
 int count_of(const ParticleSimulation& sim, M material) {
     return static_cast<int>(
         std::count_if(sim.get_cells().begin(), sim.get_cells().end(),
@@ -250,6 +256,7 @@ TEST_F(NaturalMechanisms, PlantsGrowUpwardIntoTheAirDrinkingWaterFromTheSoilOrBe
                 sim.update();
             }
             EXPECT_GE(stem.ground - top_row(sim, M::Plant), 5);
+            EXPECT_TRUE(states_sound(sim));
             const int drunk = water - count_of(sim, M::Water) - count_of(sim, M::Mud);
             const int grown = count_of(sim, M::Plant) - 1;
             EXPECT_GT(drunk, 0);
