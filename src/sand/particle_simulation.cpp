@@ -185,10 +185,8 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
 }
 
 // The natural rules' step. For now it is the classic one: the natural rules' own movement, heat
-// and mechanisms take its place piece by piece. The newer materials' pass, which update_classic
-// calls row by row, goes its natural way (update_specials_natural) for a natural world.
+// and mechanisms take its place piece by piece.
 void ParticleSimulation::update_natural() {
-    clear_pass_marks();
     update_classic();
 }
 

@@ -35,9 +35,11 @@ public:
     // clearing them anyway.
     ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells, std::uint64_t step_count);
 
-    // Advances the grid by one step under the world's rules.
+    // Advances the grid by one step under the world's rules. A natural step begins with no pass
+    // marks (see update_specials_natural), whatever its own body does.
     void update() {
         if (rules == Rules::Natural) {
+            clear_pass_marks();
             update_natural();
         } else {
             update_classic();
@@ -154,8 +156,8 @@ private:
     // The natural rules' pass of row y: as update_specials, but each particle acts once a step
     // wherever it moves, what the pass changes anywhere acts only from the next step and counts
     // as what it was until then (see PassMark), a row is visited left to right in even steps and
-    // right to left in odd ones, and plants grow (see Mechanisms). The step clears the marks as it
-    // begins (clear_pass_marks).
+    // right to left in odd ones, and plants grow (see Mechanisms). update() clears the marks
+    // before every natural step (clear_pass_marks).
     void update_specials_natural(int y);
     void clear_pass_marks();
     // The same pass, material by material over the row as written: the reference for
