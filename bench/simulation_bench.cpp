@@ -102,6 +102,29 @@ void BM_UpdateSteady(benchmark::State& state) {
     report_costs(state, start, seed, 1);
 }
 
+// The same scenes under the natural rules, whose newer materials' pass marks what it changes
+// (see update_specials_natural). Timed per cell only: the counting sweep is the classic one.
+template <ParticleSimulation (*make_scene)(sf::Vector2i)>
+void BM_UpdateNatural(benchmark::State& state) {
+    scenes::register_catalogue();
+    ParticleSimulation start = make_scene(scenes::grid_size(static_cast<int>(state.range(0))));
+    start.set_rules(Rules::Natural);
+    ParticleSimulation sim = start;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sim = start;
+        gen.seed(seed);
+        state.ResumeTiming();
+        for (int step = 0; step < steps_per_restart; ++step) {
+            sim.update();
+        }
+    }
+    const sf::Vector2i size = ParticleSimulationProbe::size(start);
+    using C = benchmark::Counter;
+    state.counters["per_cell"] = C(static_cast<double>(size.x) * size.y * steps_per_restart,
+                                   C::kIsIterationInvariantRate | C::kInvert);
+}
+
 void grid_sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("grid")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 }
@@ -121,6 +144,12 @@ BENCHMARK_TEMPLATE(BM_Update, scenes::every_material_painted)
 BENCHMARK_TEMPLATE(BM_Update, scenes::large_fire)->Name("Update/large_fire")->Apply(grid_sizes);
 BENCHMARK_TEMPLATE(BM_Update, scenes::cloners_filling)
     ->Name("Update/cloners_filling")
+    ->Apply(grid_sizes);
+BENCHMARK_TEMPLATE(BM_UpdateNatural, scenes::every_material)
+    ->Name("UpdateNatural/every_material")
+    ->Apply(grid_sizes);
+BENCHMARK_TEMPLATE(BM_UpdateNatural, scenes::large_fire)
+    ->Name("UpdateNatural/large_fire")
     ->Apply(grid_sizes);
 
 // The churning world under the natural rules against the same world under the classic ones, in

@@ -5,8 +5,8 @@
 //   byte 0           columns: 1 + (byte mod 64), times 1, 3, 6 or 9 by the byte's top two bits,
 //                    so that worlds reach every pitch from 1 up
 //   byte 1           rows, 1 + (byte mod 64), or 1 + (byte mod 8) beside more than 64 columns,
-//                    which keeps every world within about 4,600 cells and the runs quick; its
-//                    top bit set, the world runs under the natural rules
+//                    which keeps every world within about 4,600 cells and the runs quick; with
+//                    its top bit set the world runs under the natural rules
 //   byte 2           the seed of gen, so that every input replays exactly
 //   then operations until the input ends, each one byte (mod 4) followed by its arguments:
 //     0 brush:  size, x, y (numbers), then one byte for the material (mod COUNT)
@@ -156,10 +156,7 @@ void check_brush(const Grid& grid, const std::vector<Particle>& before, const Mt
             const bool covered =
                 on_drawing && std::llabs(x - centre_x) <= half && std::llabs(y - centre_y) <= half;
             if (covered && (old.material == M::Air || material == M::Air)) {
-                require(now.material == material &&
-                            now.temp == (grid.sim.get_rules() == Rules::Natural
-                                             ? natural_materials[material].paint_temp
-                                             : materials[material].paint_temp) &&
+                require(now.material == material && now.temp == materials[material].paint_temp &&
                             now.moved == old.moved,
                         "a brushed cell is a fresh particle at its material's paint temperature "
                         "with its moved flag kept");
@@ -212,9 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int rows = 1 + row_byte % (columns > 64 ? 8 : 64);
     gen.seed(script.byte());
     Grid grid{ParticleSimulation({columns, rows}), columns, rows};
-    if (row_byte >= 128) {
-        grid.sim.set_rules(Rules::Natural);
-    }
+    grid.sim.set_rules(row_byte >= 128 ? Rules::Natural : Rules::Classic);
     const GridGeometry& geometry = grid.sim.get_geometry();
     const int pitch = geometry.pitch();
     require(geometry.extent() == V(columns * pitch, rows * pitch) &&

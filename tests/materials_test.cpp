@@ -331,15 +331,24 @@ TEST_F(Materials, HardCasesStaySound) {
          {M::Methane, {0, 4}, {23, 7}, -273.0f},
          {M::Gunpowder, {0, 8}, {23, 11}, 5000.0f},
          {M::Mud, {0, 12}, {23, 15}, -273.0f}},
+        // Seeds and plants on mud by water, growing under the natural rules, and set alight.
+        {{M::Mud, {0, 13}, {23, 15}},
+         {M::Water, {12, 12}, {23, 12}},
+         {M::Seed, {2, 12}, {9, 12}},
+         {M::Plant, {10, 5}, {11, 12}},
+         {M::Plant, {10, 5}, {10, 5}, 400.0f}},
     };
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        SCOPED_TRACE(k);
-        gen.seed(static_cast<unsigned>(k));
-        ParticleSimulation sim = build(box, cases[k]);
-        for (int step = 0; step < 500; ++step) {
-            sim.update();
+    for (const Rules rules : {Rules::Classic, Rules::Natural}) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << rules_name(rules) << " " << k);
+            gen.seed(static_cast<unsigned>(k));
+            ParticleSimulation sim = build(box, cases[k]);
+            sim.set_rules(rules);
+            for (int step = 0; step < 500; ++step) {
+                sim.update();
+            }
+            expect_sound(sim);
         }
-        expect_sound(sim);
     }
     // Each cloner took the first material in neighbour order, never the other cloner or the
     // drain: the lower one the sand above it to the left; the upper one the sand to its left

@@ -754,8 +754,10 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
         MaterialID material;
         std::uint8_t state;
         const char* reason;  // empty when the cell is good
+        Rules rules = Rules::Classic;
     };
     const auto cloned = [](M m) { return static_cast<std::uint8_t>(static_cast<unsigned>(m) + 1); };
+    const auto sap = [](unsigned units) { return static_cast<std::uint8_t>(units << sap_shift); };
     const Case cases[] = {
         {M::Fire, material_traits[M::Fire].lifetime, ""},
         {M::Fire, 1, ""},
@@ -771,9 +773,15 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
         {M::Cloner, cloned(M::Cloner), "which no step gives cloner"},
         {M::Cloner, cloned(M::Air), "which no step gives cloner"},
         {M::Cloner, 27, "which no step gives cloner"},
+        // Sap, in a growing plant that does not burn, is the natural rules' alone.
+        {M::Plant, sap(1), "", Rules::Natural},
+        {M::Plant, sap(material_traits[M::Plant].sap_per_drink), "", Rules::Natural},
+        {M::Plant, sap(1), "which no step gives plant"},
+        {M::Plant, static_cast<std::uint8_t>(sap(1) | 1), "plant", Rules::Natural},
     };
     for (const Case& c : cases) {
         World world = varied_world();
+        world.rules = c.rules;
         Particle& cell = world.cells[1 * 7 + 3];
         cell.material = c.material;
         cell.state = c.state;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -86,6 +88,25 @@ constexpr NaturalConduct natural(float conducts, float holds = 1.0f, std::uint8_
 // ... and condensing below `temp` there rather than at its classic threshold.
 constexpr NaturalConduct condensing_below(NaturalConduct conduct, float temp) {
     conduct.below_temp = temp;
+    return conduct;
+}
+
+// Under the natural rules: drinks one of `drinks` with `drink_chance` a step when it has no sap,
+// which gives it `sap` units, and grows into the air above with `grow_chance` a step, a unit of
+// sap for each new particle, except under one of `drowned_by`.
+constexpr MaterialConduct growing(MaterialConduct conduct, MaterialSet drinks, float drink_chance,
+                                  std::uint8_t sap, float grow_chance, MaterialSet drowned_by) {
+    conduct.drinks = drinks;
+    conduct.drink_chance = drink_chance;
+    conduct.sap_per_drink = sap;
+    conduct.grow_chance = grow_chance;
+    conduct.drowned_by = drowned_by;
+    return conduct;
+}
+
+// What something that drinks it leaves of it.
+constexpr MaterialConduct drunk_into(MaterialConduct conduct, M into) {
+    conduct.drunk_into = into;
     return conduct;
 }
 
@@ -199,7 +220,7 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
         "powder; turns into mud with water; soil for seeds"},
     {M::Mud,         "mud",          "mud",        B::Powder, 1.4f,   G::Powders,
         never,                     never,               {70, 45, 30},    8,  20.0f,
-        corroded_by_acid, inert,
+        corroded_by_acid, drunk_into(inert, M::Dirt),
         "wet dirt; dries back into dirt above 100 degrees, giving steam"},
     {M::Seed,        "seed",         "seed",       B::Powder, 0.9f,   G::Life,
         never,                     never,               {220, 200, 120}, 10, 20.0f,
@@ -209,7 +230,9 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
         "on dirt or mud with water near, sprouts into a plant; burns"},
     {M::Plant,       "plant",        "plant",      B::Solid,  4.0f,   G::Life,
         never,                     never,               {40, 170, 40},   15, 20.0f,
-        corroded_by_acid, burning(250.0f, 0.1f, 40, 500.0f, M::Ash, M::Fire, 0.1f),
+        corroded_by_acid, growing(burning(250.0f, 0.1f, 40, 500.0f, M::Ash, M::Fire, 0.1f),
+                                  materials_of(M::Water, M::Mud), 0.1f, 3, 0.2f,
+                                  materials_of(M::Water, M::SaltWater)),
         "grows into the water next to it, drinking it; burns"},
     {M::Snow,        "snow",         "snow",       B::Powder, 0.09f,  G::Powders,
         {0.0f, M::Water},          never,               {230, 242, 255}, 5,  -10.0f,
@@ -238,20 +261,35 @@ constexpr Touching tagged(MaterialTags tags) {
 }
 
 constexpr float hot = 100.0f;
+constexpr float any_cold = -std::numeric_limits<float>::infinity();
+constexpr float any_heat = std::numeric_limits<float>::infinity();
+constexpr std::optional<Rules> classic_only = Rules::Classic;
+constexpr std::optional<Rules> natural_only = Rules::Natural;
 
+// Under the natural rules boiling salt water leaves a thin crust: of every cell that boils away
+// at its surface, about one in ten (0.05 against 0.95 * 0.45) leaves its salt, the others turn
+// into steam as hot as they were. Plants there grow into the air, not into water (see the
+// plant's row).
 // clang-format off
 constexpr ReactionRow reaction_rows_in_order[] = {
     // a           touching a                  a becomes  b becomes     chance  a from degrees
+    //     to degrees  only under
     {M::Salt,      touching(M::Water),         M::Air,    M::SaltWater, 0.1f},
     {M::Salt,      touching(M::Ice, M::Snow),  M::Salt,   M::SaltWater, 0.05f},
     {M::Dirt,      touching(M::Water),         M::Mud,    M::Air,       0.1f},
     {M::Mud,       touching(M::Air),           M::Dirt,   M::Steam,     0.1f,   hot},
-    {M::SaltWater, touching(M::Air),           M::Salt,   M::Steam,     0.5f,   hot},
+    {M::SaltWater, touching(M::Air),           M::Salt,   M::Steam,     0.5f,   hot,
+        any_heat,  classic_only},
+    {M::SaltWater, touching(M::Air),           M::Salt,   M::Air,       0.05f,  hot,
+        any_heat,  natural_only},
+    {M::SaltWater, touching(M::Air),           M::Steam,  M::Air,       0.45f,  hot,
+        any_heat,  natural_only},
     {M::Acid,      tagged(corroded_by_acid),   M::Air,    M::Air,       0.1f},
     {M::Fire,      touching(M::Water),         M::Air,    M::Steam,     0.5f},
     {M::Fire,      touching(M::SaltWater),     M::Air,    M::SaltWater, 0.5f},
     {M::Fire,      touching(M::Steam),         M::Air,    M::Steam,     0.5f},
-    {M::Plant,     touching(M::Water),         M::Plant,  M::Plant,     0.02f},
+    {M::Plant,     touching(M::Water),         M::Plant,  M::Plant,     0.02f,  any_cold,
+        any_heat,  classic_only},
 };
 // clang-format on
 
@@ -289,6 +327,19 @@ constexpr bool every_tag_named_is_carried() {
     return true;
 }
 static_assert(every_tag_named_is_carried(), "a reaction names a tag no material carries");
+
+// A growing material keeps its steps left to burn and its sap in one state byte.
+constexpr bool growth_fits_the_state() {
+    for (const MaterialRow& row : builtin_materials) {
+        if (keeps_sap(row.conduct) &&
+            (row.conduct.burn_steps > burn_state_mask || row.conduct.sap_per_drink > largest_sap ||
+             row.conduct.state_use != StateUse::Burning)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(growth_fits_the_state(), "a growing material burns and keeps sap in its state");
 
 }  // namespace
 

@@ -431,7 +431,10 @@ std::string take_cell(World& world, std::size_t k, const std::vector<MaterialID>
                 static_cast<unsigned>(table[static_cast<std::size_t>(state - 1)]) + 1);
         }
     }
-    if (!possible || !state_possible(particle.material, state)) {
+    // Sap is the natural rules' alone: a classic world holds none.
+    const bool sap = sap_of(material_traits[particle.material], state) != 0;
+    if (!possible || !state_possible(particle.material, state) ||
+        (sap && world.rules != Rules::Natural)) {
         return cell_name(world, k) + " has a state of " + std::to_string(stored_state) +
                ", which no step gives " + material_name(particle.material);
     }

@@ -340,6 +340,25 @@ void ParticleSimulation::natural_phase_change(Particle& cell) {
     cell.temp = temp;
 }
 
+void ParticleSimulation::clear_pass_marks() {
+    for (Particle& particle : particle_layers) {
+        particle.pass_marks = 0;
+    }
+}
+
+void ParticleSimulation::set_rules(Rules new_rules) {
+    rules = new_rules;
+    if (rules != Rules::Classic) {
+        return;
+    }
+    for (Particle& particle : particle_layers) {
+        const MaterialTraits& traits = material_traits[particle.material];
+        if (keeps_sap(traits)) {
+            particle.state = static_cast<std::uint8_t>(burn_steps_left(traits, particle.state));
+        }
+    }
+}
+
 void ParticleSimulation::update_particle(sf::Vector2i coordinate) {
     const int coordinate_index = get_index(coordinate);
     Particle particle;
@@ -371,6 +390,10 @@ bool ParticleSimulation::begin_visit(sf::Vector2i coordinate, int coordinate_ind
 }
 
 void ParticleSimulation::update_specials(int y) {
+    if (rules == Rules::Natural) {
+        update_specials_natural(y);
+        return;
+    }
     // The row's particles sorted by material, as they stand when the pass begins: one run of
     // places for each active material, and one more where every other particle goes unread, so
     // that sorting takes no branch on what a cell holds. Taking the materials one after another,
@@ -404,6 +427,30 @@ void ParticleSimulation::update_specials(int y) {
     }
 }
 
+void ParticleSimulation::update_specials_natural(int y) {
+    // Sorted as update_specials sorts the row; each material's particles are then taken from
+    // one end or the other by turns, so that neither side of a row goes first in every step.
+    const int width = size.x;
+    const std::size_t runs = active_materials.size();
+    const Particle* const row = particle_layers.data() + static_cast<std::ptrdiff_t>(y) * width;
+    std::array<int, material_capacity + 1> counts;
+    std::fill_n(counts.begin(), runs + 1, 0);
+    for (int x = 0; x < width; ++x) {
+        const std::size_t slot = active_slots[row[x].material];
+        special_order[slot * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(counts[slot]++)] = x;
+    }
+    const bool leftward = step_count % 2 != 0;
+    for (std::size_t slot = 0; slot < runs; ++slot) {
+        const MaterialID material = active_materials[slot];
+        const int* const places = special_order.data() + slot * static_cast<std::size_t>(width);
+        const int count = counts[slot];
+        for (int i = 0; i < count; ++i) {
+            update_special_at<true>({places[leftward ? count - 1 - i : i], y}, material);
+        }
+    }
+}
+
 void ParticleSimulation::update_specials_plain(int y) {
     std::vector<MaterialID> held;
     for (int x = 0; x < size.x; ++x) {
@@ -418,17 +465,27 @@ void ParticleSimulation::update_specials_plain(int y) {
     }
 }
 
+template <bool Natural>
 void ParticleSimulation::update_special_at(sf::Vector2i coordinate, MaterialID material) {
     const int index = get_index(coordinate);
+    Particle& particle = particle_layers[static_cast<std::size_t>(index)];
     // A particle that an earlier one of the pass has changed waits for its next step.
-    if (particle_layers[static_cast<std::size_t>(index)].material != material) {
+    if (particle.material != material) {
         return;
+    }
+    if constexpr (Natural) {
+        // Nor does one act twice, having risen into a row the pass has still to see.
+        if ((particle.pass_marks & (pass_acted | pass_fresh)) != 0) {
+            return;
+        }
+        particle.pass_marks |= pass_acted;
     }
     if (coordinate.x > 0 && coordinate.x < size.x - 1 && coordinate.y > 0 &&
         coordinate.y < size.y - 1) {
-        update_special(index, InsideRing{index, size.x});
+        update_special<Natural>(index, InsideRing{index, size.x});
     } else {
-        update_special(index, ListedRing{get_surroundings(coordinate), coordinate.y});
+        update_special<Natural>(
+            index, ListedRing{get_surroundings(coordinate), coordinate.y, coordinate.x});
     }
 }
 
@@ -592,13 +649,13 @@ void ParticleSimulation::become(int index, MaterialID material, sf::Color color)
         material == MaterialID::Air ? tunables.room_temperature : clamp_temperature(cell.temp);
 }
 
-template <class Ring>
+template <bool Natural, class Ring>
 void ParticleSimulation::update_special(int coordinate_index, const Ring& surroundings) {
     const auto become_here = [this](int index, MaterialID material, sf::Color color) {
         become(index, material, color);
     };
-    Mechanisms<Ring, decltype(become_here)>(particle_layers.data(), coordinate_index, surroundings,
-                                            become_here)
+    Mechanisms<Ring, decltype(become_here), Natural>(particle_layers.data(), coordinate_index,
+                                                     surroundings, become_here)
         .run();
 }
 

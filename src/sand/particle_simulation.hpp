@@ -36,9 +36,11 @@ public:
     // clearing them anyway.
     ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells, std::uint64_t step_count);
 
-    // Advances the grid by one step under the world's rules.
+    // Advances the grid by one step under the world's rules. A natural step begins with no pass
+    // marks (see update_specials_natural), whatever its own body does.
     void update() {
         if (rules == Rules::Natural) {
+            clear_pass_marks();
             update_natural();
         } else {
             update_classic();
@@ -50,9 +52,10 @@ public:
     void update_natural();
     // The temperature a painted particle of `material` starts at under the world's rules.
     float paint_temperature(MaterialID material) const;
-    // The rules the world runs under; a new world runs under the classic ones.
+    // The rules the world runs under; a new world runs under the classic ones. A world that
+    // comes to the classic rules loses what only the natural ones give (a plant's sap).
     Rules get_rules() const { return rules; }
-    void set_rules(Rules new_rules) { rules = new_rules; }
+    void set_rules(Rules new_rules);
     // Paints the square of cells around the cell under a pixel position. A material fills only
     // air cells; Air erases whatever the square holds.
     void brush(int brush_size, sf::Vector2i position, MaterialID material);
@@ -169,14 +172,24 @@ private:
     // for the materials that do any of it (never the classic ones), one material after another
     // in the catalogue's order and each material's particles left to right, as the row held them
     // when the pass began. A particle that the pass makes or changes acts at its next step.
+    // Under the natural rules, update_specials_natural instead.
     void update_specials(int y);
+    // The natural rules' pass of row y: as update_specials, but each particle acts once a step
+    // wherever it moves, what the pass changes anywhere acts only from the next step and counts
+    // as what it was until then (see PassMark), a row is visited left to right in even steps and
+    // right to left in odd ones, and plants grow (see Mechanisms). update() clears the marks
+    // before every natural step (clear_pass_marks).
+    void update_specials_natural(int y);
+    void clear_pass_marks();
     // The same pass, material by material over the row as written: the reference for
     // update_specials, which sorts the row once instead. The step does not call it.
     void update_specials_plain(int y);
-    // The particle at `coordinate`, if it still holds `material`, does what update_specials says.
+    // The particle at `coordinate`, if it still holds `material`, does what update_specials says;
+    // Natural: what update_specials_natural says, if it has not acted or been changed yet.
+    template <bool Natural = false>
     void update_special_at(sf::Vector2i coordinate, MaterialID material);
     // `surroundings` gives the neighbours' places in storage (see InsideRing and ListedRing).
-    template <class Ring>
+    template <bool Natural, class Ring>
     void update_special(int coordinate_index, const Ring& surroundings);
     // The cell at `index` becomes a new particle of `material`, coloured `color`, in its first
     // state.

@@ -67,7 +67,7 @@ void register_materials() {
     for (const ReactionRow& row : builtin_reactions) {
         reactions.push_back(Reaction{row.a, row.b.materials | materials_tagged(row.b.tags),
                                      row.a_becomes, row.b_becomes, row.chance, row.min_temp,
-                                     row.max_temp});
+                                     row.max_temp, row.only_under});
     }
     derive_step_materials();
 }
@@ -118,10 +118,20 @@ void derive_step_materials() {
         }
         reaction_rows.data[m].clear();
         reactive_sets.data[m] = {};
+        natural_reaction_rows.data[m].clear();
+        natural_reactive_sets.data[m] = {};
         for (std::size_t row = 0; row < reactions.size(); ++row) {
-            if (reactions[row].a == id) {
+            const Reaction& reaction = reactions[row];
+            if (reaction.a != id) {
+                continue;
+            }
+            if (reaction.only_under != Rules::Natural) {
                 reaction_rows.data[m].push_back(static_cast<std::uint8_t>(row));
-                reactive_sets.data[m] |= reactions[row].b;
+                reactive_sets.data[m] |= reaction.b;
+            }
+            if (reaction.only_under != Rules::Classic) {
+                natural_reaction_rows.data[m].push_back(static_cast<std::uint8_t>(row));
+                natural_reactive_sets.data[m] |= reaction.b;
             }
         }
         const MaterialTraits& traits = material_traits.data[m];
@@ -137,7 +147,12 @@ void derive_step_materials() {
         if (traits.burns) {
             burning_set |= material_bit(id);
         }
-        step.active = material_traits.data[m].active() || !reaction_rows.data[m].empty();
+        burn_state_masks.data[m] = !traits.burns       ? std::uint8_t{0}
+                                   : keeps_sap(traits) ? burn_state_mask
+                                                       : std::uint8_t{0xff};
+        // Active under either rule set: a world keeps its counts whichever it runs under.
+        step.active = material_traits.data[m].active() || !reaction_rows.data[m].empty() ||
+                      !natural_reaction_rows.data[m].empty();
         if (step.active) {
             active_materials.push_back(id);
         }
@@ -225,7 +240,10 @@ bool state_possible(MaterialID material, std::uint8_t state) {
         case StateUse::None:
             return state == 0;
         case StateUse::Burning:
-            return state <= traits.burn_steps;
+            // What grows holds sap only while it does not burn.
+            return burn_steps_left(traits, state) <= traits.burn_steps &&
+                   sap_of(traits, state) <= traits.sap_per_drink &&
+                   (burn_steps_left(traits, state) == 0 || sap_of(traits, state) == 0);
         case StateUse::Life:
             return state >= 1 && state <= traits.lifetime;
         case StateUse::Cloned:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "random/mt19937.hpp"
+#include "rules/rules.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 
@@ -220,11 +221,44 @@ struct MaterialConduct {
     MaterialID sprouts_into = MaterialID::Air;
     float sprout_chance = 0.0f;
 
+    // Growing upward, under the natural rules only. A particle without sap that touches one of
+    // `drinks` drinks it with drink_chance a step (what it drinks becomes that material's
+    // drunk_into) and then holds sap_per_drink units of sap, in its state above the steps left to
+    // burn (see sap_shift). A unit a step climbs to a particle of its material above it that has
+    // room for one; a particle with sap and none of its material above grows into the air above
+    // it with grow_chance a step, the new particle taking the rest of the sap, unless one of
+    // `drowned_by` lies above it. Whatever burns loses its sap.
+    MaterialSet drinks;
+    float drink_chance = 0.0f;
+    std::uint8_t sap_per_drink = 0;
+    float grow_chance = 0.0f;
+    MaterialSet drowned_by;
+    // What a particle of this material leaves when something drinks it.
+    MaterialID drunk_into = MaterialID::Air;
+
     // Whether the step has anything of the above to do for it: derived, see derive_step_materials.
     constexpr bool active() const {
-        return burns || flame || lifetime != 0 || clones || drains || sprout_chance > 0.0f;
+        return burns || flame || lifetime != 0 || clones || drains || sprout_chance > 0.0f ||
+               grow_chance > 0.0f;
     }
 };
+
+// A growing material's state: its steps left to burn in the low bits, its sap from this bit up.
+// Burning and sap never meet: a particle that catches fire loses its sap.
+constexpr unsigned sap_shift = 6;
+constexpr std::uint8_t burn_state_mask = (1u << sap_shift) - 1;
+constexpr unsigned largest_sap = 0xffu >> sap_shift;
+constexpr bool keeps_sap(const MaterialConduct& conduct) {
+    return conduct.grow_chance > 0.0f;
+}
+// The steps a particle of a material with these traits has left to burn, 0 while it does not burn.
+constexpr unsigned burn_steps_left(const MaterialConduct& conduct, std::uint8_t state) {
+    return keeps_sap(conduct) ? state & burn_state_mask : state;
+}
+// The units of sap it holds.
+constexpr unsigned sap_of(const MaterialConduct& conduct, std::uint8_t state) {
+    return keeps_sap(conduct) ? static_cast<unsigned>(state) >> sap_shift : 0;
+}
 
 // A registered material's traits: its conduct, and what the program tells of it.
 struct MaterialTraits : MaterialConduct {
@@ -237,9 +271,9 @@ struct MaterialTraits : MaterialConduct {
 };
 
 // Material a, touching a material of set b, becomes a_becomes and the other b_becomes, with
-// `chance` a step, while a's temperature lies within [min_temp, max_temp]. Only a particle of
-// `a` looks for it, in its row's pass, so a material that is only ever a `b` pays nothing for
-// the rows.
+// `chance` a step, while a's temperature lies within [min_temp, max_temp], under both rule sets
+// or only under `only_under`. Only a particle of `a` looks for it, in its row's pass, so a
+// material that is only ever a `b` pays nothing for the rows.
 struct Reaction {
     MaterialID a{};
     MaterialSet b;
@@ -248,6 +282,7 @@ struct Reaction {
     float chance = 0.0f;
     float min_temp = -std::numeric_limits<float>::infinity();
     float max_temp = std::numeric_limits<float>::infinity();
+    std::optional<Rules> only_under = std::nullopt;
 };
 
 // Classes of materials that a reaction can name as a whole, one bit each. A row says which
@@ -317,6 +352,7 @@ struct ReactionRow {
     float chance = 0.0f;
     float min_temp = -std::numeric_limits<float>::infinity();
     float max_temp = std::numeric_limits<float>::infinity();
+    std::optional<Rules> only_under = std::nullopt;
 };
 
 // The rows of a constant table, for a range-for.
@@ -410,9 +446,11 @@ struct StepMaterial {
 };
 inline Table<StepMaterial, MaterialID> step_materials;
 // For each material, the rows of `reactions` whose `a` it is, in the table's order, and every
-// material those rows react with.
+// material those rows react with: under the classic rules, and under the natural ones.
 inline Table<std::vector<std::uint8_t>, MaterialID> reaction_rows;
 inline Table<MaterialSet, MaterialID> reactive_sets;
+inline Table<std::vector<std::uint8_t>, MaterialID> natural_reaction_rows;
+inline Table<MaterialSet, MaterialID> natural_reactive_sets;
 // What a cloner takes (anything but air, a cloner or a drain), and what a drain swallows
 // (anything that moves).
 inline MaterialSet clonable_set;
@@ -420,6 +458,9 @@ inline MaterialSet movable_set;
 // What is aflame by itself (fire), and what burns, aflame while it does.
 inline MaterialSet flame_set;
 inline MaterialSet burning_set;
+// The bits of a particle's state that count its steps left to burn, 0 for what does not burn (see
+// burn_steps_left): a particle of a material burns while its state has one of them set.
+inline Table<std::uint8_t, MaterialID> burn_state_masks;
 // The active materials in the catalogue's order, the order of the row's pass, and each material's
 // place in that list (active_materials.size() for one that is not active).
 inline std::vector<MaterialID> active_materials;
@@ -468,11 +509,25 @@ void derive_step_materials();
 void derive_move_draws();
 void derive_step_tables();
 
+// What the natural rules' pass of the newer materials has done to a particle in this step (see
+// Particle::pass_marks). Cleared as the natural step begins; the classic step never sets them.
+enum PassMark : std::uint8_t {
+    // The pass has run the particle: it does its part once a step, wherever it moves.
+    pass_acted = 1u << 0,
+    // The pass has changed it: it acts as what it has become from the next step on, and until
+    // then its neighbours take it for what it was.
+    pass_fresh = 1u << 1,
+    // Changed, it had been aflame (fire, or burning).
+    pass_was_aflame = 1u << 2,
+};
+
 // One grid cell. Trivially copyable: the grid stores it by value and the update works on copies.
 struct Particle {
     MaterialID material;
     // What lasts from step to step for some materials; its material's state_use says what.
     std::uint8_t state = 0;
+    // The PassMark bits of this step, moving with the particle; not kept in scenes or compared.
+    std::uint8_t pass_marks = 0;
     float temp;
     sf::Color color = sf::Color(0, 0, 0, 255);
     bool moved = false;

@@ -43,15 +43,20 @@ struct InsideRing {
                move_columns[static_cast<std::size_t>(move)];
     }
     static bool above(std::size_t k) { return k < 3; }
+    static bool straight_above(std::size_t k) { return k == 1; }
 };
 
 // The neighbours of any cell, from its neighbour list.
 struct ListedRing {
     const Neighbors& neighbors;
     int row;
+    int column;
     std::size_t size() const { return neighbors.size(); }
     int index_of(std::size_t k) const { return neighbors.indices[k]; }
     bool above(std::size_t k) const { return neighbors.cells[k].y < row; }
+    bool straight_above(std::size_t k) const {
+        return neighbors.cells[k].y < row && neighbors.cells[k].x == column;
+    }
 };
 
 // The materials around a cell, each neighbour's as a set of one, so that which neighbours hold a

@@ -132,7 +132,8 @@ inline __m128i cell_from_fields(const Particle& cell) {
     std::uint32_t words[4];
     std::memcpy(&words[1], &cell.temp, 4);
     std::memcpy(&words[2], &cell.color, 4);
-    words[0] = static_cast<std::uint32_t>(cell.material) | std::uint32_t{cell.state} << 8;
+    words[0] = static_cast<std::uint32_t>(cell.material) | std::uint32_t{cell.state} << 8 |
+               std::uint32_t{cell.pass_marks} << 16;
     words[3] = cell.moved;
     return _mm_setr_epi32(static_cast<int>(words[0]), static_cast<int>(words[1]),
                           static_cast<int>(words[2]), static_cast<int>(words[3]));
