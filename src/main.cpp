@@ -12,6 +12,7 @@
 #include "session/actions.hpp"
 #include "session/frame_drawing.hpp"
 #include "session/input.hpp"
+#include "session/rewind.hpp"
 #include "session/session.hpp"
 #include "session/window_scene.hpp"
 #include "tunables/tunables.hpp"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     // Takes the steps and shows the frames: for a world bigger than the default, each step runs
     // on a second core while the frame before it is shown.
     Presenter presenter;
+    // Every step is recorded in the session's timeline, or replayed from it in the past.
+    presenter.record_into(session.timeline);
 
     // ---- Frame loop -------------------------------------------------------------------------
     while (window.isOpen()) {
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
         paint_held_buttons(session);
 
         // ---- Update ----
+        // Backspace held, D or the timeline strip: back through the timeline instead of a step.
+        move_in_time(session);
         // Then the grid's picture for this frame, on the same thread as the step.
         presenter.step(window, session.sim, !session.paused, [&] { frame.prepare_grid(session); });
 

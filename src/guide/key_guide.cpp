@@ -36,6 +36,10 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
     title.setFillColor(sf::Color(255, 220, 120, 255));
     texts.push_back(title);
 
+    // Rows closer together when there are more than the panel holds at the usual spacing.
+    const float room = panel_top + panel_height - 6.0f - first_row;
+    const float spacing =
+        rows.empty() ? row_height : std::min(row_height, room / static_cast<float>(rows.size()));
     float y = first_row;
     for (const auto& [key, effect] : rows) {
         sf::Text key_text(key, font, row_size);
@@ -46,7 +50,7 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
         effect_text.setPosition(effect_column, y);
         effect_text.setFillColor(sf::Color::White);
         texts.push_back(effect_text);
-        y += row_height;
+        y += spacing;
     }
 }
 

@@ -27,7 +27,7 @@ void Presenter::take_step(sf::Window& window, ParticleSimulation& sim, bool run,
     if (!run || !steps_beside_showing(sim.get_size()) || !stepper_running()) {
         show_held(window);
         if (run) {
-            sim.update();
+            one_step(sim);
         }
         then();
         return;
@@ -79,7 +79,7 @@ void Presenter::run_steps() {
         // Unlocked while the step runs: the caller meanwhile shows the held frame, then waits for
         // `stepping` to clear, and touches neither the world nor gen until it has.
         lock.unlock();
-        stepping->update();
+        one_step(*stepping);
         after_step();
         lock.lock();
         stepping = nullptr;

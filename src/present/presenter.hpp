@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sand/particle_simulation.hpp"
+#include "timeline/timeline.hpp"
 
 #include <SFML/Window/Window.hpp>
 
@@ -40,6 +41,8 @@ public:
     void step(sf::Window& window, ParticleSimulation& sim, bool run) {
         step(window, sim, run, [] {});
     }
+    // Every step from now on goes through `timeline`, which records it, or replays it in the past.
+    void record_into(Timeline& timeline) { recorder = &timeline; }
     // The pass's frame is drawn in the window: it is shown now, or held for the next step.
     void frame_drawn(sf::Window& window, const ParticleSimulation& sim);
 
@@ -57,6 +60,16 @@ private:
     void show_held(sf::Window& window);
     void run_steps();
 
+    // One step of the world: recorded when there is a timeline.
+    void one_step(ParticleSimulation& sim) {
+        if (recorder != nullptr) {
+            recorder->step(sim);
+        } else {
+            sim.update();
+        }
+    }
+
+    Timeline* recorder = nullptr;
     bool frame_held = false;
     bool stepper_failed = false;
     // The step's thread, started by the first big world's step, and what it is handed.

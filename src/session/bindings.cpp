@@ -2,6 +2,7 @@
 
 #include "controls/controls.hpp"
 #include "session/actions.hpp"
+#include "session/rewind.hpp"
 
 namespace {
 
@@ -49,6 +50,7 @@ constexpr NamedKey named_keys[] = {
     {Key::Space, "Space"},
     {Key::Tab, "Tab"},
     {Key::Escape, "Escape"},
+    {Key::BackSpace, "Backspace"},
 };
 
 std::string key_name(Key code) {
@@ -96,6 +98,8 @@ const std::vector<Binding>& bindings() {
         key(Key::Tab, NoModifier, open_panel, "material panel: pick any material by name"),
         first_key(Key::Space, toggle_pause, "pause and resume"),
         first_key(Key::F, step_once, "one step while paused"),
+        held_key(Key::BackSpace, "held: play backwards (Shift: faster); D: one step back"),
+        stepping_key(Key::D, NoModifier, step_back, ""),
         other(Trigger::Digit, limit_frame_rate, "frame limit of 15 times the digit; 0: none"),
         key(Key::T, NoModifier, toggle_heat_view, "heat view: colour by temperature, or standard"),
         stepping_key(Key::Z, Ctrl, undo, "undo the last stroke or revert"),

@@ -1,6 +1,7 @@
 #include "session/frame_drawing.hpp"
 
 #include "overlay/overlay.hpp"
+#include "session/rewind.hpp"
 #include "session/session.hpp"
 #include "ui/palette.hpp"
 
@@ -26,7 +27,7 @@ const std::string& display_mode_info(bool heat_view) {
 }  // namespace
 
 FrameDrawing::FrameDrawing(const sf::Font& font)
-    : general_info("", font, 15), particle_info("", font, 15) {
+    : general_info("", font, 15), particle_info("", font, 15), timeline_strip(font) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
 }
@@ -51,9 +52,18 @@ void FrameDrawing::draw(const Session& session, int fps) {
     session.sidebar.draw_sfml(window, palette_square_size, palette_padding);
     window.draw(particle_info, sf::RenderStates::Default);
     window.draw(general_info, sf::RenderStates::Default);
+    draw_timeline(session);
     session.key_guide.draw(window);
     session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
                                             static_cast<float>(session.mouse_pos.y)));
     // Last, so that what just happened shows even over the guide.
     session.status.draw(window);
+}
+
+void FrameDrawing::draw_timeline(const Session& session) {
+    if (strip_shown(session)) {
+        const Timeline& timeline = session.timeline;
+        timeline_strip.draw(session.window, timeline.first_step(), timeline.last_step(),
+                            timeline.position());
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/grid_picture.hpp"
+#include "ui/timeline_strip.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -19,9 +20,13 @@ public:
     // Writes the two overlay texts for this pass, then draws the whole frame into the window.
     void draw(const Session& session, int fps);
 
+    // The timeline strip, where it shows.
+    void draw_timeline(const Session& session);
+
 private:
     // Kept from frame to frame; it follows the world's size.
     GridPicture grid_picture;
     sf::Text general_info;
     sf::Text particle_info;
+    TimelineStrip timeline_strip;
 };

@@ -2,6 +2,7 @@
 
 #include "session/bindings.hpp"
 #include "session/panel_input.hpp"
+#include "session/rewind.hpp"
 #include "session/session.hpp"
 #include "viewport/viewport.hpp"
 
@@ -71,6 +72,9 @@ void handle_events(Session& session) {
         }
         if (session.panel.is_open()) {
             handle_panel_event(session, event);
+            continue;
+        }
+        if (press_on_strip(session, event)) {
             continue;
         }
         for (const Binding& binding : bindings()) {
