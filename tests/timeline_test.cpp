@@ -194,7 +194,7 @@ TEST_F(TimelineTest, LookingChangesNothing) {
 // The largest world, painted on all the time: the timeline never holds more than its limit, and
 // drops its oldest steps to stay there. (The limit is lowered so that a few seconds reach it.)
 TEST_F(TimelineTest, StaysWithinItsMemoryOnTheLargestWorld) {
-    const std::size_t limit = std::size_t{112} << 20;
+    const std::size_t limit = std::size_t{110} << 20;
     Timeline bounded(limit);
     ParticleSimulation sim = scenes::settled_sand({576, 288});
     bounded.restart(sim, gen.get_state());

@@ -96,10 +96,13 @@ void step_back(Session& session, const sf::Event&) {
     if (!session.paused || !session.timeline.started_yet()) {
         return;
     }
-    Rewind& rewind = session.rewind;
-    const std::uint64_t from = rewind.target ? *rewind.target : session.timeline.position();
-    if (from > session.timeline.first_step()) {
-        rewind.target = from - 1;
+    // At once, so that the keys after it (a save) find the world there.
+    Timeline& timeline = session.timeline;
+    timeline.observe(session.sim, gen.get_state());
+    const std::uint64_t from = session.rewind.target ? *session.rewind.target : timeline.position();
+    session.rewind.target.reset();
+    if (from > timeline.first_step()) {
+        timeline.seek(from - 1, session.sim, gen);
     }
 }
 

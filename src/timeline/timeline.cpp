@@ -1,11 +1,13 @@
 #include "timeline/timeline.hpp"
 
 #include "persistence/cell_planes.hpp"
+#include "tunables/tunables.hpp"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -54,13 +56,39 @@ std::vector<std::uint8_t> pack(const std::vector<std::uint8_t>& bytes) {
     return packed;
 }
 
+// How far an engine at `from` has to draw to stand at `to`, if that is within a painting's worth of
+// draws.
+std::optional<std::uint32_t> draws_between(const Mt19937::State& from, const Mt19937::State& to) {
+    constexpr std::uint32_t most = 1u << 18;
+    Mt19937 engine;
+    engine.set_state(from);
+    for (std::uint32_t draws = 0; draws <= most; ++draws) {
+        const Mt19937::State& state = engine.get_state();
+        if (state.used == to.used && state == to) {
+            return draws;
+        }
+        engine();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-Timeline::Timeline(std::size_t memory_limit) : memory_limit(memory_limit) {}
+Timeline::Timeline(std::size_t memory_limit) : fixed_limit(memory_limit) {}
+
+std::size_t Timeline::memory_limit_for(sf::Vector2i size) {
+    const double share =
+        static_cast<double>(cell_count(size)) /
+        (static_cast<double>(tunables.world_area_width) * tunables.world_area_height);
+    const std::size_t limit =
+        static_cast<std::size_t>(static_cast<double>(default_memory_limit) * share);
+    return std::clamp(limit, memory_floor, default_memory_limit);
+}
 
 void Timeline::restart(const ParticleSimulation& sim, const Mt19937::State& engine) {
     started = true;
     size = sim.get_size();
+    memory_limit = fixed_limit != 0 ? fixed_limit : memory_limit_for(size);
     origin = first = last = shown = sim.get_step_count();
     expected = world_of(sim, engine);
     keyframes.clear();
@@ -87,7 +115,7 @@ void Timeline::observe(const ParticleSimulation& sim, const Mt19937::State& engi
         shown = step;
         expected = world_of(sim, engine);
         changes.push_back(whole_change(expected));
-        add_record_bytes(sizeof(Change) + changes.back().packed.capacity());
+        add_record_bytes(change_bytes(changes.back()));
         forget_stretches();
         keep_within_limit();
         return;
@@ -106,7 +134,7 @@ void Timeline::observe(const ParticleSimulation& sim, const Mt19937::State& engi
     drop_after(shown);
     expected.random_state = engine;
     expected.rules = sim.get_rules();
-    add_record_bytes(sizeof(Change) + change.packed.capacity());
+    add_record_bytes(change_bytes(change));
     changes.push_back(std::move(change));
     forget_stretches();
     keep_within_limit();
@@ -284,7 +312,11 @@ Timeline::Change Timeline::cell_change(const World& before, const ParticleSimula
                                        const Mt19937::State& engine) const {
     Change change;
     change.step = shown;
-    change.engine = engine;
+    if (const std::optional<std::uint32_t> draws = draws_between(before.random_state, engine)) {
+        change.draws = *draws;
+    } else {
+        change.engine = std::make_unique<Mt19937::State>(engine);
+    }
     change.rules = sim.get_rules();
     const std::vector<Particle>& cells = sim.get_cells();
     std::vector<std::uint8_t> bytes;
@@ -322,7 +354,7 @@ Timeline::Change Timeline::whole_change(const World& world) const {
     Change change;
     change.step = world.step_count;
     change.whole = true;
-    change.engine = world.random_state;
+    change.engine = std::make_unique<Mt19937::State>(world.random_state);
     change.rules = world.rules;
     change.packed = pack(cells_to_planes(world.cells, layout));
     return change;
@@ -354,7 +386,14 @@ void Timeline::apply_changes(std::uint64_t step, World& world) const {
                 cell.moved = false;
             }
         }
-        world.random_state = change.engine;
+        if (change.engine) {
+            world.random_state = *change.engine;
+        } else if (change.draws > 0) {
+            Mt19937 engine;
+            engine.set_state(world.random_state);
+            engine.discard(change.draws);
+            world.random_state = engine.get_state();
+        }
         world.rules = change.rules;
     }
 }
@@ -374,7 +413,7 @@ void Timeline::drop_after(std::uint64_t step) {
         keyframes.pop_back();
     }
     while (!changes.empty() && changes.back().step > step) {
-        records -= sizeof(Change) + changes.back().packed.capacity();
+        records -= change_bytes(changes.back());
         changes.pop_back();
     }
     last = step;
@@ -393,7 +432,7 @@ void Timeline::keep_within_limit() {
         keyframes.pop_front();
         first = keyframes.front().step;
         while (!changes.empty() && changes.front().step < first) {
-            records -= sizeof(Change) + changes.front().packed.capacity();
+            records -= change_bytes(changes.front());
             changes.pop_front();
         }
         forget_stretches();

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 // The recent past of the running world, kept so that any of its steps can be made again exactly.
@@ -31,8 +32,13 @@ public:
     // The most the timeline holds, records and the worlds it keeps at hand together.
     static constexpr std::size_t default_memory_limit = std::size_t{256} << 20;
     static constexpr std::uint64_t keyframe_interval = 32;
+    // The memory limit of the largest world; a smaller one keeps to its share, by its cells, of
+    // this, but never less than the floor.
+    static std::size_t memory_limit_for(sf::Vector2i size);
+    static constexpr std::size_t memory_floor = std::size_t{4} << 20;
 
-    explicit Timeline(std::size_t memory_limit = default_memory_limit);
+    // `memory_limit` 0: as memory_limit_for the world's size.
+    explicit Timeline(std::size_t memory_limit = 0);
 
     // Forgets the past: the world `sim` and `engine` hold now is the first and newest step.
     void restart(const ParticleSimulation& sim, const Mt19937::State& engine);
@@ -75,12 +81,15 @@ private:
         std::vector<std::uint8_t> packed;
     };
     // A change made at `step`: the cells that changed (index and new value), or the whole world
-    // when it came from elsewhere; and the engine and rules after it.
+    // when it came from elsewhere; and the engine and rules after it. Painting draws its shades
+    // from the engine, so the engine after it is mostly the one before moved on by a number of
+    // draws: that number is kept, and the whole state only when it is not so.
     struct Change {
         std::uint64_t step = 0;
         bool whole = false;
         std::uint32_t count = 0;
-        Mt19937::State engine;
+        std::uint32_t draws = 0;
+        std::unique_ptr<Mt19937::State> engine;
         Rules rules = Rules::Classic;
         std::vector<std::uint8_t> packed;
     };
@@ -115,7 +124,13 @@ private:
     Stretch* stretch_holding(std::uint64_t t);
     void take_in(const World& world);
 
-    std::size_t memory_limit;
+    static std::size_t change_bytes(const Change& change) {
+        return sizeof(Change) + change.packed.capacity() +
+               (change.engine ? sizeof(Mt19937::State) : 0);
+    }
+
+    std::size_t fixed_limit;
+    std::size_t memory_limit = default_memory_limit;
     bool started = false;
     sf::Vector2i size{0, 0};
     std::uint64_t origin = 0;
