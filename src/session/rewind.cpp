@@ -52,7 +52,8 @@ void move_in_time(Session& session) {
             // The press itself goes one step back at once.
             rewind.owed = 1.0;
         }
-        rewind.owed += seconds * (shift_held() ? shift_backwards_rate : backwards_rate);
+        const double rate = shift_held() ? shift_backwards_rate : backwards_rate;
+        rewind.owed += seconds * rate;
         // Back by whole steps, from the step reached: a world too slow to keep up goes back as
         // fast as it can, never skipping work it has begun.
         const std::uint64_t whole = static_cast<std::uint64_t>(std::floor(rewind.owed));
@@ -62,7 +63,9 @@ void move_in_time(Session& session) {
             rewind.target = from - back;
             rewind.owed -= static_cast<double>(whole);
         }
-        rewind.owed = std::min(rewind.owed, 2.0);
+        // A slow frame may go back several steps at once, but a world too slow to keep up does
+        // not owe more than a tenth of a second.
+        rewind.owed = std::min(rewind.owed, rate / 10.0);
     }
     rewind.backwards = held;
     if (rewind.dragging) {

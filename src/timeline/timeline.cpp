@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -86,6 +87,7 @@ std::size_t Timeline::memory_limit_for(sf::Vector2i size) {
 }
 
 void Timeline::restart(const ParticleSimulation& sim, const Mt19937::State& engine) {
+    settle();
     started = true;
     size = sim.get_size();
     memory_limit = fixed_limit != 0 ? fixed_limit : memory_limit_for(size);
@@ -166,8 +168,21 @@ void Timeline::step(ParticleSimulation& sim) {
     }
     last = shown;
     if ((shown - origin) % keyframe_interval == 0) {
-        keyframes.push_back(pack_keyframe(expected));
-        add_record_bytes(sizeof(Keyframe) + keyframes.back().packed.capacity());
+        settle();
+        Keyframe keyframe;
+        keyframe.step = shown;
+        keyframe.engine = expected.random_state;
+        keyframe.rules = expected.rules;
+        keyframes.push_back(std::move(keyframe));
+        try {
+            packing = std::async(std::launch::async, [cells = expected.cells] {
+                return pack(cells_to_planes(cells, layout));
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: packed here.
+            keyframes.back().packed = pack(cells_to_planes(expected.cells, layout));
+            add_record_bytes(sizeof(Keyframe) + keyframes.back().packed.capacity());
+        }
         keep_within_limit();
     }
 }
@@ -217,6 +232,7 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
             return false;
         }
         if (stretch->made == 0) {
+            settle();
             const Keyframe& keyframe = *std::prev(next);
             World world = unpack_keyframe(keyframe);
             apply_changes(start, world);
@@ -277,6 +293,10 @@ void Timeline::seek(std::uint64_t t, ParticleSimulation& sim, Mt19937& engine) {
 
 std::size_t Timeline::memory_bytes() const {
     std::size_t bytes = records + expected.cells.capacity() * sizeof(Particle);
+    if (packing.valid()) {
+        // The cells being packed, and their planes.
+        bytes += cell_count(size) * (sizeof(Particle) + 2 * layout.bytes_per_cell());
+    }
     for (const Stretch& stretch : stretches) {
         for (const std::vector<std::uint8_t>& planes : stretch.planes) {
             bytes += planes.capacity();
@@ -404,10 +424,18 @@ bool Timeline::has_changes(std::uint64_t step) const {
     return at != changes.end() && at->step == step;
 }
 
+void Timeline::settle() {
+    if (packing.valid()) {
+        keyframes.back().packed = packing.get();
+        add_record_bytes(sizeof(Keyframe) + keyframes.back().packed.capacity());
+    }
+}
+
 void Timeline::drop_after(std::uint64_t step) {
     if (step >= last) {
         return;
     }
+    settle();
     while (!keyframes.empty() && keyframes.back().step > step) {
         records -= sizeof(Keyframe) + keyframes.back().packed.capacity();
         keyframes.pop_back();

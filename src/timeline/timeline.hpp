@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,11 @@ private:
     // before the next step was changed since.
     World expected;
     std::deque<Keyframe> keyframes;
+    // The newest keyframe's bytes, while a thread of their own packs them: packing takes about
+    // two of the largest world's steps, and the step need not wait for it.
+    std::future<std::vector<std::uint8_t>> packing;
+    // Gives the newest keyframe its packed bytes once they are ready (waiting for them).
+    void settle();
     std::deque<Change> changes;
     std::size_t records = 0;
     std::array<Stretch, 2> stretches;
