@@ -194,7 +194,7 @@ TEST_F(TimelineTest, LookingChangesNothing) {
 // The largest world, painted on all the time: the timeline never holds more than its limit, and
 // drops its oldest steps to stay there. (The limit is lowered so that a few seconds reach it.)
 TEST_F(TimelineTest, StaysWithinItsMemoryOnTheLargestWorld) {
-    const std::size_t limit = std::size_t{110} << 20;
+    const std::size_t limit = std::size_t{116} << 20;
     Timeline bounded(limit);
     ParticleSimulation sim = scenes::settled_sand({576, 288});
     bounded.restart(sim, gen.get_state());
@@ -214,6 +214,30 @@ TEST_F(TimelineTest, StaysWithinItsMemoryOnTheLargestWorld) {
     EXPECT_GT(bounded.last_step() - bounded.first_step(), 200u);
     std::cout << "span " << bounded.last_step() - bounded.first_step() << " steps, most "
               << most / (1 << 20) << " MiB of " << limit / (1 << 20) << '\n';
+}
+
+// Painting on and on at one step, never stepping, is held to the limit too: the changes of that
+// one step cannot be dropped, so the timeline begins again at the painted world.
+TEST_F(TimelineTest, PaintingWithoutStepsStaysWithinItsMemory) {
+    const std::size_t limit = std::size_t{2} << 20;
+    Timeline bounded(limit);
+    ParticleSimulation sim = scenes::every_material_painted({64, 32});
+    bounded.restart(sim, gen.get_state());
+    for (int s = 0; s < 100; ++s) {
+        bounded.step(sim);
+    }
+    for (int s = 0; s < 3000; ++s) {
+        sim.brush_at_cell(20, {(s * 7) % 64, (s * 3) % 32}, s % 2 ? M::Water : M::Air);
+        bounded.observe(sim, gen.get_state());
+        ASSERT_LE(bounded.memory_bytes(), limit) << "after stroke " << s;
+    }
+    EXPECT_EQ(bounded.first_step(), 100u);
+    EXPECT_EQ(bounded.last_step(), 100u);
+    // What it keeps is still exact.
+    const World painted = capture_world(sim, gen);
+    bounded.step(sim);
+    bounded.seek(100, sim, gen);
+    EXPECT_TRUE(capture_world(sim, gen) == painted);
 }
 
 }  // namespace

@@ -87,12 +87,16 @@ std::size_t Timeline::memory_limit_for(sf::Vector2i size) {
 }
 
 void Timeline::restart(const ParticleSimulation& sim, const Mt19937::State& engine) {
+    start_from(world_of(sim, engine));
+}
+
+void Timeline::start_from(World world) {
     settle();
     started = true;
-    size = sim.get_size();
+    size = world.size;
     memory_limit = fixed_limit != 0 ? fixed_limit : memory_limit_for(size);
-    origin = first = last = shown = sim.get_step_count();
-    expected = world_of(sim, engine);
+    origin = first = last = shown = world.step_count;
+    expected = std::move(world);
     keyframes.clear();
     changes.clear();
     records = 0;
@@ -449,10 +453,11 @@ void Timeline::drop_after(std::uint64_t step) {
 }
 
 void Timeline::keep_within_limit() {
-    // What the worlds at hand may take at most: two stretches and three whole worlds.
     const std::size_t count = cell_count(size);
-    const std::size_t at_hand =
-        2 * keyframe_interval * count * layout.bytes_per_cell() + 3 * count * sizeof(Particle);
+    // What the worlds at hand may take at most: two stretches, three whole worlds, and one being
+    // packed with its planes.
+    const std::size_t at_hand = 2 * keyframe_interval * count * layout.bytes_per_cell() +
+                                4 * count * sizeof(Particle) + 2 * count * layout.bytes_per_cell();
     const std::size_t limit = memory_limit > at_hand ? memory_limit - at_hand : 0;
     // The stretch of the shown step stays, whatever it takes.
     while (records > limit && keyframes.size() > 1 && keyframes[1].step <= shown) {
@@ -464,6 +469,11 @@ void Timeline::keep_within_limit() {
             changes.pop_front();
         }
         forget_stretches();
+    }
+    // Only the changes of the newest stretch are left to hold too much (a world painted on for
+    // an hour without a step): the past begins again at the world as it is.
+    if (records > limit && shown == last) {
+        start_from(expected);
     }
 }
 

@@ -110,6 +110,7 @@ private:
         std::uint64_t used = 0;
     };
 
+    void start_from(World world);
     Keyframe pack_keyframe(const World& world) const;
     World unpack_keyframe(const Keyframe& keyframe) const;
     Change cell_change(const World& before, const ParticleSimulation& sim,
