@@ -120,6 +120,9 @@ bool press_on_strip(Session& session, const sf::Event& event) {
         return false;
     }
     session.rewind.dragging = true;
+    // Set at once: a click quicker than a pass is over by the time the pass looks.
+    session.rewind.target =
+        TimelineStrip::step_at(at, session.timeline.first_step(), session.timeline.last_step());
     session.paused = true;
     session.buttons_to_panel = true;
     session.mouse_pos = at;

@@ -1,6 +1,7 @@
 """Rewinding in the window, through real input: a seeded scene run on with F, played backwards with
 Backspace held to its start, replayed with F, stepped back with D and saved with Ctrl+S gives the
-file that the command line's --steps gives for the same number of steps."""
+file that the command line's --steps gives for the same number of steps; a click on the timeline
+strip goes back to the newest step, whose file the recorded steps still give."""
 
 import os
 import shutil
@@ -84,8 +85,18 @@ class RewindTest(unittest.TestCase):
         wait_for("scene.silt saved", lambda: os.stat(self.path("scene.silt")).st_mtime_ns != before)
         self.command_line("start.silt", "--steps", "12", "--out", "expected.silt")
         self.assertEqual(self.read("scene.silt"), self.read("expected.silt"))
-        # Saving kept the recorded future: still in the past.
+        # Saving kept the recorded future: still in the past, and a click at the strip's right
+        # end goes to the newest step, where the strip goes away.
         self.assertGreater(self.strip() or 0, 0)
+        app.move_pointer(STRIP_RIGHT, STRIP_ROW)
+        app.xdotool("click", "1")
+        wait_for("the strip gone at the newest step", lambda: self.strip() is None)
+        app.move_pointer(620, 340)
+        before = os.stat(self.path("scene.silt")).st_mtime_ns
+        app.xdotool("key", "ctrl+s")
+        wait_for("scene.silt saved", lambda: os.stat(self.path("scene.silt")).st_mtime_ns != before)
+        self.command_line("start.silt", "--steps", "40", "--out", "newest.silt")
+        self.assertEqual(self.read("scene.silt"), self.read("newest.silt"))
 
 
 if __name__ == "__main__":
