@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the README's pictures again: a busy world with lava, water, steam, ice and glass, the
-same world in the heat view, the material panel over it, and a world of 576 by 288 cells where
-wood burns, oil and ash float, salt dissolves and seeds grow, each taken in the real window under
+same world in the heat view, the material panel over it, a world of 576 by 288 cells where
+wood burns, oil and ash float, salt dissolves and seeds grow, and that world stepped back through
+its timeline, each taken in the real window under
 a private Xvfb (with F2, or from the screen where F2 belongs to the open panel).
 
     python3 scripts/make-pictures.py [BINARY]
@@ -24,7 +25,7 @@ from harness import Siltbox, Xvfb, wait_for  # noqa: E402
 
 SEED = 20261216
 OUT = os.path.join(ROOT, "docs", "images")
-PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png"]
+PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png", "rewind.png"]
 
 # The scene, as (material, column, row, brush size): a rock basin of water around a block of ice,
 # with lava poured in, a pool of lava against the basin's left wall, a bar of glass under
@@ -159,6 +160,11 @@ def main():
             app.point_at(620, 340)
             time.sleep(3.5)
             take_picture(app, folder, PICTURES[3])
+            # Rewind: 60 steps on, then 40 of them back with D, the timeline strip showing.
+            app.xdotool("key", "--delay", "20", *["f"] * 60)
+            app.xdotool("key", "--delay", "20", *["d"] * 40)
+            time.sleep(1.0)
+            take_picture(app, folder, PICTURES[4])
         finally:
             app.close()
     finally:

@@ -194,7 +194,7 @@ TEST_F(TimelineTest, LookingChangesNothing) {
 // The largest world, painted on all the time: the timeline never holds more than its limit, and
 // drops its oldest steps to stay there. (The limit is lowered so that a few seconds reach it.)
 TEST_F(TimelineTest, StaysWithinItsMemoryOnTheLargestWorld) {
-    const std::size_t limit = std::size_t{116} << 20;
+    const std::size_t limit = Timeline::worlds_at_hand_bytes({576, 288}) + (std::size_t{3} << 19);
     Timeline bounded(limit);
     ParticleSimulation sim = scenes::settled_sand({576, 288});
     bounded.restart(sim, gen.get_state());
@@ -219,7 +219,7 @@ TEST_F(TimelineTest, StaysWithinItsMemoryOnTheLargestWorld) {
 // Painting on and on at one step, never stepping, is held to the limit too: the changes of that
 // one step cannot be dropped, so the timeline begins again at the painted world.
 TEST_F(TimelineTest, PaintingWithoutStepsStaysWithinItsMemory) {
-    const std::size_t limit = std::size_t{2} << 20;
+    const std::size_t limit = std::size_t{3} << 20;
     Timeline bounded(limit);
     ParticleSimulation sim = scenes::every_material_painted({64, 32});
     bounded.restart(sim, gen.get_state());

@@ -77,11 +77,7 @@ void move_in_time(Session& session) {
     }
     const auto deadline = std::chrono::steady_clock::now() + frame_work;
     const std::uint64_t target = *rewind.target;
-    bool ready = timeline.prepare(target, 1);
-    while (!ready && std::chrono::steady_clock::now() < deadline) {
-        ready = timeline.prepare(target, 1);
-    }
-    if (ready) {
+    if (timeline.prepare_until(target, deadline, true)) {
         timeline.show(target, session.sim, gen);
         if (!held && !rewind.dragging) {
             rewind.target.reset();
@@ -90,8 +86,7 @@ void move_in_time(Session& session) {
     // Playing backwards: the stretch before this one, made ready while this one is shown.
     const std::uint64_t start = timeline.stretch_start(target);
     if (held && start > timeline.first_step()) {
-        while (std::chrono::steady_clock::now() < deadline && !timeline.prepare(start - 1, 1)) {
-        }
+        timeline.prepare_until(start - 1, deadline, false);
     }
 }
 

@@ -227,7 +227,7 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
     stretch->used = ++uses;
     stretch->end = end;
     const std::size_t length = static_cast<std::size_t>(end - start);
-    stretch->planes.resize(length);
+    stretch->cells.resize(length);
     stretch->engines.resize(length);
     stretch->rules.resize(length);
 
@@ -258,12 +258,28 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
             gen.set_state(saved);
         }
         const std::size_t at = stretch->made;
-        stretch->planes[at] = cells_to_planes(stretch->working.get_cells(), layout);
+        stretch->cells[at] = stretch->working.get_cells();
         stretch->engines[at] = stretch->working_engine;
         stretch->rules[at] = stretch->working.get_rules();
         ++stretch->made;
     }
     return true;
+}
+
+bool Timeline::prepare_until(std::uint64_t t, std::chrono::steady_clock::time_point deadline,
+                             bool at_least_one) {
+    using Clock = std::chrono::steady_clock;
+    for (bool first_one = true;; first_one = false) {
+        const Clock::time_point now = Clock::now();
+        if (now + last_step_time > deadline && !(first_one && at_least_one)) {
+            return prepare(t, 0);
+        }
+        const bool ready = prepare(t, 1);
+        last_step_time = Clock::now() - now;
+        if (ready) {
+            return true;
+        }
+    }
 }
 
 void Timeline::show(std::uint64_t t, ParticleSimulation& sim, Mt19937& engine) {
@@ -281,7 +297,7 @@ void Timeline::show(std::uint64_t t, ParticleSimulation& sim, Mt19937& engine) {
     const std::size_t at = static_cast<std::size_t>(t - stretch->start);
     World world;
     world.size = size;
-    world.cells = planes_to_cells(stretch->planes[at].data(), cell_count(size), layout);
+    world.cells = stretch->cells[at];
     world.step_count = t;
     world.random_state = stretch->engines[at];
     world.rules = stretch->rules[at];
@@ -302,8 +318,8 @@ std::size_t Timeline::memory_bytes() const {
         bytes += cell_count(size) * (sizeof(Particle) + 2 * layout.bytes_per_cell());
     }
     for (const Stretch& stretch : stretches) {
-        for (const std::vector<std::uint8_t>& planes : stretch.planes) {
-            bytes += planes.capacity();
+        for (const std::vector<Particle>& cells : stretch.cells) {
+            bytes += cells.capacity() * sizeof(Particle);
         }
         bytes += stretch.engines.capacity() * sizeof(Mt19937::State) +
                  stretch.working.get_cells().capacity() * sizeof(Particle);
@@ -453,11 +469,7 @@ void Timeline::drop_after(std::uint64_t step) {
 }
 
 void Timeline::keep_within_limit() {
-    const std::size_t count = cell_count(size);
-    // What the worlds at hand may take at most: two stretches, three whole worlds, and one being
-    // packed with its planes.
-    const std::size_t at_hand = 2 * keyframe_interval * count * layout.bytes_per_cell() +
-                                4 * count * sizeof(Particle) + 2 * count * layout.bytes_per_cell();
+    const std::size_t at_hand = worlds_at_hand_bytes(size);
     const std::size_t limit = memory_limit > at_hand ? memory_limit - at_hand : 0;
     // The stretch of the shown step stays, whatever it takes.
     while (records > limit && keyframes.size() > 1 && keyframes[1].step <= shown) {
@@ -475,6 +487,14 @@ void Timeline::keep_within_limit() {
     if (records > limit && shown == last) {
         start_from(expected);
     }
+}
+
+std::size_t Timeline::worlds_at_hand_bytes(sf::Vector2i size) {
+    // Two stretches, four whole worlds (the expected one, the two stretches' working ones and one
+    // being packed) and the packed one's planes.
+    const std::size_t count = cell_count(size);
+    return 2 * keyframe_interval * count * sizeof(Particle) + 4 * count * sizeof(Particle) +
+           2 * count * layout.bytes_per_cell();
 }
 
 void Timeline::forget_stretches() {

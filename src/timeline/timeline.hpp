@@ -8,6 +8,7 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -37,6 +38,9 @@ public:
     // this, but never less than the floor.
     static std::size_t memory_limit_for(sf::Vector2i size);
     static constexpr std::size_t memory_floor = std::size_t{4} << 20;
+    // The most the worlds kept at hand for playing backwards take, for a world of `size`; the
+    // records get what the limit leaves.
+    static std::size_t worlds_at_hand_bytes(sf::Vector2i size);
 
     // `memory_limit` 0: as memory_limit_for the world's size.
     explicit Timeline(std::size_t memory_limit = 0);
@@ -63,6 +67,11 @@ public:
     // Works toward having step `t` (clamped to the span) at hand, with at most `budget` steps
     // taken again; true once it is. Spread over frames, this keeps each frame short.
     bool prepare(std::uint64_t t, int budget);
+    // prepare() one step at a time for as long as the next step is likely to end before
+    // `deadline`: a frame's share of the work. With `at_least_one`, one step even when none is
+    // likely to fit, so that a slow world still gets on.
+    bool prepare_until(std::uint64_t t, std::chrono::steady_clock::time_point deadline,
+                       bool at_least_one);
     // Puts step `t` (prepared, clamped to the span) into `sim` and `engine` and shows it.
     void show(std::uint64_t t, ParticleSimulation& sim, Mt19937& engine);
     // Both at once, however many steps it takes.
@@ -95,12 +104,13 @@ private:
         std::vector<std::uint8_t> packed;
     };
     // The worlds of one stretch, from its keyframe on, made again by stepping: what playing
-    // backwards reads from. Each as planes, uncompressed.
+    // backwards reads from. Each as the cells themselves: copied in and out, with nothing to
+    // convert, since making a step again already takes most of a frame's work.
     struct Stretch {
         std::uint64_t start = 0;
         std::uint64_t end = 0;  // one past its last step
         std::size_t made = 0;
-        std::vector<std::vector<std::uint8_t>> planes;
+        std::vector<std::vector<Particle>> cells;
         std::vector<Mt19937::State> engines;
         std::vector<Rules> rules;
         // The world at start + made - 1 and its engine, stepped from to make the next.
@@ -152,4 +162,6 @@ private:
     std::size_t records = 0;
     std::array<Stretch, 2> stretches;
     std::uint64_t uses = 0;
+    // How long the last step taken again took: whether another fits before a deadline.
+    std::chrono::steady_clock::duration last_step_time{};
 };
