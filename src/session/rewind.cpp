@@ -46,9 +46,14 @@ void move_in_time(Session& session) {
     }
     // Whatever was painted or changed since the last look is a change at the step shown.
     timeline.observe(session.sim, gen.get_state());
+    // A change may have shortened the span: a step asked for beyond it is its nearest end.
+    if (rewind.target) {
+        rewind.target = std::clamp(*rewind.target, timeline.first_step(), timeline.last_step());
+    }
     if (held) {
+        // Paused while held, and after: nothing steps forward meanwhile.
+        session.paused = true;
         if (!rewind.backwards) {
-            session.paused = true;
             // The press itself goes one step back at once.
             rewind.owed = 1.0;
         }
