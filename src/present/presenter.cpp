@@ -1,6 +1,7 @@
 #include "present/presenter.hpp"
 
 #include "geometry/grid_geometry.hpp"
+#include "timeline/timeline.hpp"
 
 #include <system_error>
 
@@ -84,5 +85,13 @@ void Presenter::run_steps() {
         lock.lock();
         stepping = nullptr;
         stepped.notify_one();
+    }
+}
+
+void Presenter::one_step(ParticleSimulation& sim) {
+    if (recorder != nullptr) {
+        recorder->step(sim);
+    } else {
+        sim.update();
     }
 }

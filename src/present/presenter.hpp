@@ -1,7 +1,6 @@
 #pragma once
 
 #include "sand/particle_simulation.hpp"
-#include "timeline/timeline.hpp"
 
 #include <SFML/Window/Window.hpp>
 
@@ -9,6 +8,8 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+
+class Timeline;
 
 // Takes the frame loop's steps and shows the frames it draws. A world no bigger than the default
 // one runs as it always has, everything on the calling thread: step, draw, show. A bigger world's
@@ -61,13 +62,7 @@ private:
     void run_steps();
 
     // One step of the world: recorded when there is a timeline.
-    void one_step(ParticleSimulation& sim) {
-        if (recorder != nullptr) {
-            recorder->step(sim);
-        } else {
-            sim.update();
-        }
-    }
+    void one_step(ParticleSimulation& sim);
 
     Timeline* recorder = nullptr;
     bool frame_held = false;

@@ -13,10 +13,13 @@ sys.path.insert(0, os.path.dirname(__file__))
 from harness import BINARY, ROOT, Siltbox, Xvfb, run_without_display, wait_for  # noqa: E402
 
 # The timeline strip, in window pixels (the window opens at the picture's size): a row through
-# its middle, its filled part's colour and the mark at the shown step.
+# its middle and its filled part's colour.
 STRIP_ROW = 255
 STRIP_LEFT, STRIP_RIGHT = 8, 568
 FILLED = (90, 140, 220)
+# The frame's top edge, one pixel above the strip.
+STRIP_EDGE = 249
+FRAME = (200, 200, 200)
 
 
 class RewindTest(unittest.TestCase):
@@ -45,13 +48,13 @@ class RewindTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
 
     def strip(self):
-        """How much of the strip's row is filled, or None while no strip shows."""
+        """How much of the strip's row is filled, or None while no strip shows: the strip is
+        there when its frame's top edge runs across the picture, which no world draws."""
         shot = self.app.screenshot()
-        row = [shot(x, STRIP_ROW) for x in range(STRIP_LEFT + 3, STRIP_RIGHT - 3)]
-        white = [x for x in range(STRIP_LEFT - 2, STRIP_RIGHT + 3)
-                 if shot(x, STRIP_ROW) == (255, 255, 255)]
-        if not white:
+        edge = sum(1 for x in range(STRIP_LEFT, STRIP_RIGHT) if shot(x, STRIP_EDGE) == FRAME)
+        if edge < (STRIP_RIGHT - STRIP_LEFT) * 9 // 10:
             return None
+        row = [shot(x, STRIP_ROW) for x in range(STRIP_LEFT + 3, STRIP_RIGHT - 3)]
         return sum(1 for color in row if color == FILLED)
 
     def test_a_rewound_and_replayed_scene_saves_what_the_command_line_saves(self):
