@@ -16,7 +16,7 @@ LAYERS = [
               "viewport/", "multi-threading/", "controls/", "input/", "gl/", "pace/"]),
     ("catalogue", ["catalogue/", "sand/particles."]),
     ("world", ["step/", "sand/"]),
-    ("picture, persistence and tools", ["picture/", "persistence/", "tools/"]),
+    ("picture, persistence and tools", ["picture/", "persistence/", "timeline/", "tools/"]),
     ("ui", ["ui/", "panel/", "overlay/", "guide/", "status/", "screenshot/", "present/", "heat_legend/"]),
     ("session", ["session/"]),
     ("app", ["app/", "main.cpp"]),

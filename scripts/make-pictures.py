@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Makes the README's pictures again: a busy world with lava, water, steam, ice and glass, the
 same world in the heat view, the material panel over it, a world of 576 by 288 cells where
-wood burns, oil and ash float, salt dissolves and seeds grow, a contraption built with the tools
-(rectangles, a fill, a line, ignite and heat), and one world run under the classic rules and
-under the natural ones (a pool poured, a cloud of steam above it), each taken in the real window
-under a private Xvfb (with Shift+F2, or from the screen where the keys belong to the open panel).
+wood burns, oil and ash float, salt dissolves and seeds grow, that world stepped back through
+its timeline, a contraption built with the tools (rectangles, a fill, a line, ignite and heat),
+and one world run under the classic rules and under the natural ones (a pool poured, a cloud of
+steam above it), each taken in the real window under a private Xvfb (with Shift+F2, or from the
+screen where the keys belong to the open panel).
 
     python3 scripts/make-pictures.py [BINARY]
 
@@ -27,7 +28,7 @@ from harness import Siltbox, Xvfb, wait_for  # noqa: E402
 SEED = 20261216
 OUT = os.path.join(ROOT, "docs", "images")
 PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png", "tools.png",
-            "rules-classic.png", "rules-natural.png"]
+            "rules-classic.png", "rules-natural.png", "rewind.png"]
 
 # The scene, as (material, column, row, brush size): a rock basin of water around a block of ice,
 # with lava poured in, a pool of lava against the basin's left wall, a bar of glass under
@@ -199,6 +200,11 @@ def main():
             app.point_at(620, 340)
             time.sleep(3.5)
             take_picture(app, folder, PICTURES[3])
+            # Rewind: 60 steps on, then 40 of them back with D, the timeline strip showing.
+            app.xdotool("key", "--delay", "20", *["f"] * 60)
+            app.xdotool("key", "--delay", "20", *["d"] * 40)
+            time.sleep(1.0)
+            take_picture(app, folder, PICTURES[7])
         finally:
             app.close()
         scene = build_with_tools(binary, folder)

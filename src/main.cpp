@@ -12,6 +12,7 @@
 #include "session/actions.hpp"
 #include "session/frame_drawing.hpp"
 #include "session/input.hpp"
+#include "session/rewind.hpp"
 #include "session/session.hpp"
 #include "session/window_scene.hpp"
 #include "tunables/tunables.hpp"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     Presenter presenter;
     // The time from one pass to the next, which the pace turns into steps.
     sf::Clock pass_clock;
+    // Every step is recorded in the session's timeline, or replayed from it in the past.
+    presenter.record_into(session.timeline);
 
     // ---- Frame loop -------------------------------------------------------------------------
     while (window.isOpen()) {
@@ -108,6 +111,8 @@ int main(int argc, char** argv) {
         paint_held_buttons(session);
 
         // ---- Update ----
+        // Backspace held, D or the timeline strip: back through the timeline instead of a step.
+        move_in_time(session);
         // As many steps as the pace asks for this pass (none while paused), then the grid's
         // picture for this frame, on the same thread as the steps.
         const int steps = session.pace.steps_for(pass_clock.restart().asSeconds(), !session.paused);

@@ -1,6 +1,7 @@
 #include "present/presenter.hpp"
 
 #include "geometry/grid_geometry.hpp"
+#include "timeline/timeline.hpp"
 
 #include <chrono>
 #include <system_error>
@@ -76,7 +77,7 @@ void Presenter::run(ParticleSimulation& sim, int steps) {
     }
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < steps; ++k) {
-        sim.update();
+        one_step(sim);
     }
     last_steps_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -97,5 +98,13 @@ void Presenter::run_steps() {
         lock.lock();
         stepping = nullptr;
         stepped.notify_one();
+    }
+}
+
+void Presenter::one_step(ParticleSimulation& sim) {
+    if (recorder != nullptr) {
+        recorder->step(sim);
+    } else {
+        sim.update();
     }
 }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <type_traits>
 
+class Timeline;
+
 // Takes the frame loop's steps and shows the frames it draws. A world no bigger than the default
 // one runs as it always has, everything on the calling thread: step, draw, show. A bigger world's
 // step costs several times what showing a frame does, so there the frame just drawn is held back
@@ -42,6 +44,8 @@ public:
     }
     // How long the last pass's steps took, on whichever thread took them, in seconds.
     double steps_seconds() const { return last_steps_seconds; }
+    // Every step from now on goes through `timeline`, which records it, or replays it in the past.
+    void record_into(Timeline& timeline) { recorder = &timeline; }
     // The pass's frame is drawn in the window: it is shown now, or held for the next step.
     void frame_drawn(sf::Window& window, const ParticleSimulation& sim);
 
@@ -61,6 +65,10 @@ private:
     void show_held(sf::Window& window);
     void run_steps();
 
+    // One step of the world: recorded when there is a timeline.
+    void one_step(ParticleSimulation& sim);
+
+    Timeline* recorder = nullptr;
     bool frame_held = false;
     bool stepper_failed = false;
     // The step's thread, started by the first big world's step, and what it is handed.

@@ -62,11 +62,13 @@ void open_panel(Session& session, const sf::Event&) {
 
 void toggle_pause(Session& session, const sf::Event&) {
     session.paused = !session.paused;
+    session.rewind.target.reset();
 }
 
 void step_once(Session& session, const sf::Event&) {
     if (session.paused) {
-        session.sim.update();
+        session.rewind.target.reset();
+        session.timeline.step(session.sim);
     }
 }
 
@@ -128,6 +130,9 @@ void revert(Session& session, const sf::Event&) {
         session.history.record(session.sim, gen.get_state());
     }
     restore_world(std::move(*reverted.world), session.sim, gen);
+    // The file's world begins a timeline of its own.
+    session.timeline.restart(session.sim, gen.get_state());
+    session.rewind.target.reset();
     session.status.show("opened " + scene_name(*session.scene));
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/controls.hpp"
 #include "session/actions.hpp"
+#include "session/rewind.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ struct NamedKey {
 };
 constexpr NamedKey named_keys[] = {
     {Key::Space, "Space"}, {Key::Tab, "Tab"}, {Key::Escape, "Escape"},
-    {Key::Hyphen, "-"},    {Key::Equal, "="},
+    {Key::Hyphen, "-"},    {Key::Equal, "="}, {Key::BackSpace, "Backspace"},
 };
 
 std::string key_name(Key code) {
@@ -111,6 +112,8 @@ const std::vector<Binding>& bindings() {
         first_key(Key::F, step_once, "one step while paused"),
         key(Key::Hyphen, NoModifier, slow_down, "pace: half or twice the steps a second"),
         key(Key::Equal, NoModifier, speed_up, ""),
+        held_key(Key::BackSpace, "held: play backwards (Shift: faster); D: one step back"),
+        stepping_key(Key::D, NoModifier, step_back, ""),
         other(Trigger::Digit, limit_frame_rate, "frame limit of 15 times the digit; 0: none"),
         key(Key::T, NoModifier, toggle_heat_view, "heat view: colour by temperature, or standard"),
         key(Key::B, NoModifier, toggle_brush_shape, "brush shape: square or round"),

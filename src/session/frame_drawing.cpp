@@ -3,6 +3,7 @@
 #include "overlay/overlay.hpp"
 #include "picture/mask_drawing.hpp"
 #include "screenshot/screenshot.hpp"
+#include "session/rewind.hpp"
 #include "session/session.hpp"
 #include "ui/palette.hpp"
 
@@ -35,7 +36,10 @@ CellColoring grid_coloring(const Session& session) {
 }
 
 FrameDrawing::FrameDrawing(const sf::Font& font)
-    : general_info("", font, 15), particle_info("", font, 15), heat_legend(font) {
+    : general_info("", font, 15),
+      particle_info("", font, 15),
+      heat_legend(font),
+      timeline_strip(font) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
 }
@@ -94,6 +98,7 @@ void FrameDrawing::draw(const Session& session, int fps) {
     if (grid_coloring(session) == CellColoring::Thermal) {
         heat_legend.draw(window);
     }
+    draw_timeline(session);
     session.key_guide.draw(window);
     session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
                                             static_cast<float>(session.mouse_pos.y)));
@@ -109,4 +114,12 @@ sf::Image FrameDrawing::world_picture(const Session& session) {
     return capture_area(session.window, area, [&](sf::RenderTarget& target) {
         grid_picture.draw(session.sim, target, grid_coloring(session));
     });
+}
+
+void FrameDrawing::draw_timeline(const Session& session) {
+    if (strip_shown(session)) {
+        const Timeline& timeline = session.timeline;
+        timeline_strip.draw(session.window, timeline.first_step(), timeline.last_step(),
+                            timeline.position());
+    }
 }

@@ -3,6 +3,7 @@
 #include "geometry/cell_mask.hpp"
 #include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
+#include "ui/timeline_strip.hpp"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Image.hpp>
@@ -30,6 +31,8 @@ public:
     // The world's picture alone, as the window shows it now: the grid's area at the window's
     // scale, in the colouring on screen, without the texts, frames and panels drawn over it.
     sf::Image world_picture(const Session& session);
+    // The timeline strip, where it shows.
+    void draw_timeline(const Session& session);
 
 private:
     // The brush's outline, square as always or the round shape's cells; and a dragged shape's
@@ -47,4 +50,5 @@ private:
     CellMask brush_cells;
     sf::VertexArray outline_quads;
     sf::VertexArray preview_quads;
+    TimelineStrip timeline_strip;
 };

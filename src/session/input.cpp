@@ -2,6 +2,7 @@
 
 #include "session/bindings.hpp"
 #include "session/panel_input.hpp"
+#include "session/rewind.hpp"
 #include "session/session.hpp"
 #include "session/tool_input.hpp"
 #include "viewport/viewport.hpp"
@@ -64,6 +65,9 @@ void handle_events(Session& session) {
         }
         if (session.panel.is_open()) {
             handle_panel_event(session, event);
+            continue;
+        }
+        if (press_on_strip(session, event)) {
             continue;
         }
         for (const Binding& binding : bindings()) {

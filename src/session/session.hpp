@@ -7,6 +7,7 @@
 #include "persistence/history.hpp"
 #include "sand/particle_simulation.hpp"
 #include "status/status_line.hpp"
+#include "timeline/timeline.hpp"
 #include "tools/brush_tool.hpp"
 #include "tools/toolbox.hpp"
 #include "tunables/tunables.hpp"
@@ -15,11 +16,26 @@
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>
+#include <SFML/System/Clock.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+// Where the world is being moved through its timeline (session/rewind.hpp).
+struct Rewind {
+    // Measures each pass, for playing backwards at so many steps a second.
+    sf::Clock clock;
+    // Steps owed to playing backwards, partly, since the last step back.
+    double owed = 0.0;
+    // The step the world is on its way to, over a frame or more.
+    std::optional<std::uint64_t> target;
+    // Backspace is held.
+    bool backwards = false;
+    // The left button went down on the timeline strip and is still down.
+    bool dragging = false;
+};
 
 // Everything the user's actions work on: the window and its view, the world and the scene it came
 // from, history, the status line, the view flags, the brush and the selection. One session lives
@@ -40,6 +56,10 @@ struct Session {
     ParticleSimulation sim;
     std::optional<std::string> scene;
     History history;
+    // The recent past, every step of it remade exactly on demand; the frame loop's steps go
+    // through it.
+    Timeline timeline;
+    Rewind rewind;
     // The brush: a stroke from the first frame it reaches a cell, with the left or right button
     // down, until both buttons are up is one step of history.
     BrushTool brush_tool;
