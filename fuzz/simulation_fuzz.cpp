@@ -156,7 +156,8 @@ void check_brush(const Grid& grid, const std::vector<Particle>& before, const Mt
             const bool covered =
                 on_drawing && std::llabs(x - centre_x) <= half && std::llabs(y - centre_y) <= half;
             if (covered && (old.material == M::Air || material == M::Air)) {
-                require(now.material == material && now.temp == materials[material].paint_temp &&
+                require(now.material == material &&
+                            now.temp == grid.sim.paint_temperature(material) &&
                             now.moved == old.moved,
                         "a brushed cell is a fresh particle at its material's paint temperature "
                         "with its moved flag kept");
