@@ -194,8 +194,10 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
     if (step_count != std::numeric_limits<std::uint64_t>::max()) {
         ++step_count;
     }
+    // The moved flags and the pass marks in one sweep over the cells.
     for (Particle& particle : particle_layers) {
         particle.moved = false;
+        particle.pass_marks = 0;
     }
     count_particles();
     const std::size_t order_size = (active_materials.size() + 1) * static_cast<std::size_t>(size.x);
@@ -338,12 +340,6 @@ void ParticleSimulation::natural_phase_change(Particle& cell) {
     cell.color = random_color(into);
     cell.state = initial_state(into);
     cell.temp = temp;
-}
-
-void ParticleSimulation::clear_pass_marks() {
-    for (Particle& particle : particle_layers) {
-        particle.pass_marks = 0;
-    }
 }
 
 void ParticleSimulation::set_rules(Rules new_rules) {

@@ -36,11 +36,9 @@ public:
     // clearing them anyway.
     ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells, std::uint64_t step_count);
 
-    // Advances the grid by one step under the world's rules. A natural step begins with no pass
-    // marks (see update_specials_natural), whatever its own body does.
+    // Advances the grid by one step under the world's rules.
     void update() {
         if (rules == Rules::Natural) {
-            clear_pass_marks();
             update_natural();
         } else {
             update_classic();
@@ -48,7 +46,8 @@ public:
     }
     // One step under the classic rules: bottom row first, each row left to right.
     void update_classic();
-    // One step under the natural rules.
+    // One step under the natural rules. It begins with no pass marks (see
+    // update_specials_natural).
     void update_natural();
     // The temperature a painted particle of `material` starts at under the world's rules.
     float paint_temperature(MaterialID material) const;
@@ -177,10 +176,9 @@ private:
     // The natural rules' pass of row y: as update_specials, but each particle acts once a step
     // wherever it moves, what the pass changes anywhere acts only from the next step and counts
     // as what it was until then (see PassMark), a row is visited left to right in even steps and
-    // right to left in odd ones, and plants grow (see Mechanisms). update() clears the marks
-    // before every natural step (clear_pass_marks).
+    // right to left in odd ones, and plants grow (see Mechanisms). update_natural clears the
+    // marks as it begins.
     void update_specials_natural(int y);
-    void clear_pass_marks();
     // The same pass, material by material over the row as written: the reference for
     // update_specials, which sorts the row once instead. The step does not call it.
     void update_specials_plain(int y);
