@@ -161,14 +161,16 @@ BENCHMARK_TEMPLATE(BM_Backwards, scenes::large_fire)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// How far back the timeline reaches on the largest world within its memory: steps until it first
-// drops its oldest, and what it then holds.
+// How far back the timeline reaches within its memory, on the default world and on the largest:
+// steps until it first drops its oldest (or 40,000, where it stops looking), and what it then
+// holds.
 template <ParticleSimulation (*make_scene)(sf::Vector2i)>
 void BM_Span(benchmark::State& state) {
     scenes::register_catalogue();
     gen.seed(5);
     for (auto _ : state) {
-        ParticleSimulation sim = make_scene(scenes::grid_size(2));
+        const sf::Vector2i size = scenes::grid_size(static_cast<int>(state.range(0)));
+        ParticleSimulation sim = make_scene(size);
         Timeline timeline;
         timeline.restart(sim, gen.get_state());
         std::size_t most = 0;
@@ -184,11 +186,15 @@ void BM_Span(benchmark::State& state) {
             static_cast<double>(timeline.last_step() - timeline.first_step());
         state.counters["most_MiB"] = static_cast<double>(most) / (1 << 20);
         state.counters["limit_MiB"] =
-            static_cast<double>(Timeline::memory_limit_for(scenes::grid_size(2))) / (1 << 20);
+            static_cast<double>(Timeline::memory_limit_for(size)) / (1 << 20);
     }
 }
 BENCHMARK_TEMPLATE(BM_Span, scenes::churning)
     ->Name("Timeline/span/churning")
+    ->ArgName("grid")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

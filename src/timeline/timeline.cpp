@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -78,12 +79,16 @@ std::optional<std::uint32_t> draws_between(const Mt19937::State& from, const Mt1
 Timeline::Timeline(std::size_t memory_limit) : fixed_limit(memory_limit) {}
 
 std::size_t Timeline::memory_limit_for(sf::Vector2i size) {
+    // The worlds at hand take what the world's size asks; the records get the largest world's
+    // room for them in a share that falls slower than the cells (their count to the power 3/4),
+    // so that a smaller world, whose steps each take less to record, reaches further back.
+    const sf::Vector2i largest(tunables.world_area_width, tunables.world_area_height);
+    const std::size_t largest_records = default_memory_limit - worlds_at_hand_bytes(largest);
     const double share =
-        static_cast<double>(cell_count(size)) /
-        (static_cast<double>(tunables.world_area_width) * tunables.world_area_height);
-    const std::size_t limit =
-        static_cast<std::size_t>(static_cast<double>(default_memory_limit) * share);
-    return std::clamp(limit, memory_floor, default_memory_limit);
+        static_cast<double>(cell_count(size)) / static_cast<double>(cell_count(largest));
+    const std::size_t records =
+        static_cast<std::size_t>(static_cast<double>(largest_records) * std::pow(share, 0.75));
+    return std::clamp(worlds_at_hand_bytes(size) + records, memory_floor, default_memory_limit);
 }
 
 void Timeline::restart(const ParticleSimulation& sim, const Mt19937::State& engine) {

@@ -34,8 +34,9 @@ public:
     // The most the timeline holds, records and the worlds it keeps at hand together.
     static constexpr std::size_t default_memory_limit = std::size_t{256} << 20;
     static constexpr std::uint64_t keyframe_interval = 32;
-    // The memory limit of the largest world; a smaller one keeps to its share, by its cells, of
-    // this, but never less than the floor.
+    // The memory limit of the largest world; a smaller one keeps the worlds at hand its size asks
+    // for and a share of the largest world's room for records that falls slower than its cells,
+    // but never less than the floor.
     static std::size_t memory_limit_for(sf::Vector2i size);
     static constexpr std::size_t memory_floor = std::size_t{4} << 20;
     // The most the worlds kept at hand for playing backwards take, for a world of `size`; the
