@@ -114,6 +114,24 @@ inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_
     block.states = states;
 }
 
+// Moves the block one cell to the left: `column` is the middle cell of the column that enters.
+inline void slide_block_left(SweepBlock& block, const Particle* column, std::ptrdiff_t width) {
+    // Each row's middle and right take what its left and middle held; the left is read.
+    constexpr std::uint64_t entering =
+        state_mask | state_mask << (state_bits * 3) | state_mask << (state_bits * 6);
+    constexpr std::uint64_t kept = (std::uint64_t{1} << (state_bits * block_moves)) - 1;
+    std::uint64_t states = (block.states << state_bits) & kept & ~entering;
+    for (int row = 0; row < 3; ++row) {
+        const Particle& p = column[(row - 1) * width];
+        states |= static_cast<std::uint64_t>(block_state<false>(p))
+                  << (state_bits * static_cast<unsigned>(3 * row));
+        __m128& temps = block.temps[row];
+        temps = _mm_move_ss(_mm_shuffle_ps(temps, temps, _MM_SHUFFLE(1, 1, 0, 0)),
+                            _mm_load_ss(&p.temp));
+    }
+    block.states = states;
+}
+
 // A whole cell, read and written in one piece. A read of a whole cell is not served straight from
 // a store of one of its fields, nor a read of a field from a store of the whole cell: each waits
 // until the store has reached the cache, so each cell a visit changes is written once, whole.
