@@ -368,17 +368,9 @@ bool ParticleSimulation::visit_natural_block(Particle* cell, int x, int y, Sweep
     unsigned open_set =
         step_materials[visited].weighted != 0 ? open_in_block(step_materials[visited], states) : 0u;
 
-    // Heat from the four sides, in the order visit_natural takes them.
+    // Heat from the four sides, as NaturalHeat takes it, the four at once.
     const NaturalMaterial& before = natural_materials[visited];
-    NaturalHeat heat(before, _mm_cvtss_f32(spread_lane<1>(block.temps[1])));
-    heat.take_from(0, material_of(state_at(states, 1)),
-                   _mm_cvtss_f32(spread_lane<1>(block.temps[0])));
-    heat.take_from(1, material_of(state_at(states, 3)), _mm_cvtss_f32(block.temps[1]));
-    heat.take_from(2, material_of(state_at(states, 5)),
-                   _mm_cvtss_f32(spread_lane<2>(block.temps[1])));
-    heat.take_from(3, material_of(state_at(states, 7)),
-                   _mm_cvtss_f32(spread_lane<1>(block.temps[2])));
-    float temp = heat.temperature(before);
+    float temp = natural_block_temperature(block, before);
     __m128i leaving = with_temperature(load_cell(cell), temp);
     MaterialID material = visited;
     bool wide = false;
