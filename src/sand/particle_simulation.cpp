@@ -328,6 +328,9 @@ void ParticleSimulation::visit_natural(int x, int y, const NeighborSteps& steps)
     move_particle(&cell, cells + target);
 }
 
+// The bounds-checked visit on its own as well, for the tests that hold the sweep to it.
+template void ParticleSimulation::visit_natural<false>(int x, int y, const NeighborSteps& steps);
+
 #if defined(__SSE2__)
 void ParticleSimulation::sweep_natural_block(int y, bool leftward, const NeighborSteps& steps) {
     const int width = size.x;
