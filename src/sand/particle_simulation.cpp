@@ -234,6 +234,10 @@ void ParticleSimulation::sweep_natural(int y, bool leftward) {
     }
     visit_natural<false>(leftward ? last : 0, y, steps);
 #if defined(__SSE2__)
+    // Where no wide material is about, the inside of the row carries its neighbours along as the
+    // classic sweep does, rather than each visit reading them back from the grid behind the last
+    // visit's stores (churning 576 by 288: 35.7 against 44.6 ns a particle, 1.22 against 1.56
+    // times the classic step's).
     if (wide_count == 0) {
         sweep_natural_block(y, leftward, steps);
         visit_natural<false>(leftward ? 0 : last, y, steps);

@@ -250,6 +250,8 @@ inline float exchanged_temperature(const SweepBlock& block) {
 // side: each lane works out one side's term with single-float vector operations, which round as
 // float arithmetic does, and the terms are summed in NaturalHeat's pairs (the sides above and to
 // the left, then those to the right and below). Returns the visited particle's new temperature.
+// Worked out side by side in scalars, as NaturalHeat does, the visit was slower (churning 576 by
+// 288: 42.2 against 34.8 ns a particle).
 inline float natural_block_temperature(const SweepBlock& block, const NaturalMaterial& material) {
     const __m128 temp = spread_lane<1>(block.temps[1]);
     // Above, left, right, below.
