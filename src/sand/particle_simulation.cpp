@@ -367,7 +367,9 @@ void ParticleSimulation::sweep_natural_block(int y, bool leftward, const Neighbo
 bool ParticleSimulation::visit_natural_block(Particle* cell, int x, int y, SweepBlock& block,
                                              const NeighborSteps& steps) {
     const unsigned own = state_at(block.states, stay_move);
-    if ((material_of(own) == MaterialID::Air) | moved_of(own)) {
+    const bool air = material_of(own) == MaterialID::Air;
+    const bool moved = moved_of(own);
+    if (air | moved) {
         return true;
     }
     const MaterialID visited = material_of(own);
