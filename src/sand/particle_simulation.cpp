@@ -233,6 +233,17 @@ void ParticleSimulation::sweep_natural(int y, bool leftward) {
         return;
     }
     visit_natural<false>(leftward ? last : 0, y, steps);
+#if defined(__SSE2__)
+    // Where no wide material is about, the inside of the row carries its neighbours along as the
+    // classic sweep does, rather than each visit reading them back from the grid behind the last
+    // visit's stores (churning 576 by 288: 35.7 against 44.6 ns a particle, 1.22 against 1.56
+    // times the classic step's).
+    if (wide_count == 0) {
+        sweep_natural_block(y, leftward, steps);
+        visit_natural<false>(leftward ? 0 : last, y, steps);
+        return;
+    }
+#endif
     if (leftward) {
         for (int x = last - 1; x > 0; --x) {
             visit_natural<true>(x, y, steps);
@@ -320,6 +331,110 @@ void ParticleSimulation::visit_natural(int x, int y, const NeighborSteps& steps)
     }
     move_particle(&cell, cells + target);
 }
+
+// The bounds-checked visit on its own as well, for the tests that hold the sweep to it.
+template void ParticleSimulation::visit_natural<false>(int x, int y, const NeighborSteps& steps);
+
+#if defined(__SSE2__)
+void ParticleSimulation::sweep_natural_block(int y, bool leftward, const NeighborSteps& steps) {
+    const int width = size.x;
+    const int last = width - 1;
+    Particle* const row = particle_layers.data() + static_cast<std::ptrdiff_t>(y) * width;
+    const int step = leftward ? -1 : 1;
+    const int end = leftward ? 0 : last;
+    int x = leftward ? last - 1 : 1;
+    SweepBlock block = read_block<false>(row + x, width);
+    for (;;) {
+        if (!visit_natural_block(row + x, x, y, block, steps)) {
+            // A wide material has appeared: the rest of the row the way that reads the grid.
+            for (x += step; x != end; x += step) {
+                visit_natural<true>(x, y, steps);
+            }
+            return;
+        }
+        x += step;
+        if (x == end) {
+            return;
+        }
+        if (leftward) {
+            slide_block_left(block, row + x - 1, width);
+        } else {
+            slide_block<false>(block, row + x + 1, width);
+        }
+    }
+}
+
+bool ParticleSimulation::visit_natural_block(Particle* cell, int x, int y, SweepBlock& block,
+                                             const NeighborSteps& steps) {
+    const unsigned own = state_at(block.states, stay_move);
+    const bool air = material_of(own) == MaterialID::Air;
+    const bool moved = moved_of(own);
+    if (air | moved) {
+        return true;
+    }
+    const MaterialID visited = material_of(own);
+    const std::uint64_t states = block.states;
+    unsigned open_set =
+        step_materials[visited].weighted != 0 ? open_in_block(step_materials[visited], states) : 0u;
+
+    // Heat from the four sides, as NaturalHeat takes it, the four at once.
+    const NaturalMaterial& before = natural_materials[visited];
+    float temp = natural_block_temperature(block, before);
+    __m128i leaving = with_temperature(load_cell(cell), temp);
+    MaterialID material = visited;
+    bool wide = false;
+    if ((temp > before.changes_above) | (temp < before.changes_below)) {
+        cell->temp = temp;
+        natural_phase_change(*cell);
+        material = cell->material;
+        wide = is_wide(material);
+        temp = cell->temp;
+        leaving = cell_from_fields(*cell);
+        block.states = (block.states & ~(state_mask << own_shift)) |
+                       std::uint64_t{cell_state(material, false)} << own_shift;
+        if (material != visited) {
+            open_set = open_in_block(step_materials[material], states);
+        }
+    }
+    const __m128 temps = _mm_set1_ps(temp);
+
+    const StepMaterial& mover = step_materials[material];
+    if (mover.weighted == 0) {
+        store_cell(cell, leaving);
+        set_temperature(block, stay_move, temps);
+        return !wide;
+    }
+    const int move = natural_draw(mover, open_set);
+    int dx = move_columns[static_cast<std::size_t>(move)];
+    int dy = move_rows[static_cast<std::size_t>(move)];
+    Particle* target = cell + steps[static_cast<std::size_t>(move)];
+    constexpr int left = stay_move - 1;
+    constexpr int right = stay_move + 1;
+    const NaturalMaterial& flow = natural_materials[material];
+    if ((move == left || move == right) && flow.spreads > 1) {
+        const int width = size.x;
+        const FlowEnd end =
+            flow_end<false>(particle_layers.data(), width, size.y, x + dx, y, dx, mover, flow);
+        dx = end.x - x;
+        dy = end.y - y;
+        target = cell + static_cast<std::ptrdiff_t>(dy) * width + dx;
+    }
+    const __m128i held = exchange_cells(leaving, cell, target);
+    if (wide) {
+        return false;
+    }
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+        move_in_block(block, (dy + 1) * 3 + dx + 1, temps, held);
+    } else {
+        // Gone beyond the block: its cell holds what the flow's end held.
+        const MaterialID entered = static_cast<MaterialID>(_mm_cvtsi128_si32(held) & 0xff);
+        block.states = (block.states & ~(state_mask << own_shift)) |
+                       std::uint64_t{cell_state(entered, true)} << own_shift;
+        set_temperature(block, stay_move, spread_lane<1>(_mm_castsi128_ps(held)));
+    }
+    return true;
+}
+#endif
 
 void ParticleSimulation::natural_phase_change(Particle& cell) {
     const NaturalMaterial& entry = natural_materials[cell.material];

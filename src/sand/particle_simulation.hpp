@@ -211,6 +211,13 @@ private:
     using NeighborSteps = std::array<int, 9>;
     template <bool Inside>
     void visit_natural(int x, int y, const NeighborSteps& steps);
+    // The inside of row y in a world without wide materials, its neighbours carried along the
+    // row in a SweepBlock.
+    void sweep_natural_block(int y, bool leftward, const NeighborSteps& steps);
+    // The visit of `cell`, at (x, y), as visit_natural<true> makes it, with the block around it.
+    // False when it has made a wide material, which the block has no code for.
+    bool visit_natural_block(Particle* cell, int x, int y, SweepBlock& block,
+                             const NeighborSteps& steps);
     // The cell becomes what its natural thresholds make of its temperature.
     void natural_phase_change(Particle& cell);
     // Exchanges two cells and marks both moved, as swap does; with from equal to to the particle

@@ -12,8 +12,10 @@
 namespace step {
 
 // Whether a particle of `mover` may enter the cell of `target`, as OpenNeighbors decides it.
+// Without Wide, for a world that holds no wide material, which need not be asked about.
+template <bool Wide = true>
 inline bool enters(const StepMaterial& mover, const Particle& target) {
-    return is_wide(target.material)
+    return Wide && is_wide(target.material)
                ? !target.moved && mover.density > step_materials[target.material].density
                : mover.open_states[cell_state(target.material, target.moved)] != 0;
 }
@@ -35,6 +37,7 @@ struct FlowEnd {
     int x;
     int y;
 };
+template <bool Wide = true>
 inline FlowEnd flow_end(const Particle* cells, int width, int rows, int x, int y, int direction,
                         const StepMaterial& mover, const NaturalMaterial& flow) {
     const auto at = [&](int cx, int cy) -> const Particle& {
@@ -42,12 +45,13 @@ inline FlowEnd flow_end(const Particle* cells, int width, int rows, int x, int y
     };
     for (int s = 1; s < flow.spreads; ++s) {
         const int fall_row = y + flow.falls;
-        if (flow.falls != 0 && fall_row >= 0 && fall_row < rows && enters(mover, at(x, fall_row))) {
+        if (flow.falls != 0 && fall_row >= 0 && fall_row < rows &&
+            enters<Wide>(mover, at(x, fall_row))) {
             y = fall_row;
             continue;
         }
         const int next = x + direction;
-        if (next < 0 || next >= width || !enters(mover, at(next, y))) {
+        if (next < 0 || next >= width || !enters<Wide>(mover, at(next, y))) {
             break;
         }
         x = next;

@@ -26,10 +26,14 @@ public:
           temp(temp) {}
     // What side k gives.
     void take_from(std::size_t k, const Particle& other) {
+        take_from(k, other.material, other.temp);
+    }
+    // What side k gives, holding `material` at `other_temp`.
+    void take_from(std::size_t k, MaterialID material, float other_temp) {
         // Air is the room, whatever its cell holds: the branch becomes a select.
-        const bool air = other.material == MaterialID::Air;
-        const float other_temp = air ? tunables.room_temperature : other.temp;
-        const float share = std::min(own, natural_materials[other.material].conducts);
+        const bool air = material == MaterialID::Air;
+        other_temp = air ? tunables.room_temperature : other_temp;
+        const float share = std::min(own, natural_materials[material].conducts);
         terms[k] = share * (other_temp - temp);
     }
     // Side k lies on the world's edge.

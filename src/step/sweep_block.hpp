@@ -5,6 +5,7 @@
 #include "step/moves.hpp"
 #include "tunables/tunables.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,24 @@ inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_
                   << (state_bits * static_cast<unsigned>(3 * row + 2));
         __m128& temps = block.temps[row];
         temps = _mm_shuffle_ps(temps, _mm_load_ss(&p.temp), _MM_SHUFFLE(0, 0, 2, 1));
+    }
+    block.states = states;
+}
+
+// Moves the block one cell to the left: `column` is the middle cell of the column that enters.
+inline void slide_block_left(SweepBlock& block, const Particle* column, std::ptrdiff_t width) {
+    // Each row's middle and right take what its left and middle held; the left is read.
+    constexpr std::uint64_t entering =
+        state_mask | state_mask << (state_bits * 3) | state_mask << (state_bits * 6);
+    constexpr std::uint64_t kept = (std::uint64_t{1} << (state_bits * block_moves)) - 1;
+    std::uint64_t states = (block.states << state_bits) & kept & ~entering;
+    for (int row = 0; row < 3; ++row) {
+        const Particle& p = column[(row - 1) * width];
+        states |= static_cast<std::uint64_t>(block_state<false>(p))
+                  << (state_bits * static_cast<unsigned>(3 * row));
+        __m128& temps = block.temps[row];
+        temps = _mm_move_ss(_mm_shuffle_ps(temps, temps, _MM_SHUFFLE(1, 1, 0, 0)),
+                            _mm_load_ss(&p.temp));
     }
     block.states = states;
 }
@@ -225,6 +244,41 @@ inline float exchanged_temperature(const SweepBlock& block) {
     sum = _mm_add_ss(sum, lane_1(shares[2]));
     sum = _mm_add_ss(sum, lane_2(shares[2]));
     return clamp_temperature(_mm_cvtss_f32(_mm_add_ss(own, sum)));
+}
+
+// Heat exchange under the natural rules over the block, exactly as NaturalHeat does it side by
+// side: each lane works out one side's term with single-float vector operations, which round as
+// float arithmetic does, and the terms are summed in NaturalHeat's pairs (the sides above and to
+// the left, then those to the right and below). Returns the visited particle's new temperature.
+// Worked out side by side in scalars, as NaturalHeat does, the visit was slower (churning 576 by
+// 288: 42.2 against 34.8 ns a particle).
+inline float natural_block_temperature(const SweepBlock& block, const NaturalMaterial& material) {
+    const __m128 temp = spread_lane<1>(block.temps[1]);
+    // Above, left, right, below.
+    const __m128 upper = _mm_shuffle_ps(block.temps[0], block.temps[1], _MM_SHUFFLE(0, 0, 1, 1));
+    const __m128 lower = _mm_shuffle_ps(block.temps[1], block.temps[2], _MM_SHUFFLE(1, 1, 2, 2));
+    const __m128 sides = _mm_shuffle_ps(upper, lower, _MM_SHUFFLE(2, 0, 2, 0));
+    const MaterialID up = material_of(state_at(block.states, 1));
+    const MaterialID left = material_of(state_at(block.states, 3));
+    const MaterialID right = material_of(state_at(block.states, 5));
+    const MaterialID down = material_of(state_at(block.states, 7));
+    const __m128 conducts =
+        _mm_setr_ps(natural_materials[up].conducts, natural_materials[left].conducts,
+                    natural_materials[right].conducts, natural_materials[down].conducts);
+    // Air is the room, whatever its cell holds.
+    const __m128 air = _mm_castsi128_ps(
+        _mm_cmpeq_epi32(_mm_setr_epi32(static_cast<int>(up), static_cast<int>(left),
+                                       static_cast<int>(right), static_cast<int>(down)),
+                        _mm_setzero_si128()));
+    const __m128 others = _mm_or_ps(_mm_and_ps(air, _mm_set1_ps(tunables.room_temperature)),
+                                    _mm_andnot_ps(air, sides));
+    // std::min(own, conducts): the side's share where it is less, else the particle's own.
+    const __m128 shares = _mm_min_ps(conducts, _mm_set1_ps(material.conducts));
+    const __m128 terms = _mm_mul_ps(shares, _mm_sub_ps(others, temp));
+    const __m128 pairs = _mm_add_ps(terms, _mm_shuffle_ps(terms, terms, _MM_SHUFFLE(2, 3, 0, 1)));
+    const float sum = _mm_cvtss_f32(_mm_add_ss(pairs, _mm_movehl_ps(pairs, pairs)));
+    return std::min(std::max(_mm_cvtss_f32(temp) + sum * material.per_heat, tunables.coldest),
+                    tunables.hottest);
 }
 
 // For each position, lanes of all ones at its place in its row.

@@ -42,6 +42,33 @@ public:
                                 int index) {
         sim.update_movement(particle, p, index);
     }
+    // A natural step as the program's takes it, with every cell's visit the one that reads each
+    // neighbour from the grid and checks its bounds.
+    static void natural_step_by_visits(ParticleSimulation& sim) {
+        ++sim.step_count;
+        for (Particle& particle : sim.particle_layers) {
+            particle.moved = false;
+            particle.pass_marks = 0;
+        }
+        sim.count_particles();
+        const int width = sim.size.x;
+        ParticleSimulation::NeighborSteps steps{};
+        for (std::size_t move = 0; move < steps.size(); ++move) {
+            steps[move] = (static_cast<int>(move) / 3 - 1) * width + static_cast<int>(move) % 3 - 1;
+        }
+        std::uint32_t sides = 0;
+        for (int y = sim.size.y - 1; y >= 0; --y) {
+            sim.update_specials(y);
+            if ((sim.size.y - 1 - y) % 32 == 0) {
+                sides = gen();
+            }
+            const bool leftward = (sides & 1u) != 0;
+            sides >>= 1;
+            for (int k = 0; k < width; ++k) {
+                sim.visit_natural<false>(leftward ? width - 1 - k : k, y, steps);
+            }
+        }
+    }
 };
 
 // Puts a particle of the given material and temperature at (x, y), with a plain colour, its first
