@@ -287,6 +287,35 @@ class ProgramTestCase(unittest.TestCase):
         self.xvfb.close()
 
 
+class FolderTestCase(unittest.TestCase):
+    """Every test gets a display and a folder of its own, with the font linked in, to run the
+    program from; a test starts the program itself (into `self.app`) when it wants a window."""
+
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.dir = self.work.name
+        os.symlink(os.path.join(ROOT, "fonts"), os.path.join(self.dir, "fonts"))
+        self.xvfb = Xvfb()
+        self.app = None
+
+    def tearDown(self):
+        if self.app:
+            self.app.close()
+        self.xvfb.close()
+        self.work.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def command_line(self, *args):
+        result = run_without_display(self.dir, *args, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+
 def cell_pixel(x, y, scale=1, origin=(0, 0), geometry=DEFAULT):
     px, py = geometry.inside(x, y)
     return origin[0] + scale * px, origin[1] + scale * py

@@ -5,14 +5,12 @@ writes."""
 
 import os
 import re
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (BINARY, ROOT, Siltbox, Xvfb, has_text, run_without_display,  # noqa: E402
+from harness import (BINARY, FolderTestCase, Siltbox, has_text, run_without_display,  # noqa: E402
                      wait_for)
 
 # Seconds between the two saves of a measurement, and how far the rate may stray.
@@ -40,25 +38,11 @@ def status_pixels(shot):
     return tuple(shot(x, y) for y in range(top, bottom) for x in range(left, right))
 
 
-class PaceTest(unittest.TestCase):
-    def setUp(self):
-        self.work = tempfile.TemporaryDirectory()
-        self.dir = self.work.name
-        os.symlink(os.path.join(ROOT, "fonts"), os.path.join(self.dir, "fonts"))
-        self.xvfb = Xvfb()
-        self.app = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.xvfb.close()
-        self.work.cleanup()
-
+class PaceTest(FolderTestCase):
     def make_scene(self, size, paints):
-        result = run_without_display(self.dir, "--steps", "0", "--seed", "5", "--size", size,
-                                     *paints, "--out", "world.silt")
-        self.assertEqual(result.returncode, 0, result.stderr)
-        return os.path.join(self.dir, "world.silt")
+        self.command_line("--steps", "0", "--seed", "5", "--size", size, *paints,
+                          "--out", "world.silt")
+        return self.path("world.silt")
 
     def written(self, scene):
         return os.stat(scene).st_mtime_ns

@@ -6,11 +6,10 @@ strip goes back to the newest step, whose file the recorded steps still give."""
 import os
 import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BINARY, ROOT, Siltbox, Xvfb, run_without_display, wait_for  # noqa: E402
+from harness import BINARY, FolderTestCase, Siltbox, wait_for  # noqa: E402
 
 # The timeline strip, in window pixels (the window opens at the picture's size): a row through
 # its middle and its filled part's colour.
@@ -22,31 +21,7 @@ STRIP_EDGE = 249
 FRAME = (200, 200, 200)
 
 
-class RewindTest(unittest.TestCase):
-    def setUp(self):
-        self.work = tempfile.TemporaryDirectory()
-        self.dir = self.work.name
-        os.symlink(os.path.join(ROOT, "fonts"), os.path.join(self.dir, "fonts"))
-        self.xvfb = Xvfb()
-        self.app = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.xvfb.close()
-        self.work.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
-
-    def command_line(self, *args):
-        result = run_without_display(self.dir, *args, timeout=60)
-        self.assertEqual(result.returncode, 0, result.stderr)
-
+class RewindTest(FolderTestCase):
     def strip(self):
         """How much of the strip's row is filled, or None while no strip shows: the strip is
         there when its frame's top edge runs across the picture, which no world draws."""

@@ -5,14 +5,13 @@ bad, and the title names the open scene."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (BINARY, PALETTE, ROOT, Geometry, Siltbox, Xvfb, block, cell_pixel,  # noqa: E402
-                     cells_where, has_text, is_red, is_rock, is_sand, is_water, palette_selected,
-                     run_without_display, wait_for)
+from harness import (BINARY, FolderTestCase, Geometry, PALETTE, Siltbox, block,  # noqa: E402
+                     cell_pixel, cells_where, has_text, is_red, is_rock, is_sand, is_water,
+                     palette_selected, wait_for)
 from scene_files import bad_scenes, put  # noqa: E402
 
 
@@ -20,31 +19,7 @@ def is_black(color):
     return color == (0, 0, 0)
 
 
-class SceneWindowTest(unittest.TestCase):
-    def setUp(self):
-        self.work = tempfile.TemporaryDirectory()
-        self.dir = self.work.name
-        os.symlink(os.path.join(ROOT, "fonts"), os.path.join(self.dir, "fonts"))
-        self.xvfb = Xvfb()
-        self.app = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.xvfb.close()
-        self.work.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
-
-    def command_line(self, *args):
-        result = run_without_display(self.dir, *args, timeout=60)
-        self.assertEqual(result.returncode, 0, result.stderr)
-
+class SceneWindowTest(FolderTestCase):
     def start(self, *args, title):
         self.app = Siltbox(BINARY, self.xvfb, self.dir, args, title)
         return self.app

@@ -6,13 +6,12 @@ chosen."""
 
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (BINARY, PALETTE, ROOT, Siltbox, Xvfb, block, cell_pixel,  # noqa: E402
+from harness import (BINARY, FolderTestCase, PALETTE, Siltbox, block, cell_pixel,  # noqa: E402
                      cells_where, has_text, is_red, is_rock, is_water, palette_selected,
-                     run_without_display, wait_for)
+                     wait_for)
 
 BLACK = (0, 0, 0)
 # The status line over the top of the picture.
@@ -25,27 +24,7 @@ def is_black(colour):
     return colour == BLACK
 
 
-class ToolsTest(unittest.TestCase):
-    def setUp(self):
-        self.work = tempfile.TemporaryDirectory()
-        self.dir = self.work.name
-        os.symlink(os.path.join(ROOT, "fonts"), os.path.join(self.dir, "fonts"))
-        self.xvfb = Xvfb()
-        self.app = None
-
-    def tearDown(self):
-        if self.app:
-            self.app.close()
-        self.xvfb.close()
-        self.work.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
-
+class ToolsTest(FolderTestCase):
     def shot(self):
         return self.app.screenshot()
 
@@ -132,11 +111,9 @@ class ToolsTest(unittest.TestCase):
         app.xdotool("key", "ctrl+s")
         wait_for("t.silt", lambda: os.path.exists(self.path("t.silt")))
 
-        made = run_without_display(self.dir, "--seed", "5", "--rect", "rock:10,8,30,20",
-                                   "--rect", "air:11,9,29,19", "--fill", "water:15,12",
-                                   "--line", "gunpowder:2,2,60,28,3", "--ignite", "2,2,3",
-                                   "--steps", "0", "--out", "c.silt")
-        self.assertEqual(made.returncode, 0, made.stderr)
+        self.command_line("--seed", "5", "--rect", "rock:10,8,30,20", "--rect", "air:11,9,29,19",
+                          "--fill", "water:15,12", "--line", "gunpowder:2,2,60,28,3",
+                          "--ignite", "2,2,3", "--steps", "0", "--out", "c.silt")
         self.assertEqual(self.read("t.silt"), self.read("c.silt"))
 
         # The lit fuse burns once the world steps; then each tool comes back off with one undo:
