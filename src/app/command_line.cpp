@@ -6,7 +6,6 @@
 
 #include <getopt.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -66,40 +65,6 @@ std::optional<unsigned long long> parse_number(const std::string& text, unsigned
     return value;
 }
 
-// "MATERIAL:COL,ROW,SIZE".
-std::optional<PaintStroke> parse_paint(const std::string& text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string::npos) {
-        return std::nullopt;
-    }
-    const std::optional<MaterialID> material = material_from_name(text.substr(0, colon));
-    if (!material) {
-        return std::nullopt;
-    }
-    std::array<unsigned long long, 3> numbers{};
-    const std::array<unsigned long long, 3> highs = {tunables.largest_columns - 1,
-                                                     tunables.largest_rows - 1, max_brush_size};
-    const std::array<unsigned long long, 3> lows = {0, 0, min_brush_size};
-    std::size_t start = colon + 1;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        const std::size_t comma = text.find(',', start);
-        const bool last = k + 1 == numbers.size();
-        if (last != (comma == std::string::npos)) {
-            return std::nullopt;
-        }
-        const std::string part = text.substr(start, last ? std::string::npos : comma - start);
-        const std::optional<unsigned long long> value = parse_number(part, lows[k], highs[k]);
-        if (!value) {
-            return std::nullopt;
-        }
-        numbers[k] = *value;
-        start = comma + 1;
-    }
-    return PaintStroke{*material,
-                       {static_cast<int>(numbers[0]), static_cast<int>(numbers[1])},
-                       static_cast<int>(numbers[2])};
-}
-
 // Comma-separated whole numbers from `text`'s position `start` to its end, each within its
 // bounds: as many as `lows` holds.
 std::optional<std::vector<int>> parse_numbers(const std::string& text, std::size_t start,
@@ -127,22 +92,34 @@ constexpr unsigned long long last_column = tunables.largest_columns - 1;
 constexpr unsigned long long last_row = tunables.largest_rows - 1;
 
 // The material before the colon, and the numbers after it.
-std::optional<PaintStroke> parse_material_numbers(const std::string& text,
-                                                  const std::vector<unsigned long long>& lows,
-                                                  const std::vector<unsigned long long>& highs) {
+struct MaterialNumbers {
+    MaterialID material;
+    std::vector<int> numbers;
+};
+std::optional<MaterialNumbers> parse_material_numbers(
+    const std::string& text, const std::vector<unsigned long long>& lows,
+    const std::vector<unsigned long long>& highs) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) {
         return std::nullopt;
     }
     const std::optional<MaterialID> material = material_from_name(text.substr(0, colon));
-    const std::optional<std::vector<int>> numbers = parse_numbers(text, colon + 1, lows, highs);
+    std::optional<std::vector<int>> numbers = parse_numbers(text, colon + 1, lows, highs);
     if (!material || !numbers) {
         return std::nullopt;
     }
-    PaintStroke stroke;
-    stroke.material = *material;
-    stroke.cell = {(*numbers)[0], (*numbers)[1]};
-    return stroke;
+    return MaterialNumbers{*material, std::move(*numbers)};
+}
+
+// "MATERIAL:COL,ROW,SIZE".
+std::optional<PaintStroke> parse_paint(const std::string& text) {
+    const std::optional<MaterialNumbers> parsed = parse_material_numbers(
+        text, {0, 0, min_brush_size}, {last_column, last_row, max_brush_size});
+    if (!parsed) {
+        return std::nullopt;
+    }
+    const std::vector<int>& numbers = parsed->numbers;
+    return PaintStroke{parsed->material, {numbers[0], numbers[1]}, numbers[2]};
 }
 
 // "MATERIAL:X0,Y0,X1,Y1,SIZE" or, for a rectangle, "MATERIAL:X0,Y0,X1,Y1".
@@ -154,25 +131,31 @@ std::optional<PaintStroke> parse_two_cells(const std::string& text, PaintStroke:
         lows.push_back(min_brush_size);
         highs.push_back(max_brush_size);
     }
-    std::optional<PaintStroke> stroke = parse_material_numbers(text, lows, highs);
-    if (!stroke) {
+    const std::optional<MaterialNumbers> parsed = parse_material_numbers(text, lows, highs);
+    if (!parsed) {
         return std::nullopt;
     }
-    const std::size_t colon = text.find(':');
-    const std::vector<int> numbers = *parse_numbers(text, colon + 1, lows, highs);
-    stroke->kind = kind;
-    stroke->to = {numbers[2], numbers[3]};
-    stroke->size = line ? numbers[4] : 1;
+    const std::vector<int>& numbers = parsed->numbers;
+    PaintStroke stroke;
+    stroke.kind = kind;
+    stroke.material = parsed->material;
+    stroke.cell = {numbers[0], numbers[1]};
+    stroke.to = {numbers[2], numbers[3]};
+    stroke.size = line ? numbers[4] : 1;
     return stroke;
 }
 
 // "MATERIAL:X,Y".
 std::optional<PaintStroke> parse_fill(const std::string& text) {
-    std::optional<PaintStroke> stroke =
+    const std::optional<MaterialNumbers> parsed =
         parse_material_numbers(text, {0, 0}, {last_column, last_row});
-    if (stroke) {
-        stroke->kind = PaintStroke::Kind::Fill;
+    if (!parsed) {
+        return std::nullopt;
     }
+    PaintStroke stroke;
+    stroke.kind = PaintStroke::Kind::Fill;
+    stroke.material = parsed->material;
+    stroke.cell = {parsed->numbers[0], parsed->numbers[1]};
     return stroke;
 }
 
