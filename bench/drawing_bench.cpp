@@ -12,6 +12,7 @@
 #include "present/presenter.hpp"
 #include "scenes.hpp"
 #include "session/bindings.hpp"
+#include "shared_picture.hpp"
 #include "status/status_line.hpp"
 #include "support/per_cell_drawing.hpp"
 #include "tunables/tunables.hpp"
@@ -56,19 +57,8 @@ ParticleSimulation full_grid(sf::Vector2i size) {
     return sim;
 }
 
-// The picture and the window are made once and never destroyed: were the last GL resource
-// released between runs, the X connection would close with it.
-sf::RenderTexture& shared_picture() {
-    static sf::RenderTexture* const picture = [] {
-        auto* texture = new sf::RenderTexture;
-        texture->create(640, 360);
-        texture->setActive(true);
-        new HeldGlContext;
-        return texture;
-    }();
-    return *picture;
-}
-
+// The window is made once and never destroyed: were the last GL resource released between runs,
+// the X connection would close with it.
 sf::RenderWindow& shared_window() {
     static sf::RenderWindow* const window = [] {
         auto* w = new sf::RenderWindow(sf::VideoMode(640, 360, 32), "Siltbox", sf::Style::Default);

@@ -68,12 +68,9 @@ void report_costs(benchmark::State& state, const ParticleSimulation& start, unsi
     }
 }
 
-// Scenes that change while they run: restart from the fresh scene before every batch of steps.
-template <ParticleSimulation (*make_scene)(sf::Vector2i)>
-void BM_Update(benchmark::State& state) {
-    scenes::register_catalogue();
-    const ParticleSimulation start =
-        make_scene(scenes::grid_size(static_cast<int>(state.range(0))));
+// Times batches of steps_per_restart steps, each from `start` afresh with gen seeded again; the
+// restart itself is not timed.
+void time_batches(benchmark::State& state, const ParticleSimulation& start) {
     ParticleSimulation sim = start;
     for (auto _ : state) {
         state.PauseTiming();
@@ -84,6 +81,15 @@ void BM_Update(benchmark::State& state) {
             sim.update();
         }
     }
+}
+
+// Scenes that change while they run: restart from the fresh scene before every batch of steps.
+template <ParticleSimulation (*make_scene)(sf::Vector2i)>
+void BM_Update(benchmark::State& state) {
+    scenes::register_catalogue();
+    const ParticleSimulation start =
+        make_scene(scenes::grid_size(static_cast<int>(state.range(0))));
+    time_batches(state, start);
     report_costs(state, start, seed, steps_per_restart);
 }
 
@@ -109,16 +115,7 @@ void BM_UpdateNatural(benchmark::State& state) {
     scenes::register_catalogue();
     ParticleSimulation start = make_scene(scenes::grid_size(static_cast<int>(state.range(0))));
     start.set_rules(Rules::Natural);
-    ParticleSimulation sim = start;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sim = start;
-        gen.seed(seed);
-        state.ResumeTiming();
-        for (int step = 0; step < steps_per_restart; ++step) {
-            sim.update();
-        }
-    }
+    time_batches(state, start);
     const sf::Vector2i size = ParticleSimulationProbe::size(start);
     using C = benchmark::Counter;
     state.counters["per_cell"] = C(static_cast<double>(size.x) * size.y * steps_per_restart,

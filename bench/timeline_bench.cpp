@@ -1,8 +1,8 @@
 // What the timeline costs: the forward step with and without recording, side by side, and the
 // frames of playing the largest world backwards.
-#include "gl/held_context.hpp"
 #include "picture/grid_picture.hpp"
 #include "scenes.hpp"
+#include "shared_picture.hpp"
 #include "timeline/timeline.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -80,19 +80,6 @@ BENCHMARK_TEMPLATE(BM_RecordingCost, scenes::every_material_painted)
     ->Arg(0)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
-
-// Made once and never destroyed: were the last GL resource released between runs, the X
-// connection would close with it.
-sf::RenderTexture& shared_picture() {
-    static sf::RenderTexture* const picture = [] {
-        auto* texture = new sf::RenderTexture;
-        texture->create(640, 360);
-        texture->setActive(true);
-        new HeldGlContext;
-        return texture;
-    }();
-    return *picture;
-}
 
 // Playing backwards as the window does: each frame asks for `back` steps further once the last
 // are shown, makes what it can of them within the frame's 25 ms, shows them, spends what is left
