@@ -12,6 +12,7 @@ screen where the keys belong to the open panel).
 The world is built by the command line (--paint and --steps with a fixed seed, saved with --out)
 and opened paused, so the pictures change only when the program does."""
 
+import contextlib
 import os
 import shutil
 import struct
@@ -98,6 +99,13 @@ RULES_STEPS = 45
 PAINT_NAME = {"molten glass": "molten-glass"}
 
 
+def run_scene(args, folder, what):
+    """Runs the program with `args` to make a scene file, or stops naming what could not be made."""
+    result = subprocess.run(args, cwd=folder, capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"{what} could not be made: {result.stderr.strip()}")
+
+
 def build_with_command_line(binary, folder, name="world.silt", scene_paints=SCENE, steps=STEPS,
                             size=None, rules=None):
     """The scene file made by --paint and --steps."""
@@ -109,21 +117,31 @@ def build_with_command_line(binary, folder, name="world.silt", scene_paints=SCEN
         args += ["--rules", rules]
     for material, col, row, size in scene_paints:
         args += ["--paint", f"{PAINT_NAME.get(material, material)}:{col},{row},{size}"]
-    result = subprocess.run(args, cwd=folder, capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit(f"the scene could not be made: {result.stderr.strip()}")
+    run_scene(args, folder, "the scene")
     return scene
 
 
 def build_with_tools(binary, folder, name="tools.silt"):
     """The contraption's scene, made by the tools' options and --steps."""
     scene = os.path.join(folder, name)
-    args = [binary, "--seed", str(SEED), "--size", TOOLS_SIZE, *TOOLS_EDITS,
-            "--steps", str(TOOLS_STEPS), "--out", scene]
-    result = subprocess.run(args, cwd=folder, capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit(f"the contraption could not be made: {result.stderr.strip()}")
+    run_scene([binary, "--seed", str(SEED), "--size", TOOLS_SIZE, *TOOLS_EDITS,
+               "--steps", str(TOOLS_STEPS), "--out", scene], folder, "the contraption")
     return scene
+
+
+@contextlib.contextmanager
+def opened(binary, xvfb, folder, scene):
+    """The window on `scene`, paused, the pointer off the grid (no brush frame and no cell text
+    in the pictures), once the status line that names the opened scene for three seconds is gone;
+    closed afterwards."""
+    app = Siltbox(binary, xvfb, folder, ["--paused", scene],
+                  f"Siltbox - {os.path.basename(scene)}")
+    try:
+        app.point_at(620, 340)
+        time.sleep(3.5)
+        yield app
+    finally:
+        app.close()
 
 
 def take_picture(app, folder, name):
@@ -177,13 +195,7 @@ def main():
     os.symlink(os.path.join(ROOT, "fonts"), os.path.join(folder, "fonts"))
     xvfb = Xvfb()
     try:
-        scene = build_with_command_line(binary, folder)
-        app = Siltbox(binary, xvfb, folder, ["--paused", scene], "Siltbox - world.silt")
-        try:
-            # Off the grid: no brush frame and no cell text in the pictures.
-            app.point_at(620, 340)
-            # The status line names the opened scene for three seconds.
-            time.sleep(3.5)
+        with opened(binary, xvfb, folder, build_with_command_line(binary, folder)) as app:
             take_picture(app, folder, PICTURES[0])
             app.xdotool("key", "t")
             time.sleep(0.3)
@@ -191,41 +203,22 @@ def main():
             app.xdotool("key", "t")
             time.sleep(0.3)
             take_panel_picture(app, PICTURES[2])
-        finally:
-            app.close()
         scene = build_with_command_line(binary, folder, "materials.silt", MATERIALS_SCENE,
                                         MATERIALS_STEPS, MATERIALS_SIZE)
-        app = Siltbox(binary, xvfb, folder, ["--paused", scene], "Siltbox - materials.silt")
-        try:
-            app.point_at(620, 340)
-            time.sleep(3.5)
+        with opened(binary, xvfb, folder, scene) as app:
             take_picture(app, folder, PICTURES[3])
             # Rewind: 60 steps on, then 40 of them back with D, the timeline strip showing.
             app.xdotool("key", "--delay", "20", *["f"] * 60)
             app.xdotool("key", "--delay", "20", *["d"] * 40)
             time.sleep(1.0)
             take_picture(app, folder, PICTURES[7])
-        finally:
-            app.close()
-        scene = build_with_tools(binary, folder)
-        app = Siltbox(binary, xvfb, folder, ["--paused", scene], "Siltbox - tools.silt")
-        try:
-            app.point_at(620, 340)
-            time.sleep(3.5)
+        with opened(binary, xvfb, folder, build_with_tools(binary, folder)) as app:
             take_picture(app, folder, PICTURES[4])
-        finally:
-            app.close()
         for rules, picture in (("classic", PICTURES[5]), ("natural", PICTURES[6])):
-            name = f"{rules}.silt"
-            scene = build_with_command_line(binary, folder, name, RULES_SCENE, RULES_STEPS,
-                                            rules=rules)
-            app = Siltbox(binary, xvfb, folder, ["--paused", scene], f"Siltbox - {name}")
-            try:
-                app.point_at(620, 340)
-                time.sleep(3.5)
+            scene = build_with_command_line(binary, folder, f"{rules}.silt", RULES_SCENE,
+                                            RULES_STEPS, rules=rules)
+            with opened(binary, xvfb, folder, scene) as app:
                 take_picture(app, folder, picture)
-            finally:
-                app.close()
     finally:
         xvfb.close()
         shutil.rmtree(folder)
