@@ -1,5 +1,6 @@
 #include "session/rewind.hpp"
 
+#include "input/held_keys.hpp"
 #include "session/session.hpp"
 #include "ui/timeline_strip.hpp"
 #include "viewport/viewport.hpp"
@@ -23,11 +24,6 @@ constexpr std::chrono::milliseconds frame_work{25};
 bool backspace_held(const Session& session) {
     return session.window.hasFocus() && !session.panel.is_open() &&
            sf::Keyboard::isKeyPressed(sf::Keyboard::BackSpace);
-}
-
-bool shift_held() {
-    return sf::Keyboard::isKeyPressed(sf::Keyboard::LShift) ||
-           sf::Keyboard::isKeyPressed(sf::Keyboard::RShift);
 }
 
 }  // namespace

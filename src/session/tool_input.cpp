@@ -1,20 +1,9 @@
 #include "session/tool_input.hpp"
 
+#include "input/held_keys.hpp"
 #include "session/session.hpp"
 
-#include <SFML/Window/Keyboard.hpp>
-
 namespace {
-
-bool ctrl_held() {
-    return sf::Keyboard::isKeyPressed(sf::Keyboard::LControl) ||
-           sf::Keyboard::isKeyPressed(sf::Keyboard::RControl);
-}
-
-bool shift_held() {
-    return sf::Keyboard::isKeyPressed(sf::Keyboard::LShift) ||
-           sf::Keyboard::isKeyPressed(sf::Keyboard::RShift);
-}
 
 // The plain run's square brush paints as it always has, cell for cell and draw for draw.
 bool classic_brush(const Session& session, const CellAction& action) {
