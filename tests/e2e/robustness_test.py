@@ -117,8 +117,9 @@ class RobustnessTest(ProgramTestCase):
         rng = random.Random(20240917)
         pool = list("0123456789abcdefghijklmnopqrstuvwxyz") + ["space"] * 6 + ["f"] * 6
         # B and R, which switch the brush's shape and replace, give way to C: the frame and the
-        # block checked below are the square brush's.
-        keys = [{"b": "c", "r": "c"}.get(key, key) for key in
+        # block checked below are the square brush's. So do N, whose switch of the rules is a
+        # step of undo (the Ctrl+Z below must find none), and D, which steps back in time.
+        keys = [{"b": "c", "r": "c", "n": "c", "d": "c"}.get(key, key) for key in
                 (rng.choice(pool) for _ in range(3999))]
         if keys.count("space") % 2:
             keys[-1] = "space"
