@@ -209,8 +209,13 @@ class PanelTest(unittest.TestCase):
         app.wait_frames(0.3)
         self.assertIsNone(app.proc.poll(), "Escape with the panel open must not quit")
         self.assertEqual(self.selected_line(), rock_line)
-        app.xdotool("key", "Escape")
-        self.assertEqual(app.wait_exit(), 0, app.error_output())
+        # Held until the program has gone, as the other tests quit: a tap released before its
+        # event is handled asks a live state that is already up, and quits nothing.
+        app.xdotool("keydown", "Escape")
+        try:
+            self.assertEqual(app.wait_exit(), 0, app.error_output())
+        finally:
+            app.xdotool("keyup", "Escape")
 
     def test_the_panel_stays_inside_the_picture_at_every_window_size(self):
         app = self.app
