@@ -30,7 +30,12 @@ using namespace step;
 sf::Font arial = load_startup_font();
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size)
+    : ParticleSimulation(size, builtin_catalogue()) {}
+
+ParticleSimulation::ParticleSimulation(sf::Vector2i size,
+                                       std::shared_ptr<const Catalogue> catalogue)
     : size(size),
+      catalogue(std::move(catalogue)),
       geometry(size),
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),
@@ -46,9 +51,11 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size)
 }
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells,
-                                       std::uint64_t step_count)
+                                       std::uint64_t step_count,
+                                       std::shared_ptr<const Catalogue> catalogue)
     : size(size),
       particle_layers(std::move(cells)),
+      catalogue(std::move(catalogue)),
       geometry(size),
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/catalogue.hpp"
 #include "geometry/cell_mask.hpp"
 #include "geometry/grid_geometry.hpp"
 #include "rules/rules.hpp"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,10 +33,16 @@ struct SweepBlock;
 class ParticleSimulation {
 public:
     explicit ParticleSimulation(sf::Vector2i size);
+    // A new world whose materials are those of `catalogue` rather than the built-in ones.
+    ParticleSimulation(sf::Vector2i size, std::shared_ptr<const Catalogue> catalogue);
     // A world restored as it was saved: `cells` holds size.x * size.y cells, row by row, and
     // `step_count` the steps it had run. The moved flags are cleared, as every step begins by
     // clearing them anyway.
-    ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells, std::uint64_t step_count);
+    ParticleSimulation(sf::Vector2i size, std::vector<Particle> cells, std::uint64_t step_count,
+                       std::shared_ptr<const Catalogue> catalogue = builtin_catalogue());
+    // What the world's materials are and do.
+    const Catalogue& get_catalogue() const { return *catalogue; }
+    const std::shared_ptr<const Catalogue>& get_catalogue_value() const { return catalogue; }
 
     // Advances the grid by one step under the world's rules.
     void update() {
@@ -114,6 +122,7 @@ private:
 
     sf::Vector2i size;
     std::vector<Particle> particle_layers;
+    std::shared_ptr<const Catalogue> catalogue;
     GridGeometry geometry;
     // The geometry's square and gap, 8 and 1 for the default world. Sixteen bits, as a world of one
     // or two cells is drawn 287 units wide.
