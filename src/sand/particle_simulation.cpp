@@ -464,6 +464,16 @@ void ParticleSimulation::natural_phase_change(Particle& cell) {
     cell.temp = temp;
 }
 
+void ParticleSimulation::update(Mt19937& engine) {
+    if (&engine == &gen) {
+        update();
+        return;
+    }
+    std::swap(gen, engine);
+    update();
+    std::swap(gen, engine);
+}
+
 void ParticleSimulation::set_rules(Rules new_rules) {
     rules = new_rules;
     if (rules != Rules::Classic) {

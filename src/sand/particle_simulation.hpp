@@ -52,6 +52,8 @@ public:
             update_classic();
         }
     }
+    // The same step, drawing its randomness from `engine` instead of gen.
+    void update(Mt19937& engine);
     // One step under the classic rules: bottom row first, each row left to right.
     void update_classic();
     // One step under the natural rules. It begins with no pass marks (see
