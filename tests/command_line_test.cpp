@@ -87,12 +87,12 @@ TEST(CommandLine, StepsWithPaintsInOrder) {
     EXPECT_EQ(command.mode, RunMode::Steps);
     EXPECT_EQ(command.steps, 200u);
     EXPECT_EQ(command.out, "a.silt");
-    ASSERT_EQ(command.paints.size(), 2u);
-    EXPECT_EQ(command.paints[0].material, MaterialID::Sand);
-    EXPECT_EQ(command.paints[0].cell, sf::Vector2i(32, 4));
-    EXPECT_EQ(command.paints[0].size, 9);
-    EXPECT_EQ(command.paints[1].material, MaterialID::MoltenGlass);
-    EXPECT_EQ(command.paints[1].size, 50);
+    ASSERT_EQ(command.edits.size(), 2u);
+    EXPECT_EQ(command.edits[0].material, MaterialID::Sand);
+    EXPECT_EQ(command.edits[0].from, sf::Vector2i(32, 4));
+    EXPECT_EQ(command.edits[0].brush.size, 9);
+    EXPECT_EQ(command.edits[1].material, MaterialID::MoltenGlass);
+    EXPECT_EQ(command.edits[1].brush.size, 50);
     // Writing back to the scene it read.
     EXPECT_EQ(parse({"--steps", "0", "b.silt"}).command.scene, "b.silt");
 }
