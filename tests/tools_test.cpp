@@ -354,6 +354,42 @@ TEST_F(ToolsTest, TheCommandLineEditsInOrder) {
     EXPECT_NE(sim.get_cells()[20 * 64 + 40].state, 0) << "the oil under the igniter burns";
 }
 
+// An edit is made the same whichever side names it: the command line's edit at a cell and the
+// window's dab with the pointer over that cell give the same cells, temperatures and colours,
+// for the classic square brush and every other brush, tool and replace alike.
+TEST_F(ToolsTest, TheWindowAndTheCommandLineMakeTheSameEdit) {
+    const BrushSettings square{BrushShape::Square, 7, false};
+    const BrushSettings round{BrushShape::Round, 9, true};
+    std::vector<Edit> edits = {
+        Edit::paint(M::Rock, false, {BrushShape::Square, 15, false}),
+        Edit::paint(M::Sand, false, square),
+        Edit::paint(M::Water, true, square),
+        Edit::paint(M::Wood, false, round),
+        Edit::paint(M::Oil, true, round),
+        Edit::heat(-40.0f, round),
+        Edit::ignite(square),
+        Edit::paint(M::Air, false, {BrushShape::Square, 3, false}),
+    };
+    for (std::size_t k = 0; k < edits.size(); ++k) {
+        edits[k] = edits[k].over(Edit::Cells::Brush, {20 + static_cast<int>(k), 12},
+                                 {20 + static_cast<int>(k), 12});
+    }
+    ParticleSimulation typed({64, 32});
+    apply_edits(typed, edits);
+    const Mt19937 after_typed = gen;
+
+    gen.seed(11);
+    ParticleSimulation clicked({64, 32});
+    History history;
+    BrushTool brush;
+    for (const Edit& edit : edits) {
+        brush.dab(clicked, history, over(edit.from.x, edit.from.y), edit);
+    }
+    EXPECT_TRUE(gen == after_typed);
+    expect_same_world(typed, clicked);
+    EXPECT_EQ(history.undo_steps(), edits.size()) << "each dab a step of its own";
+}
+
 // Malformed tool options are usage errors, each with its own reason.
 TEST_F(ToolsTest, TheCommandLineRefusesMalformedTools) {
     const std::vector<std::vector<const char*>> bad = {
