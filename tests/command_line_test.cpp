@@ -205,6 +205,7 @@ TEST(CommandLine, RefusalsNameTheOptionItself) {
         {{"--seed", "5", "-ab"}, "unknown option -a"},
         {{"-\n"}, "unknown option -\\n"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--=x"}, "unknown option --=x"},
         {{"--play=1"}, "option --play takes no value"},
         {{"--paused="}, "option --paused takes no value"},
         {{"--help=all"}, "option --help takes no value"},

@@ -189,7 +189,7 @@ std::string refusal(const std::string& word, int code) {
         }
         return "unknown option " + printable(std::string("-") + static_cast<char>(code));
     }
-    if (word.rfind("--", 0) == 0) {
+    if (word.rfind("--", 0) == 0 && word.size() > 2 && word[2] != '=') {
         const std::string prefix = word.substr(2, word.find('=') - 2);
         std::vector<std::string> candidates;
         for (const OptionRow& row : rows) {
@@ -211,17 +211,16 @@ std::string refusal(const std::string& word, int code) {
 
 // Takes one option and its value into `read`: the usage error it makes, or nothing. An option
 // that takes one value is given once; an edit, any number of times.
-std::string take(std::size_t row_index, const std::string& value, OptionsRead& read,
-                 std::vector<std::string>& first_values) {
+std::string take(std::size_t row_index, const std::string& value, OptionsRead& read) {
     const OptionRow& row = option_rows()[row_index];
     const std::string option = std::string("--") + row.name;
     if (row.argument != nullptr && !row.repeats && read.counts[row_index] > 0) {
-        return option + " is given twice ('" + printable(first_values[row_index]) + "', then '" +
-               printable(value) + "'): it takes one value";
+        return option + " is given twice ('" + printable(read.first_values[row_index]) +
+               "', then '" + printable(value) + "'): it takes one value";
     }
     ++read.counts[row_index];
     read.order.push_back(row_index);
-    first_values[row_index] = value;
+    read.first_values[row_index] = value;
     return row.read(OptionValue{option.c_str(), value}, read);
 }
 
@@ -371,7 +370,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
     OptionsRead read;
     read.counts.assign(option_rows().size(), 0);
-    std::vector<std::string> first_values(option_rows().size());
+    read.first_values.resize(option_rows().size());
     for (;;) {
         const int code = getopt_long(argc, arguments.data(), short_options().c_str(),
                                      long_options().data(), nullptr);
@@ -388,8 +387,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         if (code == '?') {
             return usage_error(refusal(word, optopt));
         }
-        const std::string error =
-            take(row_of_code(code), optarg != nullptr ? optarg : "", read, first_values);
+        const std::string error = take(row_of_code(code), optarg != nullptr ? optarg : "", read);
         if (!error.empty()) {
             return usage_error(error);
         }

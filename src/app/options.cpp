@@ -44,7 +44,7 @@ std::string read_play(const OptionValue&, OptionsRead& read) {
     return "";
 }
 
-// --help and --version: what they ask for is the row's mode.
+// --help, --version and the operand, read apart: what the first two ask for is their row's mode.
 std::string read_nothing(const OptionValue&, OptionsRead&) {
     return "";
 }
@@ -161,12 +161,7 @@ std::string read_replace(const OptionValue& value, OptionsRead& read) {
     return "";
 }
 
-// The operand: taken apart from getopt, after the options.
-std::string read_operand(const OptionValue&, OptionsRead&) {
-    return "";
-}
-
-constexpr std::uint8_t runs = InWindow | InSteps;
+constexpr std::uint8_t window_or_steps = InWindow | InSteps;
 
 }  // namespace
 
@@ -185,25 +180,25 @@ const std::vector<OptionRow>& option_rows() {
          "classic (as always) or natural (liquids level, heat\n"
          "leaves, steam rains) for a new world; with a SCENE, its\n"
          "rules change to these",
-         RunMode::Window, runs, false},
+         RunMode::Window, window_or_steps, false},
         {"rate", 0, "N", read_rate,
          "in the window, N steps a second ({rate_min} to {rate_max}) whatever the\n"
          "frame rate, or 0: one step a frame, as without --play",
          RunMode::Window, InWindow, false},
-        {nullptr, 0, "SCENE", read_operand,
+        {nullptr, 0, "SCENE", read_nothing,
          "a scene file (.silt) to open; if it does not exist yet, the\n"
          "world starts empty and Ctrl+S saves it there",
-         RunMode::Window, runs, false},
+         RunMode::Window, window_or_steps, false},
         {"seed", 0, "N", read_seed,
          "seed the random engine with N (0 to {seed_max}) so that a\n"
          "run can be repeated; with a SCENE, after loading it",
-         RunMode::Window, runs, false},
+         RunMode::Window, window_or_steps, false},
         {"paused", 0, nullptr, read_paused,
          "start paused",
          RunMode::Window, InWindow, false},
         {"size", 0, "COLSxROWS", read_size,
          "the size of a new world, 1 to {columns} columns by 1 to {rows} rows",
-         RunMode::Window, runs, false},
+         RunMode::Window, window_or_steps, false},
         {"steps", 0, "N", read_steps,
          "run without a window: load SCENE or start a new world,\n"
          "apply every --paint and tool below in the order given\n"

@@ -22,8 +22,9 @@ enum OptionUse : std::uint8_t {
 // What the options said so far, before they are weighed against each other and the operands.
 struct OptionsRead {
     CommandLine command;
-    // How each row's option was given: how often, and in order.
+    // How each row's option was given: how often, with what value first, and in order.
     std::vector<int> counts;
+    std::vector<std::string> first_values;
     std::vector<std::size_t> order;
     // What the later edits are made with: --brush and --replace.
     BrushShape brush = BrushShape::Square;
