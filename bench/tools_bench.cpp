@@ -1,5 +1,5 @@
 #include "scenes.hpp"
-#include "tools/cell_action.hpp"
+#include "tools/apply_edit.hpp"
 #include "tools/fill.hpp"
 #include "tools/shapes.hpp"
 
@@ -15,7 +15,7 @@ void BM_FillWholeWorld(benchmark::State& state) {
     ParticleSimulation world({576, 288});
     RegionFill fill;
     CellMask cells;
-    const CellAction sand = CellAction::paint(MaterialID::Sand, false);
+    const Edit sand = Edit::paint(MaterialID::Sand, false);
     for (auto _ : state) {
         mark_fill(fill, world, {300, 100}, sand, cells);
         apply_action(world, cells, sand);

@@ -87,12 +87,12 @@ TEST(CommandLine, StepsWithPaintsInOrder) {
     EXPECT_EQ(command.mode, RunMode::Steps);
     EXPECT_EQ(command.steps, 200u);
     EXPECT_EQ(command.out, "a.silt");
-    ASSERT_EQ(command.paints.size(), 2u);
-    EXPECT_EQ(command.paints[0].material, MaterialID::Sand);
-    EXPECT_EQ(command.paints[0].cell, sf::Vector2i(32, 4));
-    EXPECT_EQ(command.paints[0].size, 9);
-    EXPECT_EQ(command.paints[1].material, MaterialID::MoltenGlass);
-    EXPECT_EQ(command.paints[1].size, 50);
+    ASSERT_EQ(command.edits.size(), 2u);
+    EXPECT_EQ(command.edits[0].material, MaterialID::Sand);
+    EXPECT_EQ(command.edits[0].from, sf::Vector2i(32, 4));
+    EXPECT_EQ(command.edits[0].brush.size, 9);
+    EXPECT_EQ(command.edits[1].material, MaterialID::MoltenGlass);
+    EXPECT_EQ(command.edits[1].brush.size, 50);
     // Writing back to the scene it read.
     EXPECT_EQ(parse({"--steps", "0", "b.silt"}).command.scene, "b.silt");
 }
@@ -189,6 +189,128 @@ TEST(CommandLine, UsageErrors) {
     std::remove(existing.c_str());
     // A size for a scene that does not exist yet is a new world's size.
     EXPECT_EQ(parse({"--size", "4x4", existing}).usage_error, "");
+}
+
+// The parser names what it refuses as the user wrote it: the letter of a short option in a
+// cluster, a value given to an option that takes none, every option a prefix could be, and a
+// second value for an option that takes one.
+TEST(CommandLine, RefusalsNameTheOptionItself) {
+    const struct {
+        std::vector<std::string> words;
+        std::string error;
+    } cases[] = {
+        {{"-x"}, "unknown option -x"},
+        {{"-xy"}, "unknown option -x"},
+        {{"--play", "-vv"}, "unknown option -v"},
+        {{"--seed", "5", "-ab"}, "unknown option -a"},
+        {{"-\n"}, "unknown option -\\n"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--=x"}, "unknown option --=x"},
+        {{"--play=1"}, "option --play takes no value"},
+        {{"--paused="}, "option --paused takes no value"},
+        {{"--help=all"}, "option --help takes no value"},
+        {{"--re", "x"}, "option --re is ambiguous: --rect or --replace"},
+        {{"--r=x"}, "option --r is ambiguous: --rate, --rect, --replace or --rules"},
+        {{"--p"}, "option --p is ambiguous: --paint, --paused or --play"},
+        {{"--seed"}, "option --seed needs a value"},
+        {{"--rules", "natural", "--rules", "classic"},
+         "--rules is given twice ('natural', then 'classic'): it takes one value"},
+        {{"--steps", "1", "--out", "a", "--out", "b"},
+         "--out is given twice ('a', then 'b'): it takes one value"},
+        {{"--seed=1", "--seed=1"}, "--seed is given twice ('1', then '1'): it takes one value"},
+        {{"--info", "a", "--info", "b"},
+         "--info is given twice ('a', then 'b'): it takes one value"},
+        {{"--steps", "1", "--steps", "2", "--out", "a"},
+         "--steps is given twice ('1', then '2'): it takes one value"},
+        {{"--size", "4x4", "--size", "\033x"},
+         "--size is given twice ('4x4', then '\\033x'): it takes one value"},
+        {{"--steps", "1", "--out", "a", "--heat", "0.1234:1,1,1"},
+         "--heat wants DEGREES:X,Y,SIZE with degrees from -5273 to 5273 in at most 3 decimals, a "
+         "cell within 576 by 288 and a size from 1 to 50, not '0.1234:1,1,1'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse(c.words).usage_error, c.error) << testing::PrintToString(c.words);
+    }
+}
+
+// What may be given again: the edits, --brush and --replace among them, each in its turn; and
+// the options without a value, which say the same thing twice. A prefix of one option alone is
+// that option, and degrees in at most three decimals are degrees, with zeros in front or not.
+TEST(CommandLine, WhatMayBeRepeatedOrAbridged) {
+    const std::vector<std::vector<std::string>> good = {
+        {"--steps", "1", "--out", "a", "--paint", "sand:1,1,1", "--paint", "sand:2,2,2"},
+        {"--steps", "1", "--out", "a", "--brush", "round", "--brush", "square", "--replace", "on",
+         "--replace", "off", "--heat", "1:1,1,1", "--heat", "-1:1,1,1"},
+        {"--paused", "--paused", "--play", "--play"},
+        {"--help", "--help"},
+        {"--pla", "--see", "7", "--ra=5"},
+        {"--steps", "1", "--out", "a", "--heat", "-5273.000:1,1,1", "--heat", "00012.5:0,0,1"},
+    };
+    for (const std::vector<std::string>& words : good) {
+        EXPECT_EQ(parse(words).usage_error, "") << testing::PrintToString(words);
+    }
+    const CommandLine abridged = parse({"--pla", "--see", "7", "--ra=5"}).command;
+    EXPECT_TRUE(abridged.play);
+    EXPECT_EQ(abridged.seed, 7u);
+    EXPECT_EQ(abridged.rate, 5);
+    const CommandLine heats =
+        parse({"--steps", "1", "--out", "a", "--heat", "00012.5:0,0,1", "--heat", "-0.125:0,0,1"})
+            .command;
+    ASSERT_EQ(heats.edits.size(), 2u);
+    EXPECT_EQ(heats.edits[0].degrees, 12.5f);
+    EXPECT_EQ(heats.edits[1].degrees, -0.125f);
+}
+
+// Where each option may go: the window's options are refused with --steps, the edits and --out
+// without it, and anything beside --info.
+TEST(CommandLine, EachOptionWhereItApplies) {
+    const struct {
+        std::vector<std::string> words;
+        std::string error;
+    } cases[] = {
+        {{"--steps", "1", "--out", "a", "--paused"}, "--paused is for the window, not for --steps"},
+        {{"--steps", "1", "--out", "a", "--play"}, "--play is for the window, not for --steps"},
+        {{"--brush", "round"}, "--brush works only with --steps"},
+        {{"--replace", "on", "--paint", "sand:1,1,1"}, "--replace works only with --steps"},
+        {{"--ignite", "1,1,1"}, "--ignite works only with --steps"},
+        {{"--out", "a"}, "--out works only with --steps"},
+        {{"--info", "a", "--size", "4x4"}, "--info takes a scene and nothing else"},
+        {{"--info", "a", "--steps", "1"}, "--info takes a scene and nothing else"},
+        {{"--info", "a", "--paint", "sand:1,1,1"}, "--info takes a scene and nothing else"},
+        {{"--info", "a", "b"}, "--info takes a scene and nothing else"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse(c.words).usage_error, c.error) << testing::PrintToString(c.words);
+    }
+}
+
+// The help and the synopsis come from the same rows as the parser: every option the help lists
+// is one the parser takes, the synopsis names each one a run takes, and every limit is filled
+// in within the help's 80 columns.
+TEST(CommandLine, TheHelpAndTheSynopsisNameEveryOption) {
+    const std::string help = help_text();
+    const std::string text = synopsis();
+    ASSERT_EQ(help.rfind(text + "\n", 0), 0u);
+    const std::string options = help.substr(help.find("\nOptions:\n"));
+    std::size_t listed = 0;
+    for (std::size_t at = 0; (at = options.find("\n  --", at)) != std::string::npos; ++at) {
+        const std::size_t end = options.find_first_of(" \n", at + 3);
+        const std::string option = options.substr(at + 3, end - at - 3);
+        ++listed;
+        EXPECT_NE(text.find(option), std::string::npos) << option << " is not in the synopsis";
+        const ParsedCommandLine parsed = parse({option, "x"});
+        EXPECT_EQ(parsed.usage_error.find("unknown option"), std::string::npos) << option;
+    }
+    EXPECT_GE(listed, 19u);
+    EXPECT_EQ(help.find('{'), std::string::npos);
+    std::size_t start = help.find("\n\n");
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    }
+    EXPECT_NE(help.find("print the scene's size, its step count, its rules"), std::string::npos);
+    // The one just misused is in the synopsis that follows its usage error.
+    EXPECT_NE(text.find("[--heat DEGREES:X,Y,SIZE]..."), std::string::npos);
+    EXPECT_NE(text.find("[--out FILE] [SCENE]\n"), std::string::npos);
 }
 
 }  // namespace

@@ -225,14 +225,17 @@ TEST_F(ReferenceStep, APaintedSeededRunIsTheReferenceWorld) {
     ParticleSimulation sim = starting_world(command, std::nullopt);
     ReferenceWorld reference(sim);
     const Mt19937 seeded = gen;
-    const PaintStroke strokes[] = {
-        {M::Sand, {10, 5}, 7}, {M::Water, {40, 8}, 9}, {M::Rock, {30, 25}, 12}};
-    for (const PaintStroke& stroke : strokes) {
+    const struct {
+        M material;
+        sf::Vector2i cell;
+        int size;
+    } strokes[] = {{M::Sand, {10, 5}, 7}, {M::Water, {40, 8}, 9}, {M::Rock, {30, 25}, 12}};
+    for (const auto& stroke : strokes) {
         sim.brush_at_cell(stroke.size, stroke.cell, stroke.material);
     }
     const Mt19937 painted = gen;
     gen = seeded;
-    for (const PaintStroke& stroke : strokes) {
+    for (const auto& stroke : strokes) {
         reference.brush(stroke.size, stroke.cell, stroke.material);
     }
     ASSERT_TRUE(gen == painted);

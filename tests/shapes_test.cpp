@@ -229,16 +229,16 @@ TEST_F(FillTest, WithoutReplaceOnlyAirIsFilled) {
     const ParticleSimulation sim = world_of({"ww.", "w#.", "..."});
     RegionFill fill;
     CellMask mask;
-    mark_fill(fill, sim, {0, 0}, CellAction::paint(M::Sand, false), mask);
+    mark_fill(fill, sim, {0, 0}, Edit::paint(M::Sand, false), mask);
     EXPECT_TRUE(mask.empty());
-    mark_fill(fill, sim, {0, 0}, CellAction::paint(M::Sand, true), mask);
+    mark_fill(fill, sim, {0, 0}, Edit::paint(M::Sand, true), mask);
     EXPECT_EQ(mask.count(), 3u);
-    mark_fill(fill, sim, {2, 2}, CellAction::paint(M::Sand, false), mask);
+    mark_fill(fill, sim, {2, 2}, Edit::paint(M::Sand, false), mask);
     EXPECT_EQ(mask.count(), 5u);
     // The eraser empties any region; heat warms any.
-    mark_fill(fill, sim, {1, 1}, CellAction::paint(M::Air, false), mask);
+    mark_fill(fill, sim, {1, 1}, Edit::paint(M::Air, false), mask);
     EXPECT_EQ(mask.count(), 1u);
-    mark_fill(fill, sim, {0, 1}, CellAction::heat(10.0f), mask);
+    mark_fill(fill, sim, {0, 1}, Edit::heat(10.0f), mask);
     EXPECT_EQ(mask.count(), 3u);
 }
 

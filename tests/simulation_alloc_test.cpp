@@ -130,7 +130,7 @@ TEST_F(Allocation, ToolsAllocateNothingAfterTheFirstUse) {
     History history;
     RegionFill fill;
     CellMask cells;
-    const CellAction water = CellAction::paint(M::Water, false);
+    const Edit water = Edit::paint(M::Water, false);
     mark_fill(fill, sim, {10, 10}, water, cells);
     apply_action(sim, cells, water);
     sim.clear();
@@ -143,16 +143,15 @@ TEST_F(Allocation, ToolsAllocateNothingAfterTheFirstUse) {
 
     BrushTool brush;
     const BrushSettings round{BrushShape::Round, 50, true};
-    brush.drag_shaped(sim, history, round, {10, 10}, CellAction::heat(10.0f));
+    brush.drag(sim, history, {10, 10}, Edit::heat(10.0f, round));
     before = allocations;
     for (int k = 0; k < 20; ++k) {
-        brush.drag_shaped(sim, history, round, {(k * 97) % 600, (k * 41) % 280},
-                          CellAction::heat(10.0f));
+        brush.drag(sim, history, {(k * 97) % 600, (k * 41) % 280}, Edit::heat(10.0f, round));
     }
     EXPECT_EQ(allocations, before) << "the frames of a stroke";
 
     ShapeTool shape;
-    shape.press(sim, ShapeTool::Kind::Line, {5, 5}, round);
+    shape.press(sim, Edit::Cells::Line, {5, 5}, round);
     before = allocations;
     for (int k = 0; k < 20; ++k) {
         shape.move(sim, {(k * 97) % 600, (k * 41) % 280}, round);

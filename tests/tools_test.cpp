@@ -4,8 +4,8 @@
 #include "sand/particle_simulation.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"
+#include "tools/apply_edit.hpp"
 #include "tools/brush_tool.hpp"
-#include "tools/cell_action.hpp"
 #include "tools/fill.hpp"
 #include "tools/shape_tool.hpp"
 #include "tools/shapes.hpp"
@@ -180,8 +180,8 @@ TEST_F(ToolsTest, AFastDragLeavesNoGapWhileStampingKeepsTheDots) {
         History history;
         BrushTool brush;
         const BrushSettings settings{BrushShape::Square, 1, continuous};
-        brush.drag_shaped(sim, history, settings, over(2, 3), CellAction::paint(M::Rock, false));
-        brush.drag_shaped(sim, history, settings, over(60, 20), CellAction::paint(M::Rock, false));
+        brush.drag(sim, history, over(2, 3), Edit::paint(M::Rock, false, settings));
+        brush.drag(sim, history, over(60, 20), Edit::paint(M::Rock, false, settings));
         CellMask line;
         line.reset(sim.get_size());
         mark_line(line, BrushShape::Square, 1, {2, 3}, {60, 20});
@@ -203,8 +203,7 @@ TEST_F(ToolsTest, AFastDragLeavesNoGapWhileStampingKeepsTheDots) {
     BrushTool b;
     const Mt19937 start = gen;
     for (const sf::Vector2i at : {over(5, 5), over(30, 10), over(31, 11)}) {
-        a.drag_shaped(stamped, history, {BrushShape::Square, 5, false}, at,
-                      CellAction::paint(M::Sand, false));
+        a.drag(stamped, history, at, Edit::paint(M::Sand, false, {BrushShape::Square, 5, false}));
     }
     const Mt19937 after = gen;
     gen = start;
@@ -225,41 +224,41 @@ TEST_F(ToolsTest, EachToolIsOneUndoStep) {
     BrushTool brush;
     const BrushSettings round{BrushShape::Round, 5, true};
     for (int x = 5; x < 40; x += 7) {
-        brush.drag_shaped(sim, history, round, over(x, 10), CellAction::paint(M::Rock, false));
+        brush.drag(sim, history, over(x, 10), Edit::paint(M::Rock, false, round));
     }
     brush.release();
     EXPECT_EQ(history.undo_steps(), 1u);
     for (int x = 5; x < 40; x += 7) {
-        brush.drag_shaped(sim, history, round, over(x, 10), CellAction::heat(10.0f));
+        brush.drag(sim, history, over(x, 10), Edit::heat(10.0f, round));
     }
     brush.release();
     EXPECT_EQ(history.undo_steps(), 2u);
 
     ShapeTool shape;
-    shape.press(sim, ShapeTool::Kind::Line, over(2, 20), round);
+    shape.press(sim, Edit::Cells::Line, over(2, 20), round);
     shape.move(sim, over(20, 25), round);
     shape.move(sim, over(50, 28), round);
     EXPECT_TRUE(shape.active());
     EXPECT_TRUE(shape.preview().has({50, 28}));
     EXPECT_EQ(history.undo_steps(), 2u) << "a preview changes nothing";
-    EXPECT_TRUE(shape.finish(sim, history, CellAction::paint(M::Wood, false)));
+    EXPECT_TRUE(shape.finish(sim, history, Edit::paint(M::Wood, false)));
     EXPECT_FALSE(shape.active());
     EXPECT_EQ(history.undo_steps(), 3u);
 
-    shape.press(sim, ShapeTool::Kind::Rectangle, over(50, 2), round);
+    shape.press(sim, Edit::Cells::Rectangle, over(50, 2), round);
     shape.move(sim, over(60, 8), round);
-    EXPECT_TRUE(shape.finish(sim, history, CellAction::paint(M::Glass, false)));
+    EXPECT_TRUE(shape.finish(sim, history, Edit::paint(M::Glass, false)));
     EXPECT_EQ(history.undo_steps(), 4u);
     // The same rectangle again, into cells already full: nothing changes, no step.
-    shape.press(sim, ShapeTool::Kind::Rectangle, over(50, 2), round);
+    shape.press(sim, Edit::Cells::Rectangle, over(50, 2), round);
     shape.move(sim, over(60, 8), round);
-    EXPECT_FALSE(shape.finish(sim, history, CellAction::paint(M::Glass, false)));
+    EXPECT_FALSE(shape.finish(sim, history, Edit::paint(M::Glass, false)));
     EXPECT_EQ(history.undo_steps(), 4u);
 
     RegionFill fill;
     CellMask region;
-    mark_fill(fill, sim, {0, 0}, CellAction::paint(M::Water, false), region);
-    EXPECT_TRUE(apply_as_step(sim, history, region, CellAction::paint(M::Water, false)));
+    mark_fill(fill, sim, {0, 0}, Edit::paint(M::Water, false), region);
+    EXPECT_TRUE(apply_as_step(sim, history, region, Edit::paint(M::Water, false)));
     EXPECT_EQ(history.undo_steps(), 5u);
 
     history.record(sim, gen.get_state());
@@ -299,13 +298,17 @@ TEST_F(ToolsTest, TheCommandLineEditsInOrder) {
                           "--ignite",       "40,20,9"};
     const ParsedCommandLine parsed = parse_command_line(static_cast<int>(std::size(argv)), argv);
     ASSERT_EQ(parsed.usage_error, "");
-    const std::vector<PaintStroke>& edits = parsed.command.paints;
-    ASSERT_EQ(edits.size(), 9u);
-    EXPECT_EQ(edits[0].kind, PaintStroke::Kind::Rect);
+    const std::vector<Edit>& edits = parsed.command.edits;
+    ASSERT_EQ(edits.size(), 7u);
+    EXPECT_EQ(edits[0].cells, Edit::Cells::Rectangle);
     EXPECT_EQ(edits[0].to, sf::Vector2i(20, 12));
-    EXPECT_EQ(edits[4].kind, PaintStroke::Kind::Line);
-    EXPECT_EQ(edits[4].size, 3);
-    EXPECT_EQ(edits[7].degrees, -40.0f);
+    EXPECT_EQ(edits[2].brush.shape, BrushShape::Square);
+    EXPECT_EQ(edits[3].cells, Edit::Cells::Line);
+    EXPECT_EQ(edits[3].brush.size, 3);
+    EXPECT_EQ(edits[3].brush.shape, BrushShape::Round);
+    EXPECT_FALSE(edits[3].replace);
+    EXPECT_TRUE(edits[4].replace);
+    EXPECT_EQ(edits[5].degrees, -40.0f);
 
     ParticleSimulation sim({64, 32});
     apply_edits(sim, edits);
@@ -324,7 +327,7 @@ TEST_F(ToolsTest, TheCommandLineEditsInOrder) {
     mark_rectangle(cells, {3, 3}, {19, 11});
     paint(M::Air, false);
     RegionFill fill;
-    mark_fill(fill, expected, {10, 5}, CellAction::paint(M::Water, false), cells);
+    mark_fill(fill, expected, {10, 5}, Edit::paint(M::Water, false), cells);
     EXPECT_EQ(cells.count(), 17u * 9u);
     paint(M::Water, false);
     cells.reset(expected.get_size());
@@ -349,6 +352,42 @@ TEST_F(ToolsTest, TheCommandLineEditsInOrder) {
     EXPECT_EQ(sim.get_cells()[20 * 64 + 30].material, M::Sand);
     EXPECT_EQ(sim.get_cells()[1 * 64 + 1].material, M::Oil);
     EXPECT_NE(sim.get_cells()[20 * 64 + 40].state, 0) << "the oil under the igniter burns";
+}
+
+// An edit is made the same whichever side names it: the command line's edit at a cell and the
+// window's dab with the pointer over that cell give the same cells, temperatures and colours,
+// for the classic square brush and every other brush, tool and replace alike.
+TEST_F(ToolsTest, TheWindowAndTheCommandLineMakeTheSameEdit) {
+    const BrushSettings square{BrushShape::Square, 7, false};
+    const BrushSettings round{BrushShape::Round, 9, true};
+    std::vector<Edit> edits = {
+        Edit::paint(M::Rock, false, {BrushShape::Square, 15, false}),
+        Edit::paint(M::Sand, false, square),
+        Edit::paint(M::Water, true, square),
+        Edit::paint(M::Wood, false, round),
+        Edit::paint(M::Oil, true, round),
+        Edit::heat(-40.0f, round),
+        Edit::ignite(square),
+        Edit::paint(M::Air, false, {BrushShape::Square, 3, false}),
+    };
+    for (std::size_t k = 0; k < edits.size(); ++k) {
+        edits[k] = edits[k].over(Edit::Cells::Brush, {20 + static_cast<int>(k), 12},
+                                 {20 + static_cast<int>(k), 12});
+    }
+    ParticleSimulation typed({64, 32});
+    apply_edits(typed, edits);
+    const Mt19937 after_typed = gen;
+
+    gen.seed(11);
+    ParticleSimulation clicked({64, 32});
+    History history;
+    BrushTool brush;
+    for (const Edit& edit : edits) {
+        brush.dab(clicked, history, over(edit.from.x, edit.from.y), edit);
+    }
+    EXPECT_TRUE(gen == after_typed);
+    expect_same_world(typed, clicked);
+    EXPECT_EQ(history.undo_steps(), edits.size()) << "each dab a step of its own";
 }
 
 // Malformed tool options are usage errors, each with its own reason.

@@ -3,7 +3,7 @@
 #include "pace/pace.hpp"
 #include "rules/rules.hpp"
 #include "sand/particles.hpp"
-#include "tools/shapes.hpp"
+#include "tools/edit.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -14,36 +14,8 @@
 
 // What the program was asked to do on its command line.
 
-// One of the edits --steps makes, in the order given: by default a brush stroke, what the brush
-// does with `size` while the pointer is on cell `cell`; or one of the tools.
-struct PaintStroke {
-    enum class Kind : std::uint8_t {
-        Paint,    // --paint MATERIAL:COL,ROW,SIZE
-        Line,     // --line MATERIAL:X0,Y0,X1,Y1,SIZE: from `cell` to `to`
-        Rect,     // --rect MATERIAL:X0,Y0,X1,Y1: corners `cell` and `to`
-        Fill,     // --fill MATERIAL:X,Y
-        Heat,     // --heat DEGREES:X,Y,SIZE
-        Ignite,   // --ignite X,Y,SIZE
-        Brush,    // --brush round|square: the shape of the later brushes
-        Replace,  // --replace on|off: whether the later tools paint over what is there
-    };
-    PaintStroke() = default;
-    // A --paint.
-    PaintStroke(MaterialID material, sf::Vector2i cell, int size)
-        : material(material), cell(cell), size(size) {}
-
-    MaterialID material = MaterialID::Air;
-    sf::Vector2i cell;
-    int size = 1;
-    Kind kind = Kind::Paint;
-    sf::Vector2i to;
-    float degrees = 0.0f;
-    BrushShape shape = BrushShape::Square;
-    bool replace = false;
-};
-
-// "--paint", "--line", ...: the option an edit came from.
-const char* edit_option(PaintStroke::Kind kind);
+// "--paint", "--line", ...: the option an edit comes from.
+const char* edit_option(const Edit& edit);
 
 enum class RunMode {
     Window,   // the interactive window (no arguments at all is this)
@@ -58,8 +30,8 @@ struct CommandLine {
     std::optional<std::uint32_t> seed;
     bool paused = false;
     std::uint32_t steps = 0;
-    // Every --paint and tool option, in order.
-    std::vector<PaintStroke> paints;
+    // Every --paint and tool option, in order, each with the --brush and --replace before it.
+    std::vector<Edit> edits;
     std::optional<std::string> out;
     std::optional<sf::Vector2i> size;
     std::optional<std::string> scene;
@@ -81,8 +53,8 @@ struct ParsedCommandLine {
 // --size exists (a scene has its own size).
 ParsedCommandLine parse_command_line(int argc, const char* const* argv);
 
-// The synopsis that follows a usage error.
-const char* synopsis();
+// The synopsis that follows a usage error: a line for each kind of run, with every option it takes.
+std::string synopsis();
 // What --help prints: the synopsis, what the program is, every option and the exit statuses.
 // The manual page is made from it.
 std::string help_text();

@@ -7,10 +7,7 @@
 #include "persistence/scene_format.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
-#include "tools/cell_action.hpp"
-#include "tools/fill.hpp"
-#include "tools/shape_tool.hpp"
-#include "tools/shapes.hpp"
+#include "tools/apply_edit.hpp"
 
 #include <array>
 #include <cstdlib>
@@ -27,68 +24,19 @@ int refuse_scene(const std::string& path, const std::string& reason) {
 }
 
 // The cells an edit names, which must lie in the world.
-std::vector<sf::Vector2i> edit_cells(const PaintStroke& stroke) {
-    switch (stroke.kind) {
-        case PaintStroke::Kind::Line:
-        case PaintStroke::Kind::Rect:
-            return {stroke.cell, stroke.to};
-        case PaintStroke::Kind::Brush:
-        case PaintStroke::Kind::Replace:
-            return {};
-        default:
-            return {stroke.cell};
+std::vector<sf::Vector2i> edit_cells(const Edit& edit) {
+    if (edit.cells == Edit::Cells::Line || edit.cells == Edit::Cells::Rectangle) {
+        return {edit.from, edit.to};
     }
+    return {edit.from};
 }
 
 }  // namespace
 
-void apply_edits(ParticleSimulation& sim, const std::vector<PaintStroke>& edits) {
-    BrushSettings brush;
-    bool replace = false;
-    CellMask cells;
-    RegionFill fill;
-    for (const PaintStroke& edit : edits) {
-        brush.size = edit.size;
-        cells.reset(sim.get_size());
-        switch (edit.kind) {
-            case PaintStroke::Kind::Brush:
-                brush.shape = edit.shape;
-                break;
-            case PaintStroke::Kind::Replace:
-                replace = edit.replace;
-                break;
-            case PaintStroke::Kind::Paint:
-                // The square brush into empty cells, exactly as --paint has always painted.
-                if (brush.shape == BrushShape::Square && !replace) {
-                    sim.brush_at_cell(edit.size, edit.cell, edit.material);
-                    break;
-                }
-                mark_brush(cells, brush.shape, edit.size, edit.cell);
-                apply_action(sim, cells, CellAction::paint(edit.material, replace));
-                break;
-            case PaintStroke::Kind::Line:
-            case PaintStroke::Kind::Rect:
-                mark_shape(cells,
-                           edit.kind == PaintStroke::Kind::Line ? ShapeTool::Kind::Line
-                                                                : ShapeTool::Kind::Rectangle,
-                           brush, edit.cell, edit.to);
-                apply_action(sim, cells, CellAction::paint(edit.material, replace));
-                break;
-            case PaintStroke::Kind::Fill: {
-                const CellAction action = CellAction::paint(edit.material, replace);
-                mark_fill(fill, sim, edit.cell, action, cells);
-                apply_action(sim, cells, action);
-                break;
-            }
-            case PaintStroke::Kind::Heat:
-                mark_brush(cells, brush.shape, edit.size, edit.cell);
-                apply_action(sim, cells, CellAction::heat(edit.degrees));
-                break;
-            case PaintStroke::Kind::Ignite:
-                mark_brush(cells, brush.shape, edit.size, edit.cell);
-                apply_action(sim, cells, CellAction::ignite());
-                break;
-        }
+void apply_edits(ParticleSimulation& sim, const std::vector<Edit>& edits) {
+    EditCells cells;
+    for (const Edit& edit : edits) {
+        make_edit(sim, edit, cells);
     }
 }
 
@@ -102,12 +50,12 @@ int run_steps(const CommandLine& command) {
     }
     ParticleSimulation sim = starting_world(command, std::move(start.world));
 
-    // Every stroke is checked before the first is made: a usage error changes nothing.
+    // Every edit is checked before the first is made: a usage error changes nothing.
     const sf::Vector2i size = sim.get_size();
-    for (const PaintStroke& stroke : command.paints) {
-        for (const sf::Vector2i cell : edit_cells(stroke)) {
+    for (const Edit& edit : command.edits) {
+        for (const sf::Vector2i cell : edit_cells(edit)) {
             if (cell.x >= size.x || cell.y >= size.y) {
-                std::cerr << "siltbox: " << edit_option(stroke.kind) << " at cell " << cell.x << ","
+                std::cerr << "siltbox: " << edit_option(edit) << " at cell " << cell.x << ","
                           << cell.y << " lies outside the world of " << size.x << " by " << size.y
                           << " cells\n"
                           << synopsis();
@@ -115,7 +63,7 @@ int run_steps(const CommandLine& command) {
             }
         }
     }
-    apply_edits(sim, command.paints);
+    apply_edits(sim, command.edits);
     for (std::uint32_t step = 0; step < command.steps; ++step) {
         sim.update();
     }

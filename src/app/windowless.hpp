@@ -7,14 +7,13 @@
 
 // The runs that need no window and no display. Each returns the program's exit status.
 
-// --steps: opens the scene (or makes a new world), applies every --paint in order, runs the steps
+// --steps: opens the scene (or makes a new world), applies every edit in order, runs the steps
 // and writes the result to --out or back to the scene.
 int run_steps(const CommandLine& command);
 
-// Makes the edits of --steps in order, on cells already checked to lie in the world: --brush and
-// --replace set how the later ones paint; each tool marks its cells as the window's does and
-// paints them in the same order, so the same edits give the same cells and the same colours.
-void apply_edits(ParticleSimulation& sim, const std::vector<PaintStroke>& edits);
+// Makes the edits of --steps in order, on cells already checked to lie in the world, as the
+// window's tools make theirs: the same edits give the same cells and the same colours.
+void apply_edits(ParticleSimulation& sim, const std::vector<Edit>& edits);
 
 // --info: the scene's size, step count and number of cells of each material, one per line.
 int run_info(const CommandLine& command);

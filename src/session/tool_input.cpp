@@ -5,34 +5,16 @@
 
 namespace {
 
-// The plain run's square brush paints as it always has, cell for cell and draw for draw.
-bool classic_brush(const Session& session, const CellAction& action) {
-    return session.plain_run && session.tools.shape == BrushShape::Square &&
-           action.kind == CellAction::Kind::Paint && !action.replace;
+Edit erase_action(const Session& session) {
+    return Edit::paint(MaterialID::Air, false, brush_settings(session));
 }
 
-CellAction erase_action() {
-    return CellAction::paint(MaterialID::Air, false);
+void stroke(Session& session, const Edit& edit) {
+    session.brush_tool.drag(session.sim, session.history, session.mouse_pos, edit);
 }
 
-void stroke(Session& session, const CellAction& action) {
-    if (classic_brush(session, action)) {
-        session.brush_tool.drag(session.sim, session.history, session.brush_size, session.mouse_pos,
-                                action.material);
-        return;
-    }
-    session.brush_tool.drag_shaped(session.sim, session.history, brush_settings(session),
-                                   session.mouse_pos, action);
-}
-
-void dab(Session& session, sf::Vector2i position, const CellAction& action) {
-    if (classic_brush(session, action)) {
-        session.brush_tool.dab(session.sim, session.history, session.brush_size, position,
-                               action.material);
-        return;
-    }
-    session.brush_tool.dab_shaped(session.sim, session.history, brush_settings(session), position,
-                                  action);
+void dab(Session& session, sf::Vector2i position, const Edit& edit) {
+    session.brush_tool.dab(session.sim, session.history, position, edit);
 }
 
 void fill_at(Session& session, sf::Vector2i position) {
@@ -40,9 +22,9 @@ void fill_at(Session& session, sf::Vector2i position) {
     if (!cell) {
         return;
     }
-    Toolbox& tools = session.tools;
-    mark_fill(tools.fill, session.sim, *cell, left_action(session), tools.fill_cells);
-    apply_as_step(session.sim, session.history, tools.fill_cells, left_action(session));
+    EditCells& fill = session.tools.fill_cells;
+    fill.mark(session.sim, left_action(session).over(Edit::Cells::Fill, *cell, *cell));
+    fill.make_as_step(session.sim, session.history);
 }
 
 // What a press of the left button begins, from the modifiers held with it: true for a shape or
@@ -56,8 +38,8 @@ bool begin_shape(Session& session, sf::Vector2i position) {
     }
     if (ctrl || shift) {
         session.tools.shape_tool.press(session.sim,
-                                       shift ? ShapeTool::Kind::Line : ShapeTool::Kind::Rectangle,
-                                       position, brush_settings(session));
+                                       shift ? Edit::Cells::Line : Edit::Cells::Rectangle, position,
+                                       brush_settings(session));
         return true;
     }
     return false;
@@ -69,11 +51,14 @@ BrushSettings brush_settings(const Session& session) {
     return {session.tools.shape, session.brush_size, !session.plain_run};
 }
 
-CellAction left_action(const Session& session) {
+Edit left_action(const Session& session) {
     if (session.tools.cell_tool) {
-        return cell_tool_action(*session.tools.cell_tool);
+        Edit edit = cell_tool_action(*session.tools.cell_tool);
+        edit.brush = brush_settings(session);
+        return edit;
     }
-    return CellAction::paint(session.sidebar.get_selected_of_index(), session.tools.replace);
+    return Edit::paint(session.sidebar.get_selected_of_index(), session.tools.replace,
+                       brush_settings(session));
 }
 
 void use_held_buttons(Session& session, bool left_down, bool left_held, bool right_held) {
@@ -98,13 +83,13 @@ void use_held_buttons(Session& session, bool left_down, bool left_held, bool rig
         }
     }
     if (right_held) {
-        stroke(session, erase_action());
+        stroke(session, erase_action(session));
     }
 }
 
 void use_quick_press(Session& session, const InputFilter::Press& press) {
     if (press.button != sf::Mouse::Left) {
-        dab(session, press.position, erase_action());
+        dab(session, press.position, erase_action(session));
         return;
     }
     if (begin_shape(session, press.position)) {

@@ -3,7 +3,7 @@
 #include "input/input_filter.hpp"
 #include "sand/particles.hpp"
 #include "tools/brush_tool.hpp"
-#include "tools/cell_action.hpp"
+#include "tools/edit.hpp"
 #include "tools/temperature_tool.hpp"
 
 struct Session;
@@ -13,8 +13,8 @@ struct Session;
 // Ctrl+Shift a fill; the right button erases along a stroke.
 
 BrushSettings brush_settings(const Session& session);
-// The left button's action: the selected material, or the cell tool in its place.
-CellAction left_action(const Session& session);
+// The left button's edit: the selected material, or the cell tool in its place, with the brush.
+Edit left_action(const Session& session);
 
 // One pass of the painting buttons: `left_down` is the left button's own state, `left_held` and
 // `right_held` the buttons as painting may use them (the focus and the pointer here).

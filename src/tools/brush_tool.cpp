@@ -1,40 +1,26 @@
 #include "tools/brush_tool.hpp"
 
-void BrushTool::drag(ParticleSimulation& sim, History& history, int size, sf::Vector2i position,
-                     MaterialID material) {
-    if (!stroke_open && sim.brush_reaches(size, position)) {
-        history.record(sim, gen.get_state());
-        stroke_open = true;
-    }
-    sim.brush(size, position, material);
-}
-
-void BrushTool::dab(ParticleSimulation& sim, History& history, int size, sf::Vector2i position,
-                    MaterialID material) {
-    if (!stroke_open && sim.brush_reaches(size, position)) {
-        history.record(sim, gen.get_state());
-    }
-    sim.brush(size, position, material);
-}
-
-bool BrushTool::cover(const ParticleSimulation& sim, const BrushSettings& brush,
-                      sf::Vector2i position, bool along) {
-    cells.reset(sim.get_size());
+bool BrushTool::cover(const ParticleSimulation& sim, sf::Vector2i position, const Edit& edit,
+                      bool along) {
     const std::optional<sf::Vector2i> centre = sim.get_geometry().brush_centre(position);
     if (!centre) {
+        cells.clear();
         last_centre.reset();
         return false;
     }
-    const sf::Vector2i from = along && last_centre ? *last_centre : *centre;
-    mark_line(cells, brush.shape, brush.size, from, *centre);
+    // A stamp is the brush around one cell; a segment, the line of the brush from the last one.
+    if (along && last_centre) {
+        cells.mark(sim, edit.over(Edit::Cells::Line, *last_centre, *centre));
+    } else {
+        cells.mark(sim, edit.over(Edit::Cells::Brush, *centre, *centre));
+    }
     if (along) {
         last_centre = *centre;
     }
     return true;
 }
 
-void BrushTool::use(ParticleSimulation& sim, History& history, const CellAction& action,
-                    bool open) {
+void BrushTool::use(ParticleSimulation& sim, History& history, bool open) {
     // As the square brush always has, a stroke opens where the brush first reaches a cell.
     if (cells.empty()) {
         return;
@@ -43,19 +29,19 @@ void BrushTool::use(ParticleSimulation& sim, History& history, const CellAction&
         history.record(sim, gen.get_state());
         stroke_open = open;
     }
-    apply_action(sim, cells, action);
+    cells.make(sim);
 }
 
-void BrushTool::drag_shaped(ParticleSimulation& sim, History& history, const BrushSettings& brush,
-                            sf::Vector2i position, const CellAction& action) {
-    if (cover(sim, brush, position, brush.continuous)) {
-        use(sim, history, action, true);
+void BrushTool::drag(ParticleSimulation& sim, History& history, sf::Vector2i position,
+                     const Edit& edit) {
+    if (cover(sim, position, edit, edit.brush.continuous)) {
+        use(sim, history, true);
     }
 }
 
-void BrushTool::dab_shaped(ParticleSimulation& sim, History& history, const BrushSettings& brush,
-                           sf::Vector2i position, const CellAction& action) {
-    if (cover(sim, brush, position, false)) {
-        use(sim, history, action, false);
+void BrushTool::dab(ParticleSimulation& sim, History& history, sf::Vector2i position,
+                    const Edit& edit) {
+    if (cover(sim, position, edit, false)) {
+        use(sim, history, false);
     }
 }

@@ -48,11 +48,11 @@ void RegionFill::mark_region(const ParticleSimulation& sim, sf::Vector2i start, 
     }
 }
 
-void mark_fill(RegionFill& fill, const ParticleSimulation& sim, sf::Vector2i cell,
-               const CellAction& action, CellMask& mask) {
+void mark_fill(RegionFill& fill, const ParticleSimulation& sim, sf::Vector2i cell, const Edit& edit,
+               CellMask& mask) {
     fill.mark_region(sim, cell, mask);
-    if (mask.empty() || action.kind != CellAction::Kind::Paint || action.replace ||
-        action.material == MaterialID::Air) {
+    if (mask.empty() || edit.tool != Edit::Tool::Paint || edit.replace ||
+        edit.material == MaterialID::Air) {
         return;
     }
     const sf::Vector2i size = sim.get_size();

@@ -2,7 +2,7 @@
 
 #include "geometry/cell_mask.hpp"
 #include "sand/particle_simulation.hpp"
-#include "tools/cell_action.hpp"
+#include "tools/edit.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -28,7 +28,8 @@ private:
     std::vector<Seed> stack;
 };
 
-// What a fill with `action` at `cell` covers: the region around it, into `mask`. With a material
-// painted into air only, a region of anything but air is not filled (the mask is left empty).
-void mark_fill(RegionFill& fill, const ParticleSimulation& sim, sf::Vector2i cell,
-               const CellAction& action, CellMask& mask);
+// What a fill with `edit`'s tool at `cell` covers: the region around it, into `mask`. With a
+// material painted into air only, a region of anything but air is not filled (the mask is left
+// empty).
+void mark_fill(RegionFill& fill, const ParticleSimulation& sim, sf::Vector2i cell, const Edit& edit,
+               CellMask& mask);

@@ -1,22 +1,20 @@
 #include "tools/shape_tool.hpp"
 
-void mark_shape(CellMask& mask, ShapeTool::Kind kind, const BrushSettings& brush, sf::Vector2i from,
-                sf::Vector2i to) {
-    if (kind == ShapeTool::Kind::Line) {
-        mark_line(mask, brush.shape, brush.size, from, to);
-    } else {
-        mark_rectangle(mask, from, to);
-    }
+void ShapeTool::cover(const ParticleSimulation& sim, const Edit& edit) {
+    Edit shaped = edit.over(shape, *start, end);
+    shaped.brush = held;
+    covered.mark(sim, shaped);
 }
 
-void ShapeTool::press(const ParticleSimulation& sim, Kind kind, sf::Vector2i position,
+void ShapeTool::press(const ParticleSimulation& sim, Edit::Cells kind, sf::Vector2i position,
                       const BrushSettings& brush) {
     start = sim.get_geometry().brush_centre(position);
-    covered.reset(sim.get_size());
+    covered.clear();
     if (start) {
         shape = kind;
         end = *start;
-        mark_shape(covered, shape, brush, *start, end);
+        held = brush;
+        cover(sim, Edit{});
     }
 }
 
@@ -28,16 +26,19 @@ void ShapeTool::move(const ParticleSimulation& sim, sf::Vector2i position,
     if (const std::optional<sf::Vector2i> cell = sim.get_geometry().brush_centre(position)) {
         end = *cell;
     }
-    covered.reset(sim.get_size());
-    mark_shape(covered, shape, brush, *start, end);
+    held = brush;
+    cover(sim, Edit{});
 }
 
-bool ShapeTool::finish(ParticleSimulation& sim, History& history, const CellAction& action) {
+bool ShapeTool::finish(ParticleSimulation& sim, History& history, const Edit& edit) {
     if (!start) {
         return false;
     }
+    // The cells of a line or rectangle depend on the shape alone: marked again with the edit's
+    // tool, they are the preview's.
+    cover(sim, edit);
     start.reset();
-    const bool changed = apply_as_step(sim, history, covered, action);
+    const bool changed = covered.make_as_step(sim, history);
     covered.clear();
     return changed;
 }

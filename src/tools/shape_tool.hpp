@@ -3,27 +3,25 @@
 #include "geometry/cell_mask.hpp"
 #include "persistence/history.hpp"
 #include "sand/particle_simulation.hpp"
-#include "tools/brush_tool.hpp"
-#include "tools/cell_action.hpp"
+#include "tools/apply_edit.hpp"
+#include "tools/edit.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
-#include <cstdint>
 #include <optional>
 
 // A shape dragged from the press to the release: a line of the brush, or a filled rectangle. The
 // drag only previews it; the release does it, as one step of history.
 class ShapeTool {
 public:
-    enum class Kind : std::uint8_t { Line, Rectangle };
-
-    // The press, on the cell under the brush's centre at `position`; nothing off the drawing.
-    void press(const ParticleSimulation& sim, Kind kind, sf::Vector2i position,
+    // The press, with `kind` Line or Rectangle, on the cell under the brush's centre at
+    // `position`; nothing off the drawing.
+    void press(const ParticleSimulation& sim, Edit::Cells kind, sf::Vector2i position,
                const BrushSettings& brush);
     // The drag: the shape now ends under `position` (kept where the position is off the drawing).
     void move(const ParticleSimulation& sim, sf::Vector2i position, const BrushSettings& brush);
-    // The release: does `action` over the shape. Returns whether it changed anything.
-    bool finish(ParticleSimulation& sim, History& history, const CellAction& action);
+    // The release: makes `edit`'s tool over the shape. Returns whether it changed anything.
+    bool finish(ParticleSimulation& sim, History& history, const Edit& edit);
     void cancel() {
         start.reset();
         covered.clear();
@@ -31,16 +29,14 @@ public:
 
     bool active() const { return start.has_value(); }
     // The cells the shape covers now, for the preview.
-    const CellMask& preview() const { return covered; }
+    const CellMask& preview() const { return covered.marked(); }
 
 private:
-    Kind shape = Kind::Line;
+    void cover(const ParticleSimulation& sim, const Edit& edit);
+
+    Edit::Cells shape = Edit::Cells::Line;
     std::optional<sf::Vector2i> start;
     sf::Vector2i end{0, 0};
-    CellMask covered;
+    BrushSettings held;
+    EditCells covered;
 };
-
-// The cells of the line tool and the rectangle tool between two cells, as the window's drag and
-// the command line both mark them.
-void mark_shape(CellMask& mask, ShapeTool::Kind kind, const BrushSettings& brush, sf::Vector2i from,
-                sf::Vector2i to);

@@ -36,14 +36,14 @@ std::string cell_tool_status(CellTool tool) {
     return "";
 }
 
-CellAction cell_tool_action(CellTool tool) {
+Edit cell_tool_action(CellTool tool) {
     switch (tool) {
         case CellTool::Heat:
-            return CellAction::heat(temperature_tool_step);
+            return Edit::heat(temperature_tool_step);
         case CellTool::Cool:
-            return CellAction::heat(-temperature_tool_step);
+            return Edit::heat(-temperature_tool_step);
         case CellTool::Ignite:
-            return CellAction::ignite();
+            return Edit::ignite();
     }
-    return CellAction::ignite();
+    return Edit::ignite();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/cell_action.hpp"
+#include "tools/edit.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -22,5 +22,5 @@ const char* cell_tool_name(CellTool tool);
 const char* cell_tool_description(CellTool tool);
 // The status line's words for it, with the amount: "heat: +10 degrees a frame".
 std::string cell_tool_status(CellTool tool);
-// What one frame of it does.
-CellAction cell_tool_action(CellTool tool);
+// What one frame of it does (with the brush the default until one is given).
+Edit cell_tool_action(CellTool tool);

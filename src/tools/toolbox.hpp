@@ -1,8 +1,7 @@
 #pragma once
 
-#include "geometry/cell_mask.hpp"
+#include "tools/apply_edit.hpp"
 #include "tools/brush_tool.hpp"
-#include "tools/fill.hpp"
 #include "tools/shape_tool.hpp"
 #include "tools/shapes.hpp"
 #include "tools/temperature_tool.hpp"
@@ -18,8 +17,7 @@ struct Toolbox {
     // Heat, cool or ignite in place of the selected material, until a material is chosen.
     std::optional<CellTool> cell_tool;
     ShapeTool shape_tool;
-    RegionFill fill;
-    CellMask fill_cells;
+    EditCells fill_cells;
     // The left button was down at the last pass, and what its press began.
     bool left_down = false;
     bool left_shapes = false;

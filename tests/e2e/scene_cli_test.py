@@ -17,9 +17,11 @@ from scene_files import bad_scenes, put  # noqa: E402
 SYNOPSIS = (
     "usage: siltbox [--play] [--rules RULES] [--rate N] [--seed N] [--paused]"
     " [--size COLSxROWS] [SCENE]\n"
-    "       siltbox --steps N [--rules RULES] [--seed N] [--size COLSxROWS]"
-    " [--paint MATERIAL:COL,ROW,SIZE]..."
-    " [--out FILE] [SCENE]\n"
+    "       siltbox --steps N [--rules RULES] [--seed N] [--size COLSxROWS]\n"
+    "               [--paint MATERIAL:COL,ROW,SIZE]... [--brush SHAPE]... [--replace on|off]...\n"
+    "               [--line MATERIAL:X0,Y0,X1,Y1,SIZE]... [--rect MATERIAL:X0,Y0,X1,Y1]...\n"
+    "               [--fill MATERIAL:X,Y]... [--heat DEGREES:X,Y,SIZE]... [--ignite X,Y,SIZE]...\n"
+    "               [--out FILE] [SCENE]\n"
     "       siltbox --info SCENE\n"
     "       siltbox --help | --version\n")
 
