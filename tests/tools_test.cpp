@@ -194,13 +194,12 @@ TEST_F(ToolsTest, AFastDragLeavesNoGapWhileStampingKeepsTheDots) {
         EXPECT_EQ(painted, continuous ? line.count() : 2u);
         EXPECT_EQ(history.undo_steps(), 1u);
     }
-    // The stamping run's square brush, the brush of the specified program, paints cell for cell
-    // and colour for colour as the tool without a segment.
+    // The stamping run's square brush paints cell for cell and colour for colour as the grid's own
+    // brush does.
     ParticleSimulation stamped({64, 32});
     ParticleSimulation classic({64, 32});
     History history;
     BrushTool a;
-    BrushTool b;
     const Mt19937 start = gen;
     for (const sf::Vector2i at : {over(5, 5), over(30, 10), over(31, 11)}) {
         a.drag(stamped, history, at, Edit::paint(M::Sand, false, {BrushShape::Square, 5, false}));
@@ -208,7 +207,7 @@ TEST_F(ToolsTest, AFastDragLeavesNoGapWhileStampingKeepsTheDots) {
     const Mt19937 after = gen;
     gen = start;
     for (const sf::Vector2i at : {over(5, 5), over(30, 10), over(31, 11)}) {
-        b.drag(classic, history, 5, at, M::Sand);
+        classic.brush(5, at, M::Sand);
     }
     EXPECT_TRUE(gen == after);
     expect_same_world(stamped, classic);
