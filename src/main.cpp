@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 #include "app/display_check.hpp"
 #include "app/starting_world.hpp"
+#include "app/window_placement.hpp"
 #include "app/windowless.hpp"
 #include "fonts/font_lookup.hpp"
 #include "fps/fps.hpp"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     }
     sf::RenderWindow window(sf::VideoMode(tunables.picture_width, tunables.picture_height, 32),
                             window_title(scene), sf::Style::Default);
+    // Wholly on the screen, even where no window manager would place it.
+    place_on_screen(window);
     window.setFramerateLimit(0);
     // With the window's context current: frames then put nothing of SFML's on the heap.
     const HeldGlContext held_gl_context;

@@ -12,6 +12,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,15 @@ void write_file(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every signal that ends the program by default and that a save catches to remove its temporary.
+constexpr int cleaning_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// SIGQUIT dumps core by default; the tests' children leave none in the repository.
+void without_core_files() {
+    const struct rlimit none { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &none);
 }
 
 World small_world(int seed) {
@@ -255,14 +265,15 @@ TEST_F(SceneFile, AReadOnlySceneIsRefusedAndAReplacedOneKeepsItsOwnerGroupAndMod
     EXPECT_EQ(read_file(path("shared.silt")), later);
 }
 
-// SIGINT or SIGTERM between the write of a save and its rename: the temporary goes, and the
-// program ends by the signal, as the shell expects of it.
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT between the write of a save and its rename: the temporary
+// goes, and the program ends by the signal, as the shell expects of it.
 TEST_F(SceneFile, ASignalBetweenWriteAndRenameRemovesTheTemporary) {
     const Bytes bytes = encode_scene(small_world(1));
     const std::string pattern = path(".kept.silt.XXXXXX");
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : cleaning_signals) {
         EXPECT_EXIT(
             {
+                without_core_files();
                 TemporaryFile file(pattern, 0);
                 if (file.error() != 0 || file.write_whole(bytes.data(), bytes.size()) != 0 ||
                     !fs::exists(file.path())) {
@@ -289,7 +300,7 @@ TEST_F(SceneFile, ASignalBetweenWriteAndRenameRemovesTheTemporary) {
     EXPECT_EQ(entries(), std::set<std::string>{});
     // Once the save is over, the signals act as they did before it.
     ASSERT_EQ(save_scene_file(path("a.silt"), bytes), std::nullopt);
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : cleaning_signals) {
         struct sigaction now {};
         ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL);
@@ -303,10 +314,11 @@ TEST_F(SceneFile, ASaveInterruptedMidwayLeavesTheEarlierFileAlone) {
     // Large enough that the write is still under way when the signal comes.
     const Bytes later(64u << 20, 0x5A);
     const std::string target = path("kept.silt");
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : cleaning_signals) {
         write_file(target, earlier);
         EXPECT_EXIT(
             {
+                without_core_files();
                 std::thread watcher([&] {
                     for (;;) {
                         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
@@ -327,6 +339,61 @@ TEST_F(SceneFile, ASaveInterruptedMidwayLeavesTheEarlierFileAlone) {
         EXPECT_EQ(entries(), std::set<std::string>{"kept.silt"});
         EXPECT_EQ(read_file(target), earlier);
     }
+}
+
+// SIGKILL leaves a save's temporary where it was: the next save of the scene removes it once it is
+// old enough to be no live save's, and nothing else of the folder.
+TEST_F(SceneFile, ASaveRemovesTheTemporariesKilledSavesOfItsSceneLeft) {
+    const Bytes earlier = encode_scene(small_world(1));
+    const Bytes later = encode_scene(small_world(2));
+    const std::string target = path("kept.silt");
+    write_file(target, earlier);
+    EXPECT_EXIT(
+        {
+            std::thread watcher([&] {
+                for (;;) {
+                    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                        if (entry.path().filename().string().rfind(".kept.silt.", 0) == 0) {
+                            ::kill(::getpid(), SIGKILL);
+                        }
+                    }
+                }
+            });
+            watcher.detach();
+            // A scene's start, and large enough that the write is under way when the kill comes.
+            Bytes large = later;
+            large.resize(64u << 20, 0x5A);
+            save_scene_file(target, large);
+            ::sleep(5);
+            std::_Exit(5);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    std::set<std::string> left = entries();
+    left.erase("kept.silt");
+    ASSERT_EQ(left.size(), 1u);
+    const std::string killed = *left.begin();
+
+    const auto age = [&](const std::string& name, int seconds) {
+        fs::last_write_time(path(name),
+                            fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+    };
+    write_file(path(".kept.silt.Young1"), {});
+    write_file(path(".kept.silt.Notes1"), {'n', 'o', 't', 'e', 's'});
+    write_file(path(".kept.silt.Ab3xZ"), {});
+    write_file(path(".other.silt.Old123"), {});
+    for (const std::string& name :
+         {killed, std::string(".kept.silt.Notes1"), std::string(".kept.silt.Ab3xZ"),
+          std::string(".other.silt.Old123")}) {
+        age(name, 120);
+    }
+    // A save moments ago may still be under way in another program: it stays.
+    age(".kept.silt.Young1", 5);
+
+    ASSERT_EQ(save_scene_file(target, later), std::nullopt);
+    EXPECT_EQ(read_file(target), later);
+    EXPECT_EQ(entries(),
+              (std::set<std::string>{"kept.silt", ".kept.silt.Young1", ".kept.silt.Notes1",
+                                     ".kept.silt.Ab3xZ", ".other.silt.Old123"}));
 }
 
 TEST_F(SceneFile, LoadsRefuseWhatIsNoSceneFile) {

@@ -8,8 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
+
+// The signals that end the program by default and can be caught: each removes the file first.
+constexpr int cleaning_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What the signal handler removes. Plain storage and lock-free flags, the only kind of state a
 // handler may read; the TemporaryFile that is alive owns them.
@@ -48,15 +52,16 @@ bool handle(int signal, struct sigaction& old) {
     return ::sigaction(signal, &action, nullptr) == 0;
 }
 
-// Holds off SIGINT and SIGTERM for the life of the scope: the file and its registration come
+// Holds off the cleaning signals for the life of the scope: the file and its registration come
 // into being together.
 class SignalsHeld {
 public:
     SignalsHeld() {
         sigset_t held;
         sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        sigaddset(&held, SIGTERM);
+        for (const int signal : cleaning_signals) {
+            sigaddset(&held, signal);
+        }
         ::pthread_sigmask(SIG_BLOCK, &held, &previous);
     }
     ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
@@ -70,6 +75,8 @@ private:
 }  // namespace
 
 TemporaryFile::TemporaryFile(std::string pattern, int suffix_length) {
+    static_assert(std::size(cleaning_signals) == handled_signals,
+                  "one saved action for every cleaning signal");
     if (pattern.size() >= sizeof pending_path) {
         made_error = ENAMETOOLONG;
         return;
@@ -80,8 +87,9 @@ TemporaryFile::TemporaryFile(std::string pattern, int suffix_length) {
     armed = !pending.load();
     if (armed) {
         making = true;
-        handles_interrupt = handle(SIGINT, old_interrupt);
-        handles_terminate = handle(SIGTERM, old_terminate);
+        for (int i = 0; i < handled_signals; ++i) {
+            handles[i] = handle(cleaning_signals[i], old_actions[i]);
+        }
     }
     fd = ::mkstemps(pattern.data(), suffix_length);
     if (fd < 0) {
@@ -143,11 +151,10 @@ void TemporaryFile::disarm() {
     if (!armed) {
         return;
     }
-    if (handles_interrupt) {
-        ::sigaction(SIGINT, &old_interrupt, nullptr);
-    }
-    if (handles_terminate) {
-        ::sigaction(SIGTERM, &old_terminate, nullptr);
+    for (int i = 0; i < handled_signals; ++i) {
+        if (handles[i]) {
+            ::sigaction(cleaning_signals[i], &old_actions[i], nullptr);
+        }
     }
     pending = false;
     armed = false;

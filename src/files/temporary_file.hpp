@@ -9,10 +9,12 @@
 // A file written whole under a hidden name beside where it is to go, and given its own name only
 // then: the way scenes and screenshots reach the disk.
 //
-// While one exists, SIGINT and SIGTERM first remove it and then end the program as they would
-// have without it (the shell sees the signal's usual status), so that an interrupted save leaves
-// no temporary behind. Signals the program was told to ignore stay ignored. One exists at a time:
-// the program saves one file at a time, on the frame loop's thread.
+// While one exists, SIGINT, SIGTERM, SIGHUP (a closed terminal) and SIGQUIT first remove it and
+// then end the program as they would have without it (the shell sees the signal's usual status,
+// and SIGQUIT still dumps core where cores are kept), so that an interrupted save leaves no
+// temporary behind. Only SIGKILL, which nothing can catch, leaves one: see stale_temporaries.hpp.
+// Signals the program was told to ignore stay ignored. One exists at a time: the program saves one
+// file at a time, on the frame loop's thread.
 class TemporaryFile {
 public:
     // Makes the file from a mkstemps() pattern, "XXXXXX" followed by `suffix_length` characters.
@@ -43,10 +45,10 @@ private:
     int fd = -1;
     int made_error = 0;
     bool armed = false;
-    struct sigaction old_interrupt {};
-    struct sigaction old_terminate {};
-    bool handles_interrupt = false;
-    bool handles_terminate = false;
+    // One of each for every signal that removes the file, in the order the source lists them.
+    static constexpr int handled_signals = 4;
+    struct sigaction old_actions[handled_signals] {};
+    bool handles[handled_signals]{};
 };
 
 // Flushes `folder` ("" for the working folder) to the disk, which makes a name just given to a

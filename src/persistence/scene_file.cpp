@@ -1,6 +1,7 @@
 #include "persistence/scene_file.hpp"
 
 #include "files/new_files.hpp"
+#include "files/stale_temporaries.hpp"
 #include "files/temporary_file.hpp"
 #include "text/printable.hpp"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +22,9 @@ namespace {
 // How much of the target's name its temporary keeps: with the dot and the six random characters
 // it stays within the 255 bytes a name may have.
 constexpr std::size_t max_kept_name = 200;
+
+// A temporary unchanged for this long is no live save's: a save writes its file whole at once.
+constexpr long stale_temporary_seconds = 60;
 
 std::string reason_of(int error) {
     return std::strerror(error);
@@ -194,7 +199,12 @@ std::optional<std::string> save_scene_file(const std::string& given,
     // Hidden and beside the target, so the rename stays within one file system and an
     // interrupted save leaves nothing that looks like a scene. The name is cut so that a target
     // whose own name is as long as a name can be still gets a temporary.
-    TemporaryFile file(folder + "/." + base_name(path).substr(0, max_kept_name) + ".XXXXXX", 0);
+    const std::string temporary_prefix = "." + base_name(path).substr(0, max_kept_name) + ".";
+    // What a save killed outright (SIGKILL, a crash) left of this scene, which no handler saw.
+    remove_stale_temporaries(
+        {folder, temporary_prefix, std::string(scene_signature()), stale_temporary_seconds},
+        std::time(nullptr));
+    TemporaryFile file(folder + "/" + temporary_prefix + "XXXXXX", 0);
     if (file.error() != 0) {
         return reason_of(file.error());
     }

@@ -41,7 +41,9 @@ enum class SaveMode {
 // permissions. Only a regular file is replaced, through a symbolic link to one if need be:
 // anything else (a folder, a device, a pipe, a link to nothing or a loop of links) is refused, and
 // so is a read-only file. Returns the reason on failure, when the earlier file is untouched and
-// the temporary is gone, even when SIGINT or SIGTERM ends the program mid-save; nothing on success.
+// the temporary is gone, even when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the program mid-save;
+// nothing on success. A save first removes the temporaries of the same file that earlier saves,
+// killed outright, left in its folder (see files/stale_temporaries.hpp).
 std::optional<std::string> save_scene_file(const std::string& path,
                                            const std::vector<std::uint8_t>& bytes,
                                            SaveMode mode = SaveMode::Replace);

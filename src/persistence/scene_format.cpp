@@ -219,6 +219,10 @@ TemperatureRange allowed_temperatures(MaterialID material) {
     return derive_temperature_ranges()[static_cast<std::size_t>(material)];
 }
 
+std::string_view scene_signature() {
+    return {reinterpret_cast<const char*>(magic.data()), magic.size()};
+}
+
 std::vector<std::uint8_t> encode_scene(const World& world) {
     // A cloner's state names a material by its number, which the table maps like the rest.
     const std::vector<std::uint8_t> packed =

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The bytes of a .silt scene and back: docs/scene-format.md is the format's definition, and this
@@ -18,6 +19,9 @@
 
 // The same world always gives the same bytes.
 std::vector<std::uint8_t> encode_scene(const World& world);
+
+// The eight bytes every scene file opens with.
+std::string_view scene_signature();
 
 // A decoded world, or the reason why the bytes are not a scene this program can open. Nothing is
 // allocated for the cells before the header has passed every check.

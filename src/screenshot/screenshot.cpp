@@ -6,16 +6,18 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
+#include <SFML/OpenGL.hpp>
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,33 +30,16 @@ std::string reason(int error_number, const char* otherwise) {
     return error_number != 0 ? std::strerror(error_number) : otherwise;
 }
 
-// The picture as the bytes of a PNG file, or why it cannot be one. Encoded in memory, so that
-// writing it to the disk is one checked write like any other file's.
-std::vector<std::uint8_t> encode_png(const sf::Image& image, std::string& error) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = image.getSize().x;
-    png.height = image.getSize().y;
-    png.format = PNG_FORMAT_RGBA;
-    if (png.width == 0 || png.height == 0) {
-        error = "the picture is empty";
-        return {};
+// Turns the rows GL reads back, bottom first, the other way up.
+void flip_rows(std::uint8_t* pixels, unsigned rows, std::size_t stride) {
+    std::vector<std::uint8_t> row(stride);
+    for (unsigned top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* upper = pixels + top * stride;
+        std::uint8_t* lower = pixels + bottom * stride;
+        std::memcpy(row.data(), upper, stride);
+        std::memcpy(upper, lower, stride);
+        std::memcpy(lower, row.data(), stride);
     }
-    const std::uint8_t* pixels = image.getPixelsPtr();
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(png, size, 0, pixels, 0, nullptr)) {
-        error = std::string("the PNG could not be made (") + png.message + ")";
-        png_image_free(&png);
-        return {};
-    }
-    std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, pixels, 0, nullptr)) {
-        error = std::string("the PNG could not be made (") + png.message + ")";
-        png_image_free(&png);
-        return {};
-    }
-    bytes.resize(size);
-    return bytes;
 }
 
 }  // namespace
@@ -78,27 +63,104 @@ sf::Vector2u area_pixels(const sf::RenderWindow& window, const sf::FloatRect& ar
 
 sf::Image capture_area(const sf::RenderWindow& window, const sf::FloatRect& area,
                        const std::function<void(sf::RenderTarget&)>& draw) {
-    const sf::Vector2u size = area_pixels(window, area);
-    sf::RenderTexture target;
-    if (size.x == 0 || size.y == 0 || !target.create(size.x, size.y)) {
-        return {};
+    const BandedPicture bands = area_bands(window, area, draw, SIZE_MAX);
+    std::vector<std::uint8_t> pixels(std::size_t{bands.width} * 4 * bands.height);
+    sf::Image image;
+    if (bands.height > 0 && bands.read(0, bands.height, pixels.data())) {
+        image.create(bands.width, bands.height, pixels.data());
     }
-    target.setView(sf::View(area));
-    target.clear(sf::Color(0, 0, 0, 255));
-    draw(target);
-    target.display();
-    return target.getTexture().copyToImage();
+    return image;
+}
+
+BandedPicture window_bands(const sf::RenderWindow& window, std::size_t band_bytes) {
+    BandedPicture picture;
+    picture.width = window.getSize().x;
+    picture.height = window.getSize().y;
+    picture.rows_per_band = band_rows(picture.width, band_bytes);
+    picture.read = [&window, height = picture.height, width = picture.width](
+                       unsigned first, unsigned rows, std::uint8_t* pixels) {
+        // The window's own context, as a texture's copy of the window takes it; GL counts rows
+        // from the bottom.
+        if (!static_cast<const sf::Window&>(window).setActive(true)) {
+            return false;
+        }
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, static_cast<GLint>(height - first - rows), static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(rows), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        if (glGetError() != GL_NO_ERROR) {
+            return false;
+        }
+        flip_rows(pixels, rows, std::size_t{width} * 4);
+        return true;
+    };
+    return picture;
+}
+
+BandedPicture area_bands(const sf::RenderWindow& window, const sf::FloatRect& area,
+                         std::function<void(sf::RenderTarget&)> draw, std::size_t band_bytes) {
+    const sf::Vector2u size = area_pixels(window, area);
+    BandedPicture picture;
+    if (size.x == 0 || size.y == 0) {
+        return picture;
+    }
+    const unsigned rows_per_band = std::min(size.y, band_rows(size.x, band_bytes));
+    // One band's target, drawn again for every band.
+    auto target = std::make_shared<sf::RenderTexture>();
+    if (!target->create(size.x, rows_per_band)) {
+        return picture;
+    }
+    picture.width = size.x;
+    picture.height = size.y;
+    picture.rows_per_band = rows_per_band;
+    picture.read = [target, area, size, draw = std::move(draw)](unsigned first, unsigned rows,
+                                                                std::uint8_t* pixels) {
+        const unsigned band = target->getSize().y;
+        if (rows > band) {
+            return false;
+        }
+        // The band's share of the area, mapped to its pixels as the whole would be. A single band
+        // is the area itself, exactly.
+        const double unit = static_cast<double>(area.height) / size.y;
+        const sf::FloatRect part =
+            first == 0 && band == size.y
+                ? area
+                : sf::FloatRect(area.left, static_cast<float>(area.top + unit * first), area.width,
+                                static_cast<float>(unit * band));
+        target->setView(sf::View(part));
+        target->clear(sf::Color(0, 0, 0, 255));
+        draw(*target);
+        target->display();
+        const sf::Image image = target->getTexture().copyToImage();
+        std::memcpy(pixels, image.getPixelsPtr(), std::size_t{size.x} * 4 * rows);
+        return true;
+    };
+    return picture;
+}
+
+BandedPicture image_bands(const sf::Image& image) {
+    BandedPicture picture;
+    picture.width = image.getSize().x;
+    picture.height = image.getSize().y;
+    picture.rows_per_band = picture.height;
+    picture.read = [&image](unsigned first, unsigned rows, std::uint8_t* pixels) {
+        const std::size_t stride = std::size_t{image.getSize().x} * 4;
+        std::memcpy(pixels, image.getPixelsPtr() + first * stride, rows * stride);
+        return true;
+    };
+    return picture;
 }
 
 ScreenshotResult save_screenshot(const sf::Image& image, const std::string& folder,
                                  const std::tm& when) {
+    return save_screenshot(image_bands(image), folder, when);
+}
+
+ScreenshotResult save_screenshot(const BandedPicture& picture, const std::string& folder,
+                                 const std::tm& when) {
     ScreenshotResult result;
     const std::string prefix = folder.empty() || folder == "." ? "" : folder + "/";
-
-    std::string error;
-    const std::vector<std::uint8_t> bytes = encode_png(image, error);
-    if (bytes.empty()) {
-        result.error = error;
+    if (picture.width == 0 || picture.height == 0) {
+        result.error = "the picture is empty";
         return result;
     }
 
@@ -116,7 +178,14 @@ ScreenshotResult save_screenshot(const sf::Image& image, const std::string& fold
         result.error = reason(errno, "the file's permissions could not be set");
         return result;
     }
-    if (const int write_error = file.write_whole(bytes.data(), bytes.size())) {
+    // Encoded straight into the file a band at a time, never whole in memory.
+    const std::string written = write_png_bands(file.descriptor(), picture);
+    if (!written.empty()) {
+        result.error = written;
+        return result;
+    }
+    // Nothing more to write: flushed to the disk and closed, as any file's last write.
+    if (const int write_error = file.write_whole(nullptr, 0)) {
         result.error = reason(write_error, "the PNG could not be written");
         return result;
     }

@@ -188,8 +188,9 @@ void take_requested_screenshot(Session& session, FrameDrawing& frame) {
         return;
     }
     session.requested_shot = Session::Shot::None;
-    const sf::Image picture = kind == Session::Shot::World ? frame.world_picture(session)
-                                                           : capture_window(session.window);
+    // Read a band at a time as it is written: a very large window is never held whole.
+    const BandedPicture picture =
+        kind == Session::Shot::World ? frame.world_picture(session) : window_bands(session.window);
     const std::time_t now = std::time(nullptr);
     const ScreenshotResult shot =
         save_screenshot(picture, new_file_folder(NewFileKind::Screenshot), *std::localtime(&now));

@@ -107,11 +107,11 @@ void FrameDrawing::draw(const Session& session, int fps) {
     session.status.draw(window);
 }
 
-sf::Image FrameDrawing::world_picture(const Session& session) {
+BandedPicture FrameDrawing::world_picture(const Session& session) {
     const sf::Vector2i extent = session.sim.get_geometry().extent();
     const sf::FloatRect area(0.0f, 0.0f, static_cast<float>(extent.x),
                              static_cast<float>(extent.y));
-    return capture_area(session.window, area, [&](sf::RenderTarget& target) {
+    return area_bands(session.window, area, [&](sf::RenderTarget& target) {
         grid_picture.draw(session.sim, target, grid_coloring(session));
     });
 }

@@ -3,6 +3,7 @@
 #include "geometry/cell_mask.hpp"
 #include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
+#include "screenshot/png_bands.hpp"
 #include "ui/timeline_strip.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -30,7 +31,7 @@ public:
 
     // The world's picture alone, as the window shows it now: the grid's area at the window's
     // scale, in the colouring on screen, without the texts, frames and panels drawn over it.
-    sf::Image world_picture(const Session& session);
+    BandedPicture world_picture(const Session& session);
     // The timeline strip, where it shows.
     void draw_timeline(const Session& session);
 
