@@ -2,12 +2,11 @@
 
 #include "geometry/cell_mask.hpp"
 #include "persistence/history.hpp"
+#include "platform/values.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "tools/cell_action.hpp"
 #include "tools/shapes.hpp"
-
-#include <SFML/System/Vector2.hpp>
 
 #include <optional>
 

@@ -2,11 +2,10 @@
 
 #include "geometry/cell_mask.hpp"
 #include "persistence/history.hpp"
+#include "platform/values.hpp"
 #include "sand/particle_simulation.hpp"
 #include "tools/brush_tool.hpp"
 #include "tools/cell_action.hpp"
-
-#include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 #include <optional>
