@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -78,6 +80,24 @@ TEST_F(DistributionsTest, UniformIntegersAreTheLibrarys) {
             << "draw " << k << " over [" << low << ", " << high << "]";
     }
     EXPECT_TRUE(ours == library);
+}
+
+// Floats over ranges of either sign, one value wide and none wide, and the tests' temperatures.
+TEST(UniformFloat, IsTheLibrarys) {
+    const std::pair<float, float> ranges[] = {
+        {0.0f, 1.0f}, {-300.0f, 2500.0f}, {-273.0f, 5000.0f}, {-400.0f, 5200.0f},
+        {2.0f, 2.0f}, {-1e30f, 1e30f},    {1.0f, 1.0000001f},
+    };
+    Mt19937 ours(5);
+    Mt19937 library = ours;
+    for (int k = 0; k < 1'000'000; ++k) {
+        const auto [low, high] = ranges[static_cast<std::size_t>(k) % std::size(ranges)];
+        const float mine = uniform_float(ours, low, high);
+        const float theirs = std::uniform_real_distribution<float>(low, high)(library);
+        ASSERT_EQ(std::memcmp(&mine, &theirs, sizeof mine), 0)
+            << "draw " << k << " over [" << low << ", " << high << "]: " << mine << ", " << theirs;
+        ASSERT_TRUE(same_place(ours, library)) << "draw " << k;
+    }
 }
 
 // Every chance the catalogue's reactions and traits roll, as the step hands it over (a float),

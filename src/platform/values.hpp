@@ -34,6 +34,11 @@ public:
     constexpr Color() : r(0), g(0), b(0), a(255) {}
     constexpr Color(Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha = 255)
         : r(red), g(green), b(blue), a(alpha) {}
+    // The four channels as one number, red in the top byte.
+    constexpr Uint32 toInteger() const {
+        return static_cast<Uint32>(r) << 24 | static_cast<Uint32>(g) << 16 |
+               static_cast<Uint32>(b) << 8 | a;
+    }
 
     Uint8 r;
     Uint8 g;

@@ -2,6 +2,7 @@
 
 #include "random/mt19937.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,16 @@ inline int uniform_int(Mt19937& engine, int low, int high) {
     }
     return static_cast<int>(static_cast<std::uint32_t>(low) +
                             static_cast<std::uint32_t>(product >> 32));
+}
+
+// uniform_real_distribution<float>(low, high): one word, made a float in [0, 1) as
+// generate_canonical<float, 24> makes it, scaled and moved in float.
+inline float uniform_float(Mt19937& engine, float low, float high) {
+    float unit = static_cast<float>(engine()) / 4294967296.0f;
+    if (unit >= 1.0f) {
+        unit = std::nextafter(1.0f, 0.0f);
+    }
+    return unit * (high - low) + low;
 }
 
 // bernoulli_distribution(p): always two words, even where p makes the outcome certain.
