@@ -12,7 +12,7 @@ import os
 import re
 import sys
 
-# The one header of the core that includes the window library: its colour and vector.
+# The one header of the core that includes the window library: its colour, vector and rectangle.
 VALUES_HEADER = "platform/values.hpp"
 
 
@@ -39,10 +39,11 @@ def read_layers(path):
     return layers
 
 
+# Filled from src/layers.txt as the check starts.
 LAYERS = []
-SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<(SFML/[^>]+)>', re.MULTILINE)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+SFML_INCLUDE = re.compile(r'^\s*#\s*include\s+<(SFML/[^>]+)>', re.MULTILINE)
 
 
 def layer_of(path):
@@ -109,7 +110,7 @@ def main():
             with open(full, encoding="utf-8") as source:
                 text = source.read()
             if LAYERS[own][2] == "core" and path != VALUES_HEADER:
-                for library in SYSTEM_INCLUDE.findall(text):
+                for library in SFML_INCLUDE.findall(text):
                     problems.append(f"{path} ({LAYERS[own][0]}, of the core) includes <{library}>: "
                                     f"the core takes the window library's values from "
                                     f"{VALUES_HEADER} alone")

@@ -26,7 +26,7 @@ class RenderWindow;
 // The program-wide copy of the overlay font, loaded before main runs: for a plain run a missing
 // or unusable font file stops the program there, before any window opens. A run with arguments
 // does not touch the font file at all (the font stays empty: see font_usable); its window loads
-// the font before it opens.
+// the font before it opens. Defined with the program's start-up (app/startup_font.cpp).
 extern sf::Font arial;
 
 class GridPicture;
