@@ -10,9 +10,10 @@ packages=(
     zlib1g-dev                         # scene files and undo history: compression, checksums
     libpng-dev                         # screenshots: PNG encoding with every error reported
     libx11-dev                         # asking for the X display before the window opens
-    libgtest-dev googletest            # unit tests
+    libgtest-dev googletest            # unit tests; googletest's sources for the libc++ build
     libbenchmark-dev                   # benchmarks
     clang libclang-rt-14-dev           # the fuzzer: libFuzzer and clang's sanitizer runtimes
+    libc++-14-dev libc++abi-14-dev     # the core built with LLVM's standard library
     xvfb xdotool                       # headless display and end-to-end driving
     x11-utils                          # xmessage: a second window over the program in tests
     python3 python3-xlib               # end-to-end test harness: pixels and close requests

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Siltbox with its tests and benchmarks and runs every test; then builds it once more with
 # clang under AddressSanitizer and UBSan and runs the unit tests and the fuzzers there, each fuzzer
-# for a fixed number of runs. Tests that need a display start their own Xvfb when DISPLAY is unset.
-# Arguments go to every ctest run.
+# for a fixed number of runs; then builds the core alone with clang and libc++ and runs its unit
+# tests there. Tests that need a display start their own Xvfb when DISPLAY is unset. Arguments go
+# to every ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,13 +17,20 @@ cmake --build build/test -j "$jobs"
 # clang only): compiling everything a second time would cost more than all the tests together.
 CXX=clang++ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSILTBOX_SANITIZE=ON \
     -DSILTBOX_FUZZ=ON -DSILTBOX_BUILD_BENCHMARKS=OFF >/dev/null
+# The core without SFML, with clang and LLVM's libc++ in place of libstdc++: its unit tests, the
+# recorded grids among them, show that a seeded world steps the same whichever standard library
+# the program is built with.
+CC=clang CXX=clang++ cmake -S . -B build/portable -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSILTBOX_PORTABLE_CORE=ON -DCMAKE_CXX_FLAGS=-stdlib=libc++ >/dev/null
 # The end-to-end tests spend much of their time waiting on the program and the X server, which
 # leaves a core idle. The sanitizer build takes that idle time, at the lowest priority, so that it
 # never slows a test down: every test process outranks it. It runs in a process group of its own,
-# ended with the script, and its output waits in a log until the tests are through.
+# ended with the script, and its output waits in a log until the tests are through. The portable
+# build follows it in the same way.
 build_log=build/sanitize/build.log
 set -m
-nice -n 19 cmake --build build/sanitize -j "$jobs" >"$build_log" 2>&1 &
+nice -n 19 bash -c 'cmake --build build/sanitize -j "$1" && cmake --build build/portable -j "$1"' \
+    build "$jobs" >"$build_log" 2>&1 &
 sanitize_build=$!
 set +m
 trap 'kill -- -"$sanitize_build" 2>/dev/null || true' EXIT
@@ -39,3 +47,6 @@ fi
 
 # The unit tests again and the fuzzers, with every sanitizer report fatal.
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" "$@"
+
+# The core's unit tests with libc++.
+ctest --test-dir build/portable --output-on-failure -j "$jobs" "$@"

@@ -1,6 +1,7 @@
 // Names from outside as the terminal and the window show them: controls and broken UTF-8
 // escaped, everything printable kept, and UTF-8 decoded for drawing.
 #include "text/printable.hpp"
+#include "text/drawn_text.hpp"
 
 #include <gtest/gtest.h>
 

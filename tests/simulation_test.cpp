@@ -1,3 +1,4 @@
+#include "random/distributions.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/world.hpp"
 #include "support/catalogue.hpp"
@@ -438,19 +439,21 @@ std::uint64_t fingerprint(const ParticleSimulation& sim) {
 }
 
 // Every material at a spread of temperatures on a grid of odd size, so that borders, corners,
-// every phase change and every kind of move take part.
-std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps) {
-    std::mt19937 scene_rng(seed);
-    // The classic materials alone: the newer ones leave such a world exactly as it was.
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(classic_material_count) - 1);
-    std::uniform_real_distribution<float> temp(-300.0f, 2500.0f);
+// every phase change and every kind of move take part: the classic ones, or the first
+// `material_count` of the catalogue.
+std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps,
+                              std::size_t material_count = classic_material_count) {
+    // Drawn with the program's own draws, which are libstdc++'s, so that every standard library
+    // builds the world the grids were recorded from.
+    Mt19937 scene_rng(seed);
+    const int last = static_cast<int>(material_count) - 1;
     ParticleSimulation sim(size);
     for (int y = 0; y < size.y; ++y) {
         for (int x = 0; x < size.x; ++x) {
             // Drawn one at a time: the order in which a call's arguments are worked out differs
             // between compilers, and the recorded grids come from the temperature drawn first.
-            const float t = temp(scene_rng);
-            const auto material = static_cast<MaterialID>(pick(scene_rng));
+            const float t = uniform_float(scene_rng, -300.0f, 2500.0f);
+            const auto material = static_cast<MaterialID>(uniform_int(scene_rng, 0, last));
             place(sim, x, y, material, t);
         }
     }
@@ -564,6 +567,13 @@ TEST_F(Determinism, SeededRunsReachTheRecordedGrids) {
     EXPECT_EQ(run_mixed_scene({37, 23}, 12, 150), 1042942551501796733ull);
     EXPECT_EQ(run_mixed_scene({1, 9}, 13, 40), 909134844648048913ull);
     EXPECT_EQ(run_mixed_scene({9, 1}, 14, 40), 16151473327161926729ull);
+}
+
+// The same with every material of the catalogue, so that the chances of burning, reacting,
+// sprouting and cloning are rolled too, and paint colours are drawn for the newer materials.
+TEST_F(Determinism, SeededRunsOfEveryMaterialReachTheRecordedGrids) {
+    EXPECT_EQ(run_mixed_scene({64, 32}, 21, 150, registered_materials), 17276382455413512483ull);
+    EXPECT_EQ(run_mixed_scene({37, 23}, 22, 150, registered_materials), 3801637372604750006ull);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "random/distributions.hpp"
 #include "sand/particles.hpp"
 
 #include <array>
@@ -28,15 +29,6 @@ struct MoveDraw {
     std::array<std::uint64_t, thresholds_kept> thresholds{};
 };
 inline Table<std::array<MoveDraw, open_sets>, BehaviorID> move_draws;
-
-// The value in [0, 1) that the standard library's discrete distribution compares with its
-// cumulative probabilities, made from two words of a 32-bit engine exactly as
-// generate_canonical<double, 53> makes it: the first word the low half, the sum rounded to double,
-// and a result that would round up to 1 held just below it.
-double canonical_from_words(std::uint32_t first, std::uint32_t second);
-// The cumulative probabilities that std::discrete_distribution works out for the given weights:
-// each weight over their sum in double, summed in order, the last set to exactly 1.
-std::vector<double> cumulative_probabilities(const std::vector<int>& weights);
 
 // Work out move_draws from behaviors.
 void derive_move_draws();

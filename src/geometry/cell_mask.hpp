@@ -1,8 +1,7 @@
 #pragma once
 
 #include "geometry/grid_geometry.hpp"
-
-#include <SFML/System/Vector2.hpp>
+#include "platform/values.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "platform/values.hpp"
 #include "tunables/tunables.hpp"
-
-#include <SFML/Graphics/Rect.hpp>
-#include <SFML/System/Vector2.hpp>
 
 #include <optional>
 

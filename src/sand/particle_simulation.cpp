@@ -1,7 +1,6 @@
 #include "sand/particle_simulation.hpp"
 
 #include "catalogue/move_draw.hpp"
-#include "fonts/font_lookup.hpp"
 #include "step/heat.hpp"
 #include "step/mechanisms.hpp"
 #include "step/moves.hpp"
@@ -26,8 +25,6 @@
 #endif
 
 using namespace step;
-
-sf::Font arial = load_startup_font();
 
 ParticleSimulation::ParticleSimulation(sf::Vector2i size)
     : ParticleSimulation(size, builtin_catalogue()) {}

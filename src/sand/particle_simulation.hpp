@@ -3,14 +3,10 @@
 #include "catalogue/catalogue.hpp"
 #include "geometry/cell_mask.hpp"
 #include "geometry/grid_geometry.hpp"
+#include "platform/values.hpp"
 #include "rules/rules.hpp"
 #include "sand/particles.hpp"
 #include "step/neighbors.hpp"
-
-#include <SFML/Graphics/Font.hpp>
-#include <SFML/Graphics/RenderTarget.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/System/Vector2.hpp>
 
 #include <array>
 #include <cstddef>
@@ -19,10 +15,18 @@
 #include <optional>
 #include <vector>
 
+// The world draws itself through these (draw_sfml, defined with the picture), and the font is
+// the program's: the world's code itself has no use for the window library's windows or fonts.
+namespace sf {
+class Font;
+class RenderTarget;
+class RenderWindow;
+}  // namespace sf
+
 // The program-wide copy of the overlay font, loaded before main runs: for a plain run a missing
 // or unusable font file stops the program there, before any window opens. A run with arguments
 // does not touch the font file at all (the font stays empty: see font_usable); its window loads
-// the font before it opens.
+// the font before it opens. Defined with the program's start-up (app/startup_font.cpp).
 extern sf::Font arial;
 
 class GridPicture;

@@ -1,5 +1,6 @@
 #include "sand/particles.hpp"
 
+#include "random/distributions.hpp"
 #include "tunables/tunables.hpp"
 
 #include <algorithm>
@@ -137,9 +138,9 @@ void derive_natural_materials() {
 
 sf::Color random_color(MaterialID material) {
     const Material& entry = materials[material];
-    std::uniform_int_distribution<int> color_dist(-entry.color_offset, entry.color_offset);
     const auto vary = [&](sf::Uint8 channel) {
-        return static_cast<sf::Uint8>(std::clamp(channel + color_dist(gen), 0, 255));
+        const int offset = uniform_int(gen, -entry.color_offset, entry.color_offset);
+        return static_cast<sf::Uint8>(std::clamp(channel + offset, 0, 255));
     };
     // Separate statements keep the draws in the order red, green, blue.
     const sf::Uint8 r = vary(entry.base_color.r);

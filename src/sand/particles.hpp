@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/values.hpp"
 #include "random/mt19937.hpp"
 #include "rules/rules.hpp"
-
-#include <SFML/Graphics/Color.hpp>
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "files/new_file_folder.hpp"
 #include "files/new_files.hpp"
-#include "text/printable.hpp"
+#include "text/drawn_text.hpp"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 #include "status/status_line.hpp"
 
-#include "text/printable.hpp"
+#include "text/drawn_text.hpp"
 
 #include <SFML/Graphics/RenderStates.hpp>
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/values.hpp"
 #include "sand/particles.hpp"
 #include "step/rings.hpp"
-
-#include <SFML/Graphics/Color.hpp>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "catalogue/move_draw.hpp"
+#include "platform/values.hpp"
 #include "random/mt19937.hpp"
 #include "sand/particles.hpp"
-
-#include <SFML/System/Vector2.hpp>
 
 #include <array>
 #include <cstddef>

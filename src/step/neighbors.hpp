@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SFML/System/Vector2.hpp>
+#include "platform/values.hpp"
 
 #include <array>
 #include <cstddef>

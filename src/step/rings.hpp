@@ -1,5 +1,6 @@
 #pragma once
 
+#include "random/distributions.hpp"
 #include "sand/particles.hpp"
 #include "step/moves.hpp"
 #include "step/neighbors.hpp"
@@ -8,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <random>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,8 +19,7 @@
 
 namespace step {
 
-// Whether a chance of `p` comes up: one draw of the library's Bernoulli distribution, and none
-// when the outcome is certain.
+// Whether a chance of `p` comes up: one Bernoulli draw, and none when the outcome is certain.
 inline bool comes_up(float p) {
     if (p >= 1.0f) {
         return true;
@@ -28,7 +27,7 @@ inline bool comes_up(float p) {
     if (p <= 0.0f) {
         return false;
     }
-    return std::bernoulli_distribution(p)(gen);
+    return bernoulli(gen, p);
 }
 
 // The neighbours of a cell away from the grid's edges, as update_special reads them: all eight,

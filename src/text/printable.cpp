@@ -152,7 +152,3 @@ std::string printable(const std::string& text) {
     }
     return out;
 }
-
-sf::String drawn_text(const std::string& utf8) {
-    return sf::String::fromUtf8(utf8.begin(), utf8.end());
-}

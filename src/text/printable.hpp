@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SFML/System/String.hpp>
-
 #include <string>
 
 // Names that come from outside (file names, arguments) as the terminal and the window show them.
@@ -16,7 +14,3 @@
 // way (U+202E is \342\200\256), so that a name never looks like another one. Every other
 // printable character, non-ASCII ones included, stays as it is.
 std::string printable(const std::string& text);
-
-// UTF-8 text as the window draws it: each character decoded, "é" one character rather than two
-// bytes read as Latin-1.
-sf::String drawn_text(const std::string& utf8);

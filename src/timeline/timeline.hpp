@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/values.hpp"
 #include "random/mt19937.hpp"
 #include "rules/rules.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/world.hpp"
-
-#include <SFML/System/Vector2.hpp>
 
 #include <array>
 #include <chrono>

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "persistence/history.hpp"
+#include "platform/values.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "tools/apply_edit.hpp"
 #include "tools/edit.hpp"
-
-#include <SFML/System/Vector2.hpp>
 
 #include <optional>
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/values.hpp"
 #include "sand/particles.hpp"
 #include "tools/shapes.hpp"
-
-#include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 

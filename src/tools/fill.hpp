@@ -1,10 +1,9 @@
 #pragma once
 
 #include "geometry/cell_mask.hpp"
+#include "platform/values.hpp"
 #include "sand/particle_simulation.hpp"
 #include "tools/edit.hpp"
-
-#include <SFML/System/Vector2.hpp>
 
 #include <vector>
 

@@ -2,12 +2,12 @@
 
 #include "geometry/cell_mask.hpp"
 #include "persistence/history.hpp"
+#include "platform/values.hpp"
 #include "sand/particle_simulation.hpp"
 #include "tools/apply_edit.hpp"
 #include "tools/edit.hpp"
 
-#include <SFML/System/Vector2.hpp>
-
+#include <cstdint>
 #include <optional>
 
 // A shape dragged from the press to the release: a line of the brush, or a filled rectangle. The

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "geometry/cell_mask.hpp"
-
-#include <SFML/System/Vector2.hpp>
+#include "platform/values.hpp"
 
 #include <cstdint>
 #include <cstdlib>
