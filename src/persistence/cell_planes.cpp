@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -83,4 +84,23 @@ std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& plane
     }
     packed.resize(packed_size);
     return packed;
+}
+
+std::optional<std::string> uncompress_planes(const std::vector<std::uint8_t>& packed,
+                                             std::vector<std::uint8_t>& planes) {
+    uLongf unpacked = static_cast<uLongf>(planes.size());
+    const int result =
+        uncompress(planes.data(), &unpacked, packed.data(), static_cast<uLong>(packed.size()));
+    if (result == Z_BUF_ERROR && unpacked == planes.size()) {
+        // Room for every byte expected and zlib still wanted more: there were more.
+        return "more bytes than the " + std::to_string(planes.size()) + " kept";
+    }
+    if (result != Z_OK) {
+        return std::string("zlib: ") + zError(result);
+    }
+    if (unpacked != planes.size()) {
+        return "only " + std::to_string(unpacked) + " of the " + std::to_string(planes.size()) +
+               " bytes kept";
+    }
+    return std::nullopt;
 }
