@@ -47,14 +47,24 @@ using M = MaterialID;
 using V = sf::Vector2i;
 
 // The ways a kept record's bytes can go wrong: each must be refused, never read as cells.
-enum class Damage { FlippedByte, CutShort, Emptied, OfASmallerWorld, OfALargerWorld };
+enum class Damage {
+    Scrambled,
+    ChecksumFlipped,
+    CutShort,
+    Emptied,
+    OfASmallerWorld,
+    OfALargerWorld
+};
 
 struct DamageCase {
     const char* name;
     Damage damage;
 };
 const DamageCase damage_cases[] = {
-    {"a byte flipped", Damage::FlippedByte},
+    // A byte alone may fall where zlib cannot tell (a code length of a symbol never used): the
+    // world then comes back whole, as it should. A stretch of them cannot.
+    {"a stretch of bytes scrambled", Damage::Scrambled},
+    {"the checksum changed", Damage::ChecksumFlipped},
     {"cut short", Damage::CutShort},
     {"emptied", Damage::Emptied},
     // Whole and good zlib data, of another length than the world's cells take.
@@ -64,8 +74,13 @@ const DamageCase damage_cases[] = {
 
 void damage(std::vector<std::uint8_t>& bytes, V size, Damage how) {
     switch (how) {
-        case Damage::FlippedByte:
-            bytes[bytes.size() / 2] ^= 0x5a;
+        case Damage::Scrambled:
+            for (std::size_t k = bytes.size() / 4; k < bytes.size() / 2; ++k) {
+                bytes[k] ^= 0x5a;
+            }
+            break;
+        case Damage::ChecksumFlipped:
+            bytes.back() ^= 1;
             break;
         case Damage::CutShort:
             bytes.resize(bytes.size() / 2);
@@ -270,7 +285,7 @@ TEST_F(DamagedTimelineTest, ADamagedChangeStopsTheReplayBeforeIt) {
     ParticleSimulation sim = scenes::every_material_painted({64, 32});
     const std::vector<World> seen = run(sim, 60, 45);
     timeline.seek(40, sim, gen);
-    damage(TimelineRecords::change_at(timeline, 45), sim.get_size(), Damage::FlippedByte);
+    damage(TimelineRecords::change_at(timeline, 45), sim.get_size(), Damage::Scrambled);
     for (int s = 0; s < 4; ++s) {
         timeline.step(sim);
     }

@@ -86,6 +86,63 @@ std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& plane
     return packed;
 }
 
+namespace {
+
+// Feeds zlib until it has taken all of `stream`'s input (and, with Z_FINISH, ended the stream),
+// growing `packed` whenever it runs out of room.
+void deflate_all(z_stream& stream, std::vector<std::uint8_t>& packed, int flush) {
+    for (;;) {
+        const int result = deflate(&stream, flush);
+        if (result == Z_STREAM_ERROR) {
+            throw std::bad_alloc();
+        }
+        const bool done = flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0;
+        if (done && stream.avail_out > 0) {
+            return;
+        }
+        const std::size_t used = packed.size() - stream.avail_out;
+        packed.resize(packed.size() * 2);
+        stream.next_out = packed.data() + used;
+        stream.avail_out = static_cast<uInt>(packed.size() - used);
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& planes,
+                                          std::size_t count, int level,
+                                          const std::vector<PlaneRun>& runs) {
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, runs.front().strategy) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    // Room for all of it, and the few bytes each change of strategy adds to end a block.
+    std::vector<std::uint8_t> packed(deflateBound(&stream, static_cast<uLong>(planes.size())) +
+                                     16 * runs.size());
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    std::size_t first = 0;
+    for (const PlaneRun& run : runs) {
+        if (first > 0) {
+            // Takes effect from here on; what came before is compressed as it was meant to be.
+            while (deflateParams(&stream, level, run.strategy) == Z_BUF_ERROR) {
+                deflate_all(stream, packed, Z_NO_FLUSH);
+                const std::size_t used = packed.size() - stream.avail_out;
+                packed.resize(packed.size() * 2);
+                stream.next_out = packed.data() + used;
+                stream.avail_out = static_cast<uInt>(packed.size() - used);
+            }
+        }
+        stream.next_in = const_cast<Bytef*>(planes.data() + first * count);
+        stream.avail_in = static_cast<uInt>(run.planes * count);
+        first += run.planes;
+        deflate_all(stream, packed, first * count == planes.size() ? Z_FINISH : Z_NO_FLUSH);
+    }
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
 std::optional<std::string> uncompress_planes(const std::vector<std::uint8_t>& packed,
                                              std::vector<std::uint8_t>& planes) {
     uLongf unpacked = static_cast<uLongf>(planes.size());

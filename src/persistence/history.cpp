@@ -31,10 +31,11 @@ std::optional<World> History::undo(const ParticleSimulation& current, const Mt19
     if (done.empty()) {
         return std::nullopt;
     }
-    // Unpacked first: a damaged world leaves the history as it was.
+    PackedWorld present = pack(current, engine);
     std::optional<World> earlier = unpack_kept(done.back(), error);
+    // A damaged world leaves the history as it was.
     if (earlier) {
-        undone.push_back(pack(current, engine));
+        undone.push_back(std::move(present));
         done.pop_back();
     }
     return earlier;
@@ -45,9 +46,10 @@ std::optional<World> History::redo(const ParticleSimulation& current, const Mt19
     if (undone.empty()) {
         return std::nullopt;
     }
+    PackedWorld present = pack(current, engine);
     std::optional<World> later = unpack_kept(undone.back(), error);
     if (later) {
-        done.push_back(pack(current, engine));
+        done.push_back(std::move(present));
         undone.pop_back();
     }
     return later;

@@ -12,6 +12,16 @@ namespace {
 // bench/timeline_bench.cpp).
 constexpr PlaneLayout layout{FieldBytes::Apart, true};
 
+// The materials plane in zlib's run-length strategy, the rest in its default one. A plane of
+// mixed materials is short runs between changes, which the run-length strategy stores better and
+// packs faster; unpacking them takes no longer. The other planes gain from the default search
+// for repeats (a painted patch's row of shades repeats a row below), and the near-constant ones
+// (alphas, states) unpack faster from the default's far copies than from runs.
+const std::vector<PlaneRun> plane_runs = {
+    {1, Z_RLE},               // materials
+    {9, Z_DEFAULT_STRATEGY},  // temperatures, colours and states
+};
+
 std::size_t cell_count(sf::Vector2i size) {
     return static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y);
 }
@@ -25,7 +35,8 @@ PackedWorld pack_cells(sf::Vector2i size, const std::vector<Particle>& cells,
     packed.rules = rules;
     // The fastest level: a stroke begins with this. On a busy world of random shades and
     // spread temperatures the default level saves about a tenth and takes a third longer.
-    packed.cells = compress_planes(cells_to_planes(cells, layout), Z_BEST_SPEED);
+    packed.cells =
+        compress_planes(cells_to_planes(cells, layout), cells.size(), Z_BEST_SPEED, plane_runs);
     // Hundreds of these are kept: none holds more room than its bytes.
     packed.cells.shrink_to_fit();
     return packed;
