@@ -88,6 +88,14 @@ std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& plane
 
 namespace {
 
+// More room at the end of `packed` for zlib to write into.
+void grow(z_stream& stream, std::vector<std::uint8_t>& packed) {
+    const std::size_t used = packed.size() - stream.avail_out;
+    packed.resize(packed.size() * 2);
+    stream.next_out = packed.data() + used;
+    stream.avail_out = static_cast<uInt>(packed.size() - used);
+}
+
 // Feeds zlib until it has taken all of `stream`'s input (and, with Z_FINISH, ended the stream),
 // growing `packed` whenever it runs out of room.
 void deflate_all(z_stream& stream, std::vector<std::uint8_t>& packed, int flush) {
@@ -96,23 +104,27 @@ void deflate_all(z_stream& stream, std::vector<std::uint8_t>& packed, int flush)
         if (result == Z_STREAM_ERROR) {
             throw std::bad_alloc();
         }
-        const bool done = flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0;
-        if (done && stream.avail_out > 0) {
+        if (flush == Z_FINISH ? result == Z_STREAM_END
+                              : stream.avail_in == 0 && stream.avail_out > 0) {
             return;
         }
-        const std::size_t used = packed.size() - stream.avail_out;
-        packed.resize(packed.size() * 2);
-        stream.next_out = packed.data() + used;
-        stream.avail_out = static_cast<uInt>(packed.size() - used);
+        grow(stream, packed);
     }
 }
+
+// The stream's own memory, given back on every way out.
+struct DeflateStream {
+    z_stream stream{};
+    ~DeflateStream() { deflateEnd(&stream); }
+};
 
 }  // namespace
 
 std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& planes,
                                           std::size_t count, int level,
                                           const std::vector<PlaneRun>& runs) {
-    z_stream stream{};
+    DeflateStream deflating;
+    z_stream& stream = deflating.stream;
     if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, runs.front().strategy) != Z_OK) {
         throw std::bad_alloc();
     }
@@ -123,15 +135,10 @@ std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& plane
     stream.avail_out = static_cast<uInt>(packed.size());
     std::size_t first = 0;
     for (const PlaneRun& run : runs) {
-        if (first > 0) {
-            // Takes effect from here on; what came before is compressed as it was meant to be.
-            while (deflateParams(&stream, level, run.strategy) == Z_BUF_ERROR) {
-                deflate_all(stream, packed, Z_NO_FLUSH);
-                const std::size_t used = packed.size() - stream.avail_out;
-                packed.resize(packed.size() * 2);
-                stream.next_out = packed.data() + used;
-                stream.avail_out = static_cast<uInt>(packed.size() - used);
-            }
+        // Takes effect from here on, once what came before has been compressed as it was meant
+        // to be, which may take more room.
+        while (first > 0 && deflateParams(&stream, level, run.strategy) == Z_BUF_ERROR) {
+            grow(stream, packed);
         }
         stream.next_in = const_cast<Bytef*>(planes.data() + first * count);
         stream.avail_in = static_cast<uInt>(run.planes * count);
@@ -139,7 +146,6 @@ std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& plane
         deflate_all(stream, packed, first * count == planes.size() ? Z_FINISH : Z_NO_FLUSH);
     }
     packed.resize(stream.total_out);
-    deflateEnd(&stream);
     return packed;
 }
 
