@@ -88,8 +88,8 @@ public:
     // The first step of the stretch that `t` lies in: the keyframe's step it is remade from.
     std::uint64_t stretch_start(std::uint64_t t) const;
 
-    // Why the timeline last began again at the shown world, a damaged record found since the last
-    // call having left it nothing else to remake steps from; nothing when it has not.
+    // The damaged record found since the last call, and the step the timeline began again at for
+    // it, for the caller to report; nothing when none was found.
     std::optional<std::string> take_damage();
 
     // Bytes on the heap: the records, and the worlds kept at hand.
