@@ -30,27 +30,23 @@ void BM_RecordingCost(benchmark::State& state) {
     gen.seed(5);
     ParticleSimulation plain = make_scene(size);
     ParticleSimulation recorded = plain;
-    Mt19937::State plain_engine = gen.get_state();
-    Mt19937::State recorded_engine = gen.get_state();
+    Mt19937 plain_engine = gen;
+    Mt19937 recorded_engine = gen;
     Timeline timeline;
-    timeline.restart(recorded, recorded_engine);
+    timeline.restart(recorded, recorded_engine.get_state());
     double plain_ms = 0.0;
     double recorded_ms = 0.0;
     constexpr int block = static_cast<int>(Timeline::keyframe_interval);
     for (auto _ : state) {
-        gen.set_state(plain_engine);
         const Clock::time_point a = Clock::now();
         for (int s = 0; s < block; ++s) {
-            plain.update();
+            plain.update(plain_engine);
         }
         const Clock::time_point b = Clock::now();
-        plain_engine = gen.get_state();
-        gen.set_state(recorded_engine);
         for (int s = 0; s < block; ++s) {
-            timeline.step(recorded);
+            timeline.step(recorded, recorded_engine);
         }
         const Clock::time_point c = Clock::now();
-        recorded_engine = gen.get_state();
         plain_ms += milliseconds(b - a);
         recorded_ms += milliseconds(c - b);
     }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -83,4 +84,86 @@ std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& plane
     }
     packed.resize(packed_size);
     return packed;
+}
+
+namespace {
+
+// More room at the end of `packed` for zlib to write into.
+void grow(z_stream& stream, std::vector<std::uint8_t>& packed) {
+    const std::size_t used = packed.size() - stream.avail_out;
+    packed.resize(packed.size() * 2);
+    stream.next_out = packed.data() + used;
+    stream.avail_out = static_cast<uInt>(packed.size() - used);
+}
+
+// Feeds zlib until it has taken all of `stream`'s input (and, with Z_FINISH, ended the stream),
+// growing `packed` whenever it runs out of room.
+void deflate_all(z_stream& stream, std::vector<std::uint8_t>& packed, int flush) {
+    for (;;) {
+        const int result = deflate(&stream, flush);
+        if (result == Z_STREAM_ERROR) {
+            throw std::bad_alloc();
+        }
+        if (flush == Z_FINISH ? result == Z_STREAM_END
+                              : stream.avail_in == 0 && stream.avail_out > 0) {
+            return;
+        }
+        grow(stream, packed);
+    }
+}
+
+// The stream's own memory, given back on every way out.
+struct DeflateStream {
+    z_stream stream{};
+    ~DeflateStream() { deflateEnd(&stream); }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& planes,
+                                          std::size_t count, int level,
+                                          const std::vector<PlaneRun>& runs) {
+    DeflateStream deflating;
+    z_stream& stream = deflating.stream;
+    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, runs.front().strategy) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    // Room for all of it, and the few bytes each change of strategy adds to end a block.
+    std::vector<std::uint8_t> packed(deflateBound(&stream, static_cast<uLong>(planes.size())) +
+                                     16 * runs.size());
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    std::size_t first = 0;
+    for (const PlaneRun& run : runs) {
+        // Takes effect from here on, once what came before has been compressed as it was meant
+        // to be, which may take more room.
+        while (first > 0 && deflateParams(&stream, level, run.strategy) == Z_BUF_ERROR) {
+            grow(stream, packed);
+        }
+        stream.next_in = const_cast<Bytef*>(planes.data() + first * count);
+        stream.avail_in = static_cast<uInt>(run.planes * count);
+        first += run.planes;
+        deflate_all(stream, packed, first * count == planes.size() ? Z_FINISH : Z_NO_FLUSH);
+    }
+    packed.resize(stream.total_out);
+    return packed;
+}
+
+std::optional<std::string> uncompress_planes(const std::vector<std::uint8_t>& packed,
+                                             std::vector<std::uint8_t>& planes) {
+    uLongf unpacked = static_cast<uLongf>(planes.size());
+    const int result =
+        uncompress(planes.data(), &unpacked, packed.data(), static_cast<uLong>(packed.size()));
+    if (result == Z_BUF_ERROR && unpacked == planes.size()) {
+        // Room for every byte expected and zlib still wanted more: there were more.
+        return "more bytes than the " + std::to_string(planes.size()) + " kept";
+    }
+    if (result != Z_OK) {
+        return std::string("zlib: ") + zError(result);
+    }
+    if (unpacked != planes.size()) {
+        return "only " + std::to_string(unpacked) + " of the " + std::to_string(planes.size()) +
+               " bytes kept";
+    }
+    return std::nullopt;
 }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 // A world's cells as planes, each one kind of byte of every cell in turn: all the materials, then
@@ -43,3 +45,23 @@ std::vector<Particle> planes_to_cells(const std::uint8_t* planes, std::size_t co
 // `planes` compressed by zlib at `level`. With a buffer of compressBound's size the only failure
 // left to zlib is memory, and that throws std::bad_alloc.
 std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& planes, int level);
+
+// A run of planes that zlib compresses with one strategy: `planes` of them, with Z_DEFAULT_STRATEGY
+// or Z_RLE, say.
+struct PlaneRun {
+    std::size_t planes;
+    int strategy;
+};
+
+// `planes`, planes of `count` bytes each, compressed by zlib at `level` as one stream, each run of
+// them (in order, covering them all) with its own strategy. As compress_planes, only memory can
+// make it fail.
+std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& planes,
+                                          std::size_t count, int level,
+                                          const std::vector<PlaneRun>& runs);
+
+// Unpacks what compress_planes made into `planes`, which holds as many bytes as were packed.
+// Returns why not when zlib refuses `packed` or it unpacks to another length: a damaged record,
+// whose bytes must never be read as cells.
+std::optional<std::string> uncompress_planes(const std::vector<std::uint8_t>& packed,
+                                             std::vector<std::uint8_t>& planes);

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "persistence/packed_world.hpp"
 #include "platform/values.hpp"
 #include "random/mt19937.hpp"
 #include "sand/particle_simulation.hpp"
-#include "sand/particles.hpp"
 #include "sand/world.hpp"
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <optional>
-#include <utility>
+#include <string>
 #include <vector>
 
 // Undo and redo over whole worlds. The caller records the world right before each change that
@@ -29,10 +28,14 @@ public:
     void record(const ParticleSimulation& world, const Mt19937::State& engine);
 
     // The world before the last recorded change, or nothing when there is none. The present
-    // (`current`, `engine`) is kept so that redo can return to it.
-    std::optional<World> undo(const ParticleSimulation& current, const Mt19937::State& engine);
-    // The world as it was at the last undo, or nothing when there is nothing to redo.
-    std::optional<World> redo(const ParticleSimulation& current, const Mt19937::State& engine);
+    // (`current`, `engine`) is kept so that redo can return to it. When the kept world is
+    // damaged, nothing is returned and nothing changes, and `error` (if given) says why.
+    std::optional<World> undo(const ParticleSimulation& current, const Mt19937::State& engine,
+                              std::string* error = nullptr);
+    // The world as it was at the last undo, or nothing when there is nothing to redo; a damaged
+    // one as undo's.
+    std::optional<World> redo(const ParticleSimulation& current, const Mt19937::State& engine,
+                              std::string* error = nullptr);
 
     std::size_t undo_steps() const { return done.size(); }
     std::size_t redo_steps() const { return undone.size(); }
@@ -40,19 +43,10 @@ public:
     std::size_t memory_bytes() const;
 
 private:
-    struct Snapshot {
-        sf::Vector2i size;
-        std::uint64_t step_count = 0;
-        Mt19937::State engine;
-        Rules rules = Rules::Classic;
-        // The cells as planes (persistence/cell_planes.hpp), compressed.
-        std::vector<std::uint8_t> packed;
-    };
-
-    static Snapshot pack(const ParticleSimulation& world, const Mt19937::State& engine);
-    static World unpack(const Snapshot& snapshot);
+    // Tests damage the kept bytes through it.
+    friend struct HistoryRecords;
 
     std::size_t capacity;
-    std::deque<Snapshot> done;
-    std::vector<Snapshot> undone;
+    std::deque<PackedWorld> done;
+    std::vector<PackedWorld> undone;
 };

@@ -20,11 +20,15 @@ bool World::operator==(const World& other) const {
 }
 
 World capture_world(const ParticleSimulation& sim, const Mt19937& engine) {
+    return capture_world(sim, engine.get_state());
+}
+
+World capture_world(const ParticleSimulation& sim, const Mt19937::State& engine) {
     World world;
     world.size = sim.get_size();
     world.cells = sim.get_cells();
     world.step_count = sim.get_step_count();
-    world.random_state = engine.get_state();
+    world.random_state = engine;
     world.rules = sim.get_rules();
     return world;
 }

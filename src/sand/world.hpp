@@ -26,6 +26,7 @@ struct World {
 
 // The world that `sim` and `engine` hold now.
 World capture_world(const ParticleSimulation& sim, const Mt19937& engine);
+World capture_world(const ParticleSimulation& sim, const Mt19937::State& engine);
 // Makes `sim` and `engine` hold `world`: the only way a loaded or an undone world replaces the
 // running one.
 void restore_world(World world, ParticleSimulation& sim, Mt19937& engine);

@@ -23,9 +23,15 @@ std::string steps_left(std::size_t count, const char* what) {
     return std::to_string(count) + (count == 1 ? " step" : " steps") + " left to " + what;
 }
 
-// Puts back a world that undo or redo returned, or says there was none.
+// Puts back a world that undo or redo returned, or says there was none, or why it could not
+// be had (`error`, with the history and the world left as they were).
 void restore_step(Session& session, std::optional<World> world, const std::string& done,
-                  const char* nothing) {
+                  const char* nothing, const std::string& error) {
+    if (!error.empty()) {
+        session.status.show(error);
+        std::cerr << "siltbox: " << error << std::endl;
+        return;
+    }
     if (!world) {
         session.status.show(nothing);
         return;
@@ -102,15 +108,19 @@ void toggle_heat_view(Session& session, const sf::Event&) {
 }
 
 void undo(Session& session, const sf::Event&) {
-    std::optional<World> world = session.history.undo(session.sim, gen.get_state());
+    std::string error;
+    std::optional<World> world = session.history.undo(session.sim, gen.get_state(), &error);
     restore_step(session, std::move(world),
-                 "undone: " + steps_left(session.history.undo_steps(), "undo"), "nothing to undo");
+                 "undone: " + steps_left(session.history.undo_steps(), "undo"), "nothing to undo",
+                 error.empty() ? error : "cannot undo: " + error);
 }
 
 void redo(Session& session, const sf::Event&) {
-    std::optional<World> world = session.history.redo(session.sim, gen.get_state());
+    std::string error;
+    std::optional<World> world = session.history.redo(session.sim, gen.get_state(), &error);
     restore_step(session, std::move(world),
-                 "redone: " + steps_left(session.history.redo_steps(), "redo"), "nothing to redo");
+                 "redone: " + steps_left(session.history.redo_steps(), "redo"), "nothing to redo",
+                 error.empty() ? error : "cannot redo: " + error);
 }
 
 void save(Session& session, const sf::Event&) {

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iostream>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -26,11 +29,21 @@ bool backspace_held(const Session& session) {
            sf::Keyboard::isKeyPressed(sf::Keyboard::BackSpace);
 }
 
+// What the timeline met since the last pass (rewinding, stepping back or replaying): a damaged
+// record, after which it began again at the world shown.
+void report_damage(Session& session) {
+    if (const std::optional<std::string> damage = session.timeline.take_damage()) {
+        session.status.show("cannot rewind: " + *damage);
+        std::cerr << "siltbox: cannot rewind: " << *damage << std::endl;
+    }
+}
+
 }  // namespace
 
 void move_in_time(Session& session) {
     Rewind& rewind = session.rewind;
     Timeline& timeline = session.timeline;
+    report_damage(session);
     const double seconds = std::min(rewind.clock.restart().asSeconds(), 0.1f);
     const bool held = backspace_held(session);
     if (rewind.dragging && !sf::Mouse::isButtonPressed(sf::Mouse::Left)) {

@@ -9,13 +9,11 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
 namespace {
-
-// As undo history keeps its worlds: each byte of a temperature and a colour in a plane of its own.
-constexpr PlaneLayout layout{FieldBytes::Apart, true};
 
 // A changed cell as a change records it: its index, then material, state, temperature bits and
 // colour.
@@ -34,25 +32,7 @@ bool same_cell(const Particle& a, const Particle& b) {
            float_bits(a.temp) == float_bits(b.temp) && colour_bits(a.color) == colour_bits(b.color);
 }
 
-std::vector<std::uint8_t> unpack(const std::vector<std::uint8_t>& packed, std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    uLongf unpacked = static_cast<uLongf>(size);
-    // Only this file packed these bytes, from exactly `size` of them.
-    uncompress(bytes.data(), &unpacked, packed.data(), static_cast<uLong>(packed.size()));
-    return bytes;
-}
-
-World world_of(const ParticleSimulation& sim, const Mt19937::State& engine) {
-    World world;
-    world.size = sim.get_size();
-    world.cells = sim.get_cells();
-    world.step_count = sim.get_step_count();
-    world.random_state = engine;
-    world.rules = sim.get_rules();
-    return world;
-}
-
-std::vector<std::uint8_t> pack(const std::vector<std::uint8_t>& bytes) {
+std::vector<std::uint8_t> pack_bytes(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> packed = compress_planes(bytes, Z_BEST_SPEED);
     packed.shrink_to_fit();
     return packed;
@@ -92,7 +72,7 @@ std::size_t Timeline::memory_limit_for(sf::Vector2i size) {
 }
 
 void Timeline::restart(const ParticleSimulation& sim, const Mt19937::State& engine) {
-    start_from(world_of(sim, engine));
+    start_from(capture_world(sim, engine));
 }
 
 void Timeline::start_from(World world) {
@@ -106,8 +86,8 @@ void Timeline::start_from(World world) {
     changes.clear();
     records = 0;
     forget_stretches();
-    keyframes.push_back(pack_keyframe(expected));
-    add_record_bytes(sizeof(Keyframe) + keyframes.back().packed.capacity());
+    keyframes.push_back(pack(expected));
+    add_record_bytes(keyframe_bytes(keyframes.back()));
 }
 
 void Timeline::observe(const ParticleSimulation& sim, const Mt19937::State& engine) {
@@ -124,7 +104,7 @@ void Timeline::observe(const ParticleSimulation& sim, const Mt19937::State& engi
         // A whole world put in from elsewhere at a kept step: an undo or a redo.
         drop_after(step);
         shown = step;
-        expected = world_of(sim, engine);
+        expected = capture_world(sim, engine);
         changes.push_back(whole_change(expected));
         add_record_bytes(change_bytes(changes.back()));
         forget_stretches();
@@ -151,26 +131,32 @@ void Timeline::observe(const ParticleSimulation& sim, const Mt19937::State& engi
     keep_within_limit();
 }
 
-void Timeline::step(ParticleSimulation& sim) {
-    observe(sim, gen.get_state());
-    sim.update();
+void Timeline::step(ParticleSimulation& sim, Mt19937& engine) {
+    observe(sim, engine.get_state());
+    sim.update(engine);
     if (sim.get_step_count() != shown + 1) {
         // The count stays at its end: no step the timeline can tell from the one before.
-        restart(sim, gen.get_state());
+        restart(sim, engine.get_state());
+        return;
+    }
+    if (shown + 1 <= last && has_changes(shown + 1)) {
+        // Replaying: what was changed at this step the first time is changed again.
+        World world = capture_world(sim, engine);
+        if (const std::optional<std::string> error = apply_changes(shown + 1, world)) {
+            // The step is taken back: the world stays as shown, `expected`.
+            restore_world(expected, sim, engine);
+            begin_again(*error);
+            return;
+        }
+        shown = sim.get_step_count();
+        expected = world;
+        restore_world(std::move(world), sim, engine);
         return;
     }
     shown = sim.get_step_count();
-    if (shown <= last && has_changes(shown)) {
-        // Replaying: what was changed at this step the first time is changed again.
-        World world = capture_world(sim, gen);
-        apply_changes(shown, world);
-        expected = world;
-        restore_world(std::move(world), sim, gen);
-        return;
-    }
     expected.cells = sim.get_cells();
     expected.step_count = shown;
-    expected.random_state = gen.get_state();
+    expected.random_state = engine.get_state();
     expected.rules = sim.get_rules();
     if (shown <= last) {
         return;
@@ -178,29 +164,25 @@ void Timeline::step(ParticleSimulation& sim) {
     last = shown;
     if ((shown - origin) % keyframe_interval == 0) {
         settle();
-        Keyframe keyframe;
-        keyframe.step = shown;
-        keyframe.engine = expected.random_state;
-        keyframe.rules = expected.rules;
+        PackedWorld keyframe;
+        keyframe.step_count = shown;
         keyframes.push_back(std::move(keyframe));
         try {
-            packing = std::async(std::launch::async, [cells = expected.cells] {
-                return pack(cells_to_planes(cells, layout));
-            });
+            packing = std::async(std::launch::async, [world = expected] { return pack(world); });
         } catch (const std::system_error&) {
             // No thread to be had: packed here.
-            keyframes.back().packed = pack(cells_to_planes(expected.cells, layout));
-            add_record_bytes(sizeof(Keyframe) + keyframes.back().packed.capacity());
+            keyframes.back() = pack(expected);
+            add_record_bytes(keyframe_bytes(keyframes.back()));
         }
         keep_within_limit();
     }
 }
 
 std::uint64_t Timeline::stretch_start(std::uint64_t t) const {
-    auto after =
-        std::upper_bound(keyframes.begin(), keyframes.end(), t,
-                         [](std::uint64_t step, const Keyframe& k) { return step < k.step; });
-    return after == keyframes.begin() ? first : std::prev(after)->step;
+    auto after = std::upper_bound(
+        keyframes.begin(), keyframes.end(), t,
+        [](std::uint64_t step, const PackedWorld& k) { return step < k.step_count; });
+    return after == keyframes.begin() ? first : std::prev(after)->step_count;
 }
 
 bool Timeline::prepare(std::uint64_t t, int budget) {
@@ -212,10 +194,10 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
         return true;
     }
     const std::uint64_t start = stretch_start(t);
-    auto next =
-        std::upper_bound(keyframes.begin(), keyframes.end(), start,
-                         [](std::uint64_t step, const Keyframe& k) { return step < k.step; });
-    const std::uint64_t end = next == keyframes.end() ? last + 1 : next->step;
+    auto next = std::upper_bound(
+        keyframes.begin(), keyframes.end(), start,
+        [](std::uint64_t step, const PackedWorld& k) { return step < k.step_count; });
+    const std::uint64_t end = next == keyframes.end() ? last + 1 : next->step_count;
 
     Stretch* stretch = nullptr;
     for (Stretch& candidate : stretches) {
@@ -240,31 +222,15 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
         if (budget-- <= 0) {
             return false;
         }
-        if (stretch->made == 0) {
-            settle();
-            const Keyframe& keyframe = *std::prev(next);
-            World world = unpack_keyframe(keyframe);
-            apply_changes(start, world);
-            stretch->working_engine = world.random_state;
-            stretch->working =
-                ParticleSimulation(world.size, std::move(world.cells), world.step_count);
-            stretch->working.set_rules(world.rules);
-        } else {
-            const Mt19937::State saved = gen.get_state();
-            gen.set_state(stretch->working_engine);
-            stretch->working.update();
-            const std::uint64_t step = stretch->working.get_step_count();
-            if (has_changes(step)) {
-                World world = capture_world(stretch->working, gen);
-                apply_changes(step, world);
-                restore_world(std::move(world), stretch->working, gen);
-            }
-            stretch->working_engine = gen.get_state();
-            gen.set_state(saved);
+        // A damaged record leaves nothing to remake `t` from: the timeline begins again at the
+        // world shown, and `t` is outside the span.
+        if (const std::optional<std::string> error = make_next(*stretch, *std::prev(next))) {
+            begin_again(*error);
+            return true;
         }
         const std::size_t at = stretch->made;
         stretch->cells[at] = stretch->working.get_cells();
-        stretch->engines[at] = stretch->working_engine;
+        stretch->engines[at] = stretch->working_engine.get_state();
         stretch->rules[at] = stretch->working.get_rules();
         ++stretch->made;
     }
@@ -320,7 +286,7 @@ std::size_t Timeline::memory_bytes() const {
     std::size_t bytes = records + expected.cells.capacity() * sizeof(Particle);
     if (packing.valid()) {
         // The cells being packed, and their planes.
-        bytes += cell_count(size) * (sizeof(Particle) + 2 * layout.bytes_per_cell());
+        bytes += cell_count(size) * sizeof(Particle) + 2 * planes_bytes(size);
     }
     for (const Stretch& stretch : stretches) {
         for (const std::vector<Particle>& cells : stretch.cells) {
@@ -330,27 +296,6 @@ std::size_t Timeline::memory_bytes() const {
                  stretch.working.get_cells().capacity() * sizeof(Particle);
     }
     return bytes;
-}
-
-Timeline::Keyframe Timeline::pack_keyframe(const World& world) const {
-    Keyframe keyframe;
-    keyframe.step = world.step_count;
-    keyframe.engine = world.random_state;
-    keyframe.rules = world.rules;
-    keyframe.packed = pack(cells_to_planes(world.cells, layout));
-    return keyframe;
-}
-
-World Timeline::unpack_keyframe(const Keyframe& keyframe) const {
-    const std::size_t count = cell_count(size);
-    World world;
-    world.size = size;
-    world.step_count = keyframe.step;
-    world.random_state = keyframe.engine;
-    world.rules = keyframe.rules;
-    world.cells = planes_to_cells(unpack(keyframe.packed, count * layout.bytes_per_cell()).data(),
-                                  count, layout);
-    return world;
 }
 
 Timeline::Change Timeline::cell_change(const World& before, const ParticleSimulation& sim,
@@ -390,7 +335,7 @@ Timeline::Change Timeline::cell_change(const World& before, const ParticleSimula
         ++change.count;
     }
     if (change.count > 0) {
-        change.packed = pack(bytes);
+        change.packed = pack_bytes(bytes);
     }
     return change;
 }
@@ -398,29 +343,39 @@ Timeline::Change Timeline::cell_change(const World& before, const ParticleSimula
 Timeline::Change Timeline::whole_change(const World& world) const {
     Change change;
     change.step = world.step_count;
-    change.whole = true;
-    change.engine = std::make_unique<Mt19937::State>(world.random_state);
+    change.whole = std::make_unique<PackedWorld>(pack(world));
     change.rules = world.rules;
-    change.packed = pack(cells_to_planes(world.cells, layout));
     return change;
 }
 
-void Timeline::apply_changes(std::uint64_t step, World& world) const {
+std::optional<std::string> Timeline::apply_changes(std::uint64_t step, World& world) const {
+    const auto damaged = [step](const std::string& why) {
+        return "the change kept at step " + std::to_string(step) + " is damaged (" + why + ")";
+    };
     auto at = std::lower_bound(changes.begin(), changes.end(), step,
                                [](const Change& c, std::uint64_t s) { return c.step < s; });
     for (; at != changes.end() && at->step == step; ++at) {
         const Change& change = *at;
         if (change.whole) {
-            const std::size_t count = cell_count(size);
-            world.cells = planes_to_cells(
-                unpack(change.packed, count * layout.bytes_per_cell()).data(), count, layout);
-        } else if (change.count > 0) {
-            const std::vector<std::uint8_t> bytes =
-                unpack(change.packed, change.count * changed_cell_bytes);
+            UnpackedWorld unpacked = unpack(*change.whole);
+            if (!unpacked.world) {
+                return damaged(unpacked.error);
+            }
+            world = std::move(*unpacked.world);
+            continue;
+        }
+        if (change.count > 0) {
+            std::vector<std::uint8_t> bytes(std::size_t{change.count} * changed_cell_bytes);
+            if (const std::optional<std::string> error = uncompress_planes(change.packed, bytes)) {
+                return damaged(*error);
+            }
             for (std::size_t r = 0; r < change.count; ++r) {
                 const std::uint8_t* record = bytes.data() + r * changed_cell_bytes;
                 const std::uint32_t index = record[0] | record[1] << 8 | record[2] << 16 |
                                             static_cast<std::uint32_t>(record[3]) << 24;
+                if (index >= world.cells.size()) {
+                    return damaged("a cell beyond the world");
+                }
                 const std::uint32_t temp = record[6] | record[7] << 8 | record[8] << 16 |
                                            static_cast<std::uint32_t>(record[9]) << 24;
                 Particle& cell = world.cells[index];
@@ -441,6 +396,7 @@ void Timeline::apply_changes(std::uint64_t step, World& world) const {
         }
         world.rules = change.rules;
     }
+    return std::nullopt;
 }
 
 bool Timeline::has_changes(std::uint64_t step) const {
@@ -451,9 +407,47 @@ bool Timeline::has_changes(std::uint64_t step) const {
 
 void Timeline::settle() {
     if (packing.valid()) {
-        keyframes.back().packed = packing.get();
-        add_record_bytes(sizeof(Keyframe) + keyframes.back().packed.capacity());
+        keyframes.back() = packing.get();
+        add_record_bytes(keyframe_bytes(keyframes.back()));
     }
+}
+
+std::optional<std::string> Timeline::make_next(Stretch& stretch, const PackedWorld& keyframe) {
+    if (stretch.made == 0) {
+        settle();
+        UnpackedWorld unpacked = unpack(keyframe);
+        if (!unpacked.world) {
+            return "the world kept at step " + std::to_string(keyframe.step_count) +
+                   " is damaged (" + unpacked.error + ")";
+        }
+        World world = std::move(*unpacked.world);
+        if (std::optional<std::string> error = apply_changes(stretch.start, world)) {
+            return error;
+        }
+        restore_world(std::move(world), stretch.working, stretch.working_engine);
+        return std::nullopt;
+    }
+    stretch.working.update(stretch.working_engine);
+    const std::uint64_t step = stretch.working.get_step_count();
+    if (has_changes(step)) {
+        World world = capture_world(stretch.working, stretch.working_engine);
+        if (std::optional<std::string> error = apply_changes(step, world)) {
+            return error;
+        }
+        restore_world(std::move(world), stretch.working, stretch.working_engine);
+    }
+    return std::nullopt;
+}
+
+void Timeline::begin_again(const std::string& damage_found) {
+    damage = damage_found + ": the timeline begins again at step " + std::to_string(shown);
+    start_from(expected);
+}
+
+std::optional<std::string> Timeline::take_damage() {
+    std::optional<std::string> taken = std::move(damage);
+    damage.reset();
+    return taken;
 }
 
 void Timeline::drop_after(std::uint64_t step) {
@@ -461,8 +455,8 @@ void Timeline::drop_after(std::uint64_t step) {
         return;
     }
     settle();
-    while (!keyframes.empty() && keyframes.back().step > step) {
-        records -= sizeof(Keyframe) + keyframes.back().packed.capacity();
+    while (!keyframes.empty() && keyframes.back().step_count > step) {
+        records -= keyframe_bytes(keyframes.back());
         keyframes.pop_back();
     }
     while (!changes.empty() && changes.back().step > step) {
@@ -477,10 +471,10 @@ void Timeline::keep_within_limit() {
     const std::size_t at_hand = worlds_at_hand_bytes(size);
     const std::size_t limit = memory_limit > at_hand ? memory_limit - at_hand : 0;
     // The stretch of the shown step stays, whatever it takes.
-    while (records > limit && keyframes.size() > 1 && keyframes[1].step <= shown) {
-        records -= sizeof(Keyframe) + keyframes.front().packed.capacity();
+    while (records > limit && keyframes.size() > 1 && keyframes[1].step_count <= shown) {
+        records -= keyframe_bytes(keyframes.front());
         keyframes.pop_front();
-        first = keyframes.front().step;
+        first = keyframes.front().step_count;
         while (!changes.empty() && changes.front().step < first) {
             records -= change_bytes(changes.front());
             changes.pop_front();
@@ -499,7 +493,7 @@ std::size_t Timeline::worlds_at_hand_bytes(sf::Vector2i size) {
     // being packed) and the packed one's planes.
     const std::size_t count = cell_count(size);
     return 2 * keyframe_interval * count * sizeof(Particle) + 4 * count * sizeof(Particle) +
-           2 * count * layout.bytes_per_cell();
+           2 * planes_bytes(size);
 }
 
 void Timeline::forget_stretches() {

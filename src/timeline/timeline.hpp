@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/packed_world.hpp"
 #include "platform/values.hpp"
 #include "random/mt19937.hpp"
 #include "rules/rules.hpp"
@@ -13,6 +14,8 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The recent past of the running world, kept so that any of its steps can be made again exactly.
@@ -27,7 +30,11 @@
 // it replays the recorded steps, changes included, up to the newest one, and then goes on live.
 // A change made at a past step drops every step after it: a new future starts.
 //
-// The steps use the program's engine `gen`, as every step does.
+// Each step draws from the engine it is handed, the program's `gen` for the running world; the
+// worlds remade for playing backwards step with engines of their own.
+//
+// A kept record whose bytes turn out damaged is never read as a world: the timeline begins again
+// at the world shown, which stays as it is, and take_damage() says what was lost.
 class Timeline {
 public:
     // The most the timeline holds, records and the worlds it keeps at hand together.
@@ -53,9 +60,10 @@ public:
     // kept span, starts a new timeline; one of a kept step (an undo's) is a change at that step.
     void observe(const ParticleSimulation& sim, const Mt19937::State& engine);
 
-    // One step of `sim`, with gen, recorded: live at the newest step, else replaying the next
-    // recorded step with the changes made there.
-    void step(ParticleSimulation& sim);
+    // One step of `sim`, drawing from `engine`, recorded: live at the newest step, else replaying
+    // the next recorded step with the changes made there.
+    void step(ParticleSimulation& sim, Mt19937& engine);
+    void step(ParticleSimulation& sim) { step(sim, gen); }
 
     // The kept span, from the oldest step that can be remade to the newest, and the step shown.
     std::uint64_t first_step() const { return first; }
@@ -79,24 +87,22 @@ public:
     // The first step of the stretch that `t` lies in: the keyframe's step it is remade from.
     std::uint64_t stretch_start(std::uint64_t t) const;
 
+    // The damaged record found since the last call, and the step the timeline began again at for
+    // it, for the caller to report; nothing when none was found.
+    std::optional<std::string> take_damage();
+
     // Bytes on the heap: the records, and the worlds kept at hand.
     std::size_t memory_bytes() const;
     std::size_t record_bytes() const { return records; }
 
 private:
-    struct Keyframe {
-        std::uint64_t step = 0;
-        Mt19937::State engine;
-        Rules rules = Rules::Classic;
-        std::vector<std::uint8_t> packed;
-    };
     // A change made at `step`: the cells that changed (index and new value), or the whole world
     // when it came from elsewhere; and the engine and rules after it. Painting draws its shades
     // from the engine, so the engine after it is mostly the one before moved on by a number of
     // draws: that number is kept, and the whole state only when it is not so.
     struct Change {
         std::uint64_t step = 0;
-        bool whole = false;
+        std::unique_ptr<PackedWorld> whole;
         std::uint32_t count = 0;
         std::uint32_t draws = 0;
         std::unique_ptr<Mt19937::State> engine;
@@ -115,19 +121,23 @@ private:
         std::vector<Rules> rules;
         // The world at start + made - 1 and its engine, stepped from to make the next.
         ParticleSimulation working{sf::Vector2i{1, 1}};
-        Mt19937::State working_engine;
+        Mt19937 working_engine;
         bool valid = false;
         std::uint64_t used = 0;
     };
 
     void start_from(World world);
-    Keyframe pack_keyframe(const World& world) const;
-    World unpack_keyframe(const Keyframe& keyframe) const;
     Change cell_change(const World& before, const ParticleSimulation& sim,
                        const Mt19937::State& engine) const;
     Change whole_change(const World& world) const;
-    // Applies the changes recorded at `step` to `world`.
-    void apply_changes(std::uint64_t step, World& world) const;
+    // Applies the changes recorded at `step` to `world`; or says which is damaged, when `world`
+    // may be left half changed.
+    std::optional<std::string> apply_changes(std::uint64_t step, World& world) const;
+    // Makes the next world of `stretch`, from `keyframe` (the one it starts at) when it has none
+    // yet; or says which record is damaged.
+    std::optional<std::string> make_next(Stretch& stretch, const PackedWorld& keyframe);
+    // A damaged record met: the timeline begins again at the shown world, `expected`.
+    void begin_again(const std::string& damage);
     bool has_changes(std::uint64_t step) const;
     void drop_after(std::uint64_t step);
     void add_record_bytes(std::size_t bytes) { records += bytes; }
@@ -138,7 +148,11 @@ private:
 
     static std::size_t change_bytes(const Change& change) {
         return sizeof(Change) + change.packed.capacity() +
-               (change.engine ? sizeof(Mt19937::State) : 0);
+               (change.engine ? sizeof(Mt19937::State) : 0) +
+               (change.whole ? sizeof(PackedWorld) + change.whole->heap_bytes() : 0);
+    }
+    static std::size_t keyframe_bytes(const PackedWorld& keyframe) {
+        return sizeof(PackedWorld) + keyframe.heap_bytes();
     }
 
     std::size_t fixed_limit;
@@ -152,10 +166,11 @@ private:
     // The world as the timeline last saw it: the shown step's. Anything else the world holds
     // before the next step was changed since.
     World expected;
-    std::deque<Keyframe> keyframes;
-    // The newest keyframe's bytes, while a thread of their own packs them: packing takes about
-    // two of the largest world's steps, and the step need not wait for it.
-    std::future<std::vector<std::uint8_t>> packing;
+    std::deque<PackedWorld> keyframes;
+    // The newest keyframe, while a thread of its own packs it: packing takes about two of the
+    // largest world's steps, and the step need not wait for it. Till then keyframes.back() holds
+    // its step count alone.
+    std::future<PackedWorld> packing;
     // Gives the newest keyframe its packed bytes once they are ready (waiting for them).
     void settle();
     std::deque<Change> changes;
@@ -164,4 +179,8 @@ private:
     std::uint64_t uses = 0;
     // How long the last step taken again took: whether another fits before a deadline.
     std::chrono::steady_clock::duration last_step_time{};
+    std::optional<std::string> damage;
+
+    // Tests damage the kept bytes through it.
+    friend struct TimelineRecords;
 };
