@@ -1,4 +1,5 @@
 #include "app/command_line.hpp"
+#include "catalogue/catalogue.hpp"
 #include "tunables/tunables.hpp"
 
 #include "controls/controls.hpp"
@@ -24,9 +25,10 @@ std::string material_list_lines() {
     constexpr std::size_t width = 80;
     std::string lines;
     std::string line = indent;
-    for (std::size_t k = 0; k < registered_materials; ++k) {
-        const std::string item = std::string(material_name(static_cast<MaterialID>(k))) +
-                                 (k + 1 < registered_materials ? "," : "");
+    for (std::size_t k = 0; k < builtin_catalogue()->count; ++k) {
+        const std::string item =
+            std::string(builtin_catalogue()->name(static_cast<MaterialID>(k))) +
+            (k + 1 < builtin_catalogue()->count ? "," : "");
         if (line.size() > indent.size() && line.size() + 1 + item.size() > width) {
             lines += line + "\n";
             line = indent;
@@ -39,9 +41,9 @@ std::string material_list_lines() {
 // Every material's name, one after another with a space between.
 std::string all_material_names() {
     std::string names;
-    for (std::size_t k = 0; k < registered_materials; ++k) {
+    for (std::size_t k = 0; k < builtin_catalogue()->count; ++k) {
         names += names.empty() ? "" : " ";
-        names += material_name(static_cast<MaterialID>(k));
+        names += builtin_catalogue()->name(static_cast<MaterialID>(k));
     }
     return names;
 }
@@ -103,7 +105,7 @@ std::optional<MaterialNumbers> parse_material_numbers(
     if (colon == std::string::npos) {
         return std::nullopt;
     }
-    const std::optional<MaterialID> material = material_from_name(text.substr(0, colon));
+    const std::optional<MaterialID> material = builtin_catalogue()->find(text.substr(0, colon));
     std::optional<std::vector<int>> numbers = parse_numbers(text, colon + 1, lows, highs);
     if (!material || !numbers) {
         return std::nullopt;
