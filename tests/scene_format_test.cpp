@@ -634,12 +634,16 @@ TEST_F(SceneFormat, BadCellsAreRefusedWithTheCell) {
     struct Case {
         MaterialID material;
         float temp;
-        const char* reason;  // empty when the cell is good
+        std::string reason;  // empty when the cell is good
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    // The first number past the file's table, which lists the whole catalogue.
+    const std::size_t past = builtin_catalogue()->count;
     const Case cases[] = {
-        {static_cast<M>(26), 20.0f, "cell (3, 1) holds material 26, and the last one is 25"},
+        {static_cast<M>(past), 20.0f,
+         "cell (3, 1) holds material " + std::to_string(past) + ", and the last one is " +
+             std::to_string(past - 1)},
         {static_cast<M>(255), 20.0f, "holds material 255"},
         {M::Water, nan, "cell (3, 1) has a temperature that is not a finite number"},
         {M::Water, inf, "not a finite number"},
@@ -667,7 +671,7 @@ TEST_F(SceneFormat, BadCellsAreRefusedWithTheCell) {
         cell.state = 0;
         cell.temp = c.temp;
         const DecodedScene decoded = decode_scene(encode_scene(world));
-        if (std::string(c.reason).empty()) {
+        if (c.reason.empty()) {
             EXPECT_TRUE(decoded.world) << decoded.error;
         } else {
             EXPECT_FALSE(decoded.world);
@@ -785,7 +789,9 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
         {M::Cloner, cloned(M::Drain), "which no step gives cloner"},
         {M::Cloner, cloned(M::Cloner), "which no step gives cloner"},
         {M::Cloner, cloned(M::Air), "which no step gives cloner"},
-        {M::Cloner, 27, "which no step gives cloner"},
+        // A material one past the table's last.
+        {M::Cloner, cloned(static_cast<M>(builtin_catalogue()->count)),
+         "which no step gives cloner"},
         // Sap, in a growing plant that does not burn, is the natural rules' alone.
         {M::Plant, sap(1), "", Rules::Natural},
         {M::Plant, sap(material_traits[M::Plant].sap_per_drink), "", Rules::Natural},
