@@ -50,7 +50,7 @@ World varied_world(sf::Vector2i size = {7, 5}) {
     for (std::size_t k = 0; k < world.cells.size(); ++k) {
         Particle& p = world.cells[k];
         p.material = static_cast<M>(k % static_cast<std::size_t>(M::COUNT));
-        p.state = initial_state(p.material);
+        p.state = initial_state(*builtin_catalogue(), p.material);
         p.temp = temps[k % std::size(temps)];
         p.color =
             sf::Color(static_cast<sf::Uint8>(k * 37), static_cast<sf::Uint8>(k * 11),
@@ -718,7 +718,7 @@ TEST_F(SceneFormat, TemperatureRangesFollowFromTheCatalogue) {
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t from = 0; from < count; ++from) {
-            const Material& m = materials[static_cast<M>(from)];
+            const Material& m = builtin_catalogue()->material(static_cast<M>(from));
             const std::size_t up = static_cast<std::size_t>(m.state_change_high_new);
             const std::size_t down = static_cast<std::size_t>(m.state_change_low_new);
             if (up != from && highest[from] + 5.0f > highest[up]) {
@@ -776,13 +776,15 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
     const auto cloned = [](M m) { return static_cast<std::uint8_t>(static_cast<unsigned>(m) + 1); };
     const auto sap = [](unsigned units) { return static_cast<std::uint8_t>(units << sap_shift); };
     const Case cases[] = {
-        {M::Fire, material_traits[M::Fire].lifetime, ""},
+        {M::Fire, builtin_catalogue()->traits_of(M::Fire).lifetime, ""},
         {M::Fire, 1, ""},
         {M::Fire, 0, "cell (3, 1) has a state of 0, which no step gives fire"},
-        {M::Fire, static_cast<std::uint8_t>(material_traits[M::Fire].lifetime + 1), "fire"},
+        {M::Fire, static_cast<std::uint8_t>(builtin_catalogue()->traits_of(M::Fire).lifetime + 1),
+         "fire"},
         {M::Wood, 0, ""},
-        {M::Wood, material_traits[M::Wood].burn_steps, ""},
-        {M::Wood, static_cast<std::uint8_t>(material_traits[M::Wood].burn_steps + 1), "wood"},
+        {M::Wood, builtin_catalogue()->traits_of(M::Wood).burn_steps, ""},
+        {M::Wood, static_cast<std::uint8_t>(builtin_catalogue()->traits_of(M::Wood).burn_steps + 1),
+         "wood"},
         {M::Sand, 1, "which no step gives sand"},
         {M::Cloner, 0, ""},
         {M::Cloner, cloned(M::Sand), ""},
@@ -794,7 +796,7 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
          "which no step gives cloner"},
         // Sap, in a growing plant that does not burn, is the natural rules' alone.
         {M::Plant, sap(1), "", Rules::Natural},
-        {M::Plant, sap(material_traits[M::Plant].sap_per_drink), "", Rules::Natural},
+        {M::Plant, sap(builtin_catalogue()->traits_of(M::Plant).sap_per_drink), "", Rules::Natural},
         {M::Plant, sap(1), "which no step gives plant"},
         {M::Plant, static_cast<std::uint8_t>(sap(1) | 1), "plant", Rules::Natural},
     };
@@ -810,7 +812,8 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
             ASSERT_TRUE(decoded.world) << decoded.error;
             EXPECT_EQ(decoded.world->cells[1 * 7 + 3].state, c.state);
         } else {
-            EXPECT_FALSE(decoded.world) << material_name(c.material) << " " << int{c.state};
+            EXPECT_FALSE(decoded.world)
+                << builtin_catalogue()->name(c.material) << " " << int{c.state};
             EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << decoded.error;
         }
     }
