@@ -1,5 +1,6 @@
 // Saving and loading scenes: encoding and decoding in memory, and the whole file round, with the
 // atomic save's flushes to the disk. The `bytes` counter is the size of the file.
+#include "catalogue/particle_states.hpp"
 #include "persistence/scene_file.hpp"
 #include "persistence/scene_format.hpp"
 #include "scenes.hpp"
@@ -59,7 +60,7 @@ World busy(sf::Vector2i size) {
         const TemperatureRange range = allowed_temperatures(cell.material);
         cell.temp = std::uniform_real_distribution<float>(range.lowest, range.highest)(rng);
         cell.color = random_color(cell.material);
-        cell.state = initial_state(cell.material);
+        cell.state = initial_state(*builtin_catalogue(), cell.material);
         cell.moved = false;
     }
     world.random_state = gen.get_state();

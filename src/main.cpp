@@ -3,6 +3,7 @@
 #include "app/starting_world.hpp"
 #include "app/window_placement.hpp"
 #include "app/windowless.hpp"
+#include "catalogue/catalogue.hpp"
 #include "fonts/font_lookup.hpp"
 #include "fps/fps.hpp"
 #include "gl/held_context.hpp"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
 
     // A scene that cannot be opened stops the program before any window opens.
     std::optional<std::string> scene = command.scene;
-    SceneLoad start = load_existing_scene(scene);
+    // The world the scene loads into steps under the built-in catalogue.
+    SceneLoad start = load_existing_scene(scene, *builtin_catalogue());
     if (!start.error.empty()) {
         std::cerr << open_failure_message(*scene, start.error) << std::endl;
         return EXIT_FAILURE;

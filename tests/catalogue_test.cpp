@@ -1,3 +1,4 @@
+#include "catalogue/catalogue.hpp"
 #include "support/catalogue.hpp"
 #include "sand/particles.hpp"
 
@@ -22,7 +23,8 @@ using B = BehaviorID;
 TEST(CatalogueTypes, EnumerationsAreOneByteWithCountSentinels) {
     static_assert(sizeof(MaterialID) == 1 && sizeof(BehaviorID) == 1);
     static_assert(std::is_trivially_copyable_v<Particle>);
-    EXPECT_EQ(static_cast<int>(M::COUNT), 26);
+    // One enumerator for each built-in material.
+    EXPECT_EQ(static_cast<std::size_t>(M::COUNT), builtin_catalogue()->count);
     EXPECT_EQ(static_cast<int>(B::COUNT), 4);
     // Numbers are never reused or reordered: files store them.
     EXPECT_EQ(static_cast<int>(M::Steam), 8);

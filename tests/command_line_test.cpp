@@ -97,13 +97,23 @@ TEST(CommandLine, StepsWithPaintsInOrder) {
     EXPECT_EQ(parse({"--steps", "0", "b.silt"}).command.scene, "b.silt");
 }
 
+// Every material of the built-in catalogue, the one the command line reads names from, is
+// found by its name on the command line.
 TEST(CommandLine, EveryMaterialHasAnOptionName) {
-    for (int k = 0; k < static_cast<int>(MaterialID::COUNT); ++k) {
+    const Catalogue& catalogue = *builtin_catalogue();
+    for (std::size_t k = 0; k < catalogue.count; ++k) {
         const MaterialID material = static_cast<MaterialID>(k);
-        EXPECT_EQ(material_from_name(material_name(material)), material);
+        const std::string name = catalogue.name(material);
+        const ParsedCommandLine parsed =
+            parse({"--steps", "1", "--out", "a.silt", "--paint", name + ":1,1,1"});
+        ASSERT_EQ(parsed.usage_error, "") << name;
+        ASSERT_EQ(parsed.command.edits.size(), 1u);
+        EXPECT_EQ(parsed.command.edits[0].material, material) << name;
     }
-    EXPECT_FALSE(material_from_name("Sand"));
-    EXPECT_FALSE(material_from_name("powder"));
+    EXPECT_FALSE(catalogue.find("Sand"));
+    EXPECT_FALSE(catalogue.find("powder"));
+    EXPECT_NE(parse({"--steps", "1", "--out", "a.silt", "--paint", "powder:1,1,1"}).usage_error,
+              "");
 }
 
 TEST(CommandLine, InfoHelpAndVersion) {

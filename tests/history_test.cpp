@@ -1,4 +1,5 @@
 #include "persistence/history.hpp"
+#include "support/built_in_like.hpp"
 #include "support/catalogue.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -111,6 +113,18 @@ TEST_F(HistoryTest, UndoReturnsTheWholeWorldBeforeTheStrokeAndRedoTheMomentOfThe
     gen.set_state(after.engine);
     replay.update();
     EXPECT_TRUE(same_cells(sim.get_cells(), replay.get_cells()));
+}
+
+// An undone or redone world goes on under the catalogue the world held, not the built-in one.
+TEST_F(HistoryTest, TheWorldKeepsItsCatalogueThroughUndoAndRedo) {
+    const auto catalogue = std::make_shared<const Catalogue>(built_in_like_catalogue(40));
+    ParticleSimulation sim({24, 12}, catalogue);
+    stroke(sim, M::Sand, {100, 50});
+    ASSERT_TRUE(undo(sim));
+    EXPECT_EQ(sim.get_catalogue_value(), catalogue);
+    ASSERT_TRUE(redo(sim));
+    EXPECT_EQ(sim.get_catalogue_value(), catalogue);
+    EXPECT_EQ(sim.get_catalogue().count, 40u);
 }
 
 // Switching the rules is a step as a stroke is: undo brings back the world with the rules it ran

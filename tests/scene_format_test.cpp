@@ -1,7 +1,9 @@
 // Encoding and decoding scenes: exact round trips, the same bytes for the same world, exact
 // continuation, and a refusal with a reason for every kind of bad file.
 #include "persistence/scene_format.hpp"
+#include "catalogue/particle_states.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/built_in_like.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"
 
@@ -24,9 +26,10 @@ using Bytes = std::vector<std::uint8_t>;
 // Where the cell data's length and the cell data lie in a file this program writes: after the
 // engine's state and the table of every material's name.
 std::size_t material_table_size() {
+    const Catalogue& catalogue = *builtin_catalogue();
     std::size_t size = 1;
-    for (const char* name : material_names) {
-        size += 1 + std::string(name).size();
+    for (std::size_t m = 0; m < catalogue.count; ++m) {
+        size += 1 + std::string(catalogue.name(static_cast<MaterialID>(m))).size();
     }
     return size;
 }
@@ -47,7 +50,7 @@ World varied_world(sf::Vector2i size = {7, 5}) {
     for (std::size_t k = 0; k < world.cells.size(); ++k) {
         Particle& p = world.cells[k];
         p.material = static_cast<M>(k % static_cast<std::size_t>(M::COUNT));
-        p.state = initial_state(p.material);
+        p.state = initial_state(*builtin_catalogue(), p.material);
         p.temp = temps[k % std::size(temps)];
         p.color =
             sf::Color(static_cast<sf::Uint8>(k * 37), static_cast<sf::Uint8>(k * 11),
@@ -136,24 +139,34 @@ TEST_F(SceneFormat, RoundTripIsExact) {
 // With the catalogue full, every one of its 255 materials is written by name and read back as
 // itself, and a cloner that has taken the last of them keeps it.
 TEST_F(SceneFormat, AFullCatalogueRoundTrips) {
-    const FullCatalogue full;
+    const Catalogue full = built_in_like_catalogue(material_capacity);
+    ASSERT_EQ(full.count, material_capacity);
     World world = varied_world({17, 16});
     for (std::size_t k = 0; k < world.cells.size(); ++k) {
         Particle& p = world.cells[k];
         p.material = static_cast<M>(k % material_capacity);
-        p.state = initial_state(p.material);
+        p.state = initial_state(full, p.material);
         p.temp = 20.0f;
     }
     const MaterialID last = static_cast<M>(material_capacity - 1);
-    const MaterialID cloner_copy =
-        static_cast<M>(static_cast<std::size_t>(M::Cloner) + static_cast<std::size_t>(M::COUNT));
-    ASSERT_EQ(material_traits[cloner_copy].state_use, StateUse::Cloned);
-    world.cells[0].material = cloner_copy;
+    std::size_t cloner_copy = material_capacity - 1;
+    while (full.traits.data[cloner_copy].state_use != StateUse::Cloned) {
+        --cloner_copy;
+    }
+    ASSERT_GE(cloner_copy, builtin_catalogue()->count);
+    world.cells[0].material = static_cast<M>(cloner_copy);
     world.cells[0].state = static_cast<std::uint8_t>(static_cast<unsigned>(last) + 1);
-    const DecodedScene decoded = decode_scene(encode_scene(world));
+    const Bytes bytes = encode_scene(world, full);
+    const DecodedScene decoded = decode_scene(bytes, full);
     ASSERT_TRUE(decoded.world) << decoded.error;
     EXPECT_EQ(*decoded.world, world);
-    EXPECT_EQ(material_from_name(material_name(last)), last);
+    EXPECT_EQ(full.find(full.name(last)), last);
+    // The built-in catalogue knows none of the copies.
+    const DecodedScene unknown = decode_scene(bytes);
+    EXPECT_FALSE(unknown.world);
+    EXPECT_NE(unknown.error.find("a material this Siltbox does not know: 'rock-b'"),
+              std::string::npos)
+        << unknown.error;
 }
 
 TEST_F(SceneFormat, SameWorldSameBytes) {
@@ -621,12 +634,16 @@ TEST_F(SceneFormat, BadCellsAreRefusedWithTheCell) {
     struct Case {
         MaterialID material;
         float temp;
-        const char* reason;  // empty when the cell is good
+        std::string reason;  // empty when the cell is good
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    // The first number past the file's table, which lists the whole catalogue.
+    const std::size_t past = builtin_catalogue()->count;
     const Case cases[] = {
-        {static_cast<M>(26), 20.0f, "cell (3, 1) holds material 26, and the last one is 25"},
+        {static_cast<M>(past), 20.0f,
+         "cell (3, 1) holds material " + std::to_string(past) + ", and the last one is " +
+             std::to_string(past - 1)},
         {static_cast<M>(255), 20.0f, "holds material 255"},
         {M::Water, nan, "cell (3, 1) has a temperature that is not a finite number"},
         {M::Water, inf, "not a finite number"},
@@ -654,7 +671,7 @@ TEST_F(SceneFormat, BadCellsAreRefusedWithTheCell) {
         cell.state = 0;
         cell.temp = c.temp;
         const DecodedScene decoded = decode_scene(encode_scene(world));
-        if (std::string(c.reason).empty()) {
+        if (c.reason.empty()) {
             EXPECT_TRUE(decoded.world) << decoded.error;
         } else {
             EXPECT_FALSE(decoded.world);
@@ -701,7 +718,7 @@ TEST_F(SceneFormat, TemperatureRangesFollowFromTheCatalogue) {
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t from = 0; from < count; ++from) {
-            const Material& m = materials[static_cast<M>(from)];
+            const Material& m = builtin_catalogue()->material(static_cast<M>(from));
             const std::size_t up = static_cast<std::size_t>(m.state_change_high_new);
             const std::size_t down = static_cast<std::size_t>(m.state_change_low_new);
             if (up != from && highest[from] + 5.0f > highest[up]) {
@@ -759,23 +776,27 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
     const auto cloned = [](M m) { return static_cast<std::uint8_t>(static_cast<unsigned>(m) + 1); };
     const auto sap = [](unsigned units) { return static_cast<std::uint8_t>(units << sap_shift); };
     const Case cases[] = {
-        {M::Fire, material_traits[M::Fire].lifetime, ""},
+        {M::Fire, builtin_catalogue()->traits_of(M::Fire).lifetime, ""},
         {M::Fire, 1, ""},
         {M::Fire, 0, "cell (3, 1) has a state of 0, which no step gives fire"},
-        {M::Fire, static_cast<std::uint8_t>(material_traits[M::Fire].lifetime + 1), "fire"},
+        {M::Fire, static_cast<std::uint8_t>(builtin_catalogue()->traits_of(M::Fire).lifetime + 1),
+         "fire"},
         {M::Wood, 0, ""},
-        {M::Wood, material_traits[M::Wood].burn_steps, ""},
-        {M::Wood, static_cast<std::uint8_t>(material_traits[M::Wood].burn_steps + 1), "wood"},
+        {M::Wood, builtin_catalogue()->traits_of(M::Wood).burn_steps, ""},
+        {M::Wood, static_cast<std::uint8_t>(builtin_catalogue()->traits_of(M::Wood).burn_steps + 1),
+         "wood"},
         {M::Sand, 1, "which no step gives sand"},
         {M::Cloner, 0, ""},
         {M::Cloner, cloned(M::Sand), ""},
         {M::Cloner, cloned(M::Drain), "which no step gives cloner"},
         {M::Cloner, cloned(M::Cloner), "which no step gives cloner"},
         {M::Cloner, cloned(M::Air), "which no step gives cloner"},
-        {M::Cloner, 27, "which no step gives cloner"},
+        // A material one past the table's last.
+        {M::Cloner, cloned(static_cast<M>(builtin_catalogue()->count)),
+         "which no step gives cloner"},
         // Sap, in a growing plant that does not burn, is the natural rules' alone.
         {M::Plant, sap(1), "", Rules::Natural},
-        {M::Plant, sap(material_traits[M::Plant].sap_per_drink), "", Rules::Natural},
+        {M::Plant, sap(builtin_catalogue()->traits_of(M::Plant).sap_per_drink), "", Rules::Natural},
         {M::Plant, sap(1), "which no step gives plant"},
         {M::Plant, static_cast<std::uint8_t>(sap(1) | 1), "plant", Rules::Natural},
     };
@@ -791,7 +812,8 @@ TEST_F(SceneFormat, StatesAndTheMaterialTableAreChecked) {
             ASSERT_TRUE(decoded.world) << decoded.error;
             EXPECT_EQ(decoded.world->cells[1 * 7 + 3].state, c.state);
         } else {
-            EXPECT_FALSE(decoded.world) << material_name(c.material) << " " << int{c.state};
+            EXPECT_FALSE(decoded.world)
+                << builtin_catalogue()->name(c.material) << " " << int{c.state};
             EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << decoded.error;
         }
     }
@@ -884,25 +906,27 @@ TEST_F(SceneFormat, VersionOneFilesStillOpen) {
 // material's state may come to mean; where 0 is no state its material can have, the file is
 // refused for that, without reading a plane that is not there.
 TEST_F(SceneFormat, VersionOneCellsAreInStateZero) {
-    const CatalogueRestorer restorer;
-    material_traits[M::Water].state_use = StateUse::Burning;
-    material_traits[M::Water].burn_steps = 3;
-    material_traits[M::Sand].state_use = StateUse::Life;
-    material_traits[M::Sand].lifetime = 3;
-    derive_step_tables();
+    Catalogue catalogue = make_builtin_catalogue();
+    catalogue.traits[M::Water].state_use = StateUse::Burning;
+    catalogue.traits[M::Water].burn_steps = 3;
+    catalogue.traits[M::Sand].state_use = StateUse::Life;
+    catalogue.traits[M::Sand].lifetime = 3;
 
     World world = classic_world();
     for (Particle& cell : world.cells) {
         cell.material = cell.material == M::Sand ? M::Rock : cell.material;
     }
-    Bytes current = encode_scene(world);
-    const DecodedScene decoded = decode_scene(version_one(current, version_one_cells(current)));
+    Bytes current = encode_scene(world, catalogue);
+    const DecodedScene decoded =
+        decode_scene(version_one(current, version_one_cells(current)), catalogue);
     ASSERT_TRUE(decoded.world) << decoded.error;
     EXPECT_EQ(*decoded.world, world);  // states 0, as the world saved
 
-    current = encode_scene(classic_world());
-    EXPECT_EQ(refusal(version_one(current, version_one_cells(current))),
-              "cell (3, 0) has a state of 0, which no step gives sand");
+    current = encode_scene(classic_world(), catalogue);
+    const DecodedScene refused =
+        decode_scene(version_one(current, version_one_cells(current)), catalogue);
+    EXPECT_FALSE(refused.world);
+    EXPECT_EQ(refused.error, "cell (3, 0) has a state of 0, which no step gives sand");
 }
 
 // A natural-rules world is a 3.0 file: the 2.0 bytes of the same cells with the rules byte

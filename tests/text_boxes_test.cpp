@@ -11,12 +11,14 @@
 #include "session/frame_drawing.hpp"
 #include "session/session.hpp"
 #include "status/status_line.hpp"
+#include "support/built_in_like.hpp"
 #include "support/catalogue.hpp"
 #include "ui/palette.hpp"
 
 #include <gtest/gtest.h>
 #include <SFML/Graphics.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,28 +93,54 @@ TEST_F(TextBoxes, EveryLineOfTheKeyGuideLiesInsideItsPanel) {
 }
 
 // Whatever is typed, every name, heading and description the panel may show lies inside its
-// frame; the longest descriptions wrap rather than run past it.
+// frame, and each name beside its square inside its swatch; the longest descriptions wrap rather
+// than run past it. For the built-in catalogue, and for one of 64 materials at the dense sizes.
 TEST_F(TextBoxes, EveryTextOfTheMaterialPanelLiesInsideItsFrame) {
-    MaterialPanel panel(arial);
-    panel.open();
-    EXPECT_GE(panel.description_lines(), 2u) << "fire's line is wider than the frame";
-    std::vector<std::string> filters = {"", "salt", "xyz", "fire and", "wwwwwwwwwwwwwwww"};
-    for (char c = 'a'; c <= 'z'; ++c) {
-        filters.push_back(std::string(1, c));
-    }
-    for (const std::string& typed : filters) {
-        SCOPED_TRACE("typed: " + typed);
+    const std::shared_ptr<const Catalogue> catalogues[] = {
+        builtin_catalogue(), std::make_shared<const Catalogue>(built_in_like_catalogue(64))};
+    for (const std::shared_ptr<const Catalogue>& catalogue : catalogues) {
+        SCOPED_TRACE(std::to_string(catalogue->count) + " materials");
+        MaterialPanel panel(arial, catalogue);
         panel.open();
-        for (char c : typed) {
-            panel.type(static_cast<std::uint32_t>(c));
+        EXPECT_GE(panel.description_lines(), 2u) << "fire's line is wider than the frame";
+        std::vector<std::string> filters = {"", "salt", "xyz", "fire and", "wwwwwwwwwwwwwwww"};
+        for (char c = 'a'; c <= 'z'; ++c) {
+            filters.push_back(std::string(1, c));
         }
-        const sf::FloatRect frame = panel.layout().frame;
-        EXPECT_TRUE(inside(frame, picture));
-        for (const sf::FloatRect& square : palette_squares()) {
-            EXPECT_FALSE(frame.intersects(square));
-        }
-        for (const sf::FloatRect& box : panel.text_bounds()) {
-            EXPECT_TRUE(inside(box, within_edge(frame))) << describe(box);
+        for (const std::string& typed : filters) {
+            SCOPED_TRACE("typed: " + typed);
+            panel.open();
+            for (char c : typed) {
+                panel.type(static_cast<std::uint32_t>(c));
+            }
+            const PanelLayout& layout = panel.layout();
+            const sf::FloatRect frame = layout.frame;
+            EXPECT_TRUE(inside(frame, picture));
+            for (const sf::FloatRect& square : palette_squares()) {
+                EXPECT_FALSE(frame.intersects(square));
+            }
+            const std::vector<sf::FloatRect> boxes = panel.text_bounds();
+            for (const sf::FloatRect& box : boxes) {
+                EXPECT_TRUE(inside(box, within_edge(frame))) << describe(box);
+            }
+            // The headings keep left of the swatches.
+            for (std::size_t i = 0; i < layout.heading_count; ++i) {
+                const sf::FloatRect& heading = boxes[2 + i];
+                EXPECT_LE(heading.left + heading.width,
+                          layout.headings[i].position.x + layout.metrics.heading_width)
+                    << describe(heading);
+            }
+            // The typed text, the hint and the headings come first, then a name per swatch,
+            // which keeps between its square and the next swatch.
+            const std::size_t first_name = 2 + layout.heading_count;
+            ASSERT_GE(boxes.size(), first_name + layout.swatch_count);
+            for (std::size_t i = 0; i < layout.swatch_count; ++i) {
+                const sf::FloatRect& cell = layout.swatches[i].cell;
+                const sf::FloatRect& name = boxes[first_name + i];
+                EXPECT_GE(name.left, cell.left + layout.metrics.swatch_side) << describe(name);
+                EXPECT_LE(name.left + name.width, cell.left + cell.width)
+                    << describe(name) << " in " << describe(cell);
+            }
         }
     }
 }
@@ -202,15 +230,15 @@ TEST_F(TextBoxes, TheHeatViewsKeyLiesBetweenTheOverlayTextsBelowTheGrid) {
     const HeatLegend legend(arial);
     const sf::FloatRect box = legend.bounds();
     EXPECT_TRUE(inside(box, {0.0f, 288.0f, 450.0f, 72.0f})) << describe(box);
-    for (std::size_t i = 0; i < registered_materials; ++i) {
+    const Catalogue& catalogue = *builtin_catalogue();
+    for (std::size_t i = 0; i < catalogue.count; ++i) {
+        const std::string& identifier = catalogue.material(static_cast<MaterialID>(i)).identifier;
         sf::Text general(
-            compose_general_info("paused\n", materials[static_cast<MaterialID>(i)].identifier,
-                                 "temperature", 1000, 135, 165888),
-            arial, 15);
+            compose_general_info("paused\n", identifier, "temperature", 1000, 135, 165888), arial,
+            15);
         general.setPosition(15.0f, 268.0f);
         EXPECT_FALSE(general.getGlobalBounds().intersects(box))
-            << materials[static_cast<MaterialID>(i)].identifier << ": "
-            << describe(general.getGlobalBounds());
+            << identifier << ": " << describe(general.getGlobalBounds());
     }
     std::vector<sf::FloatRect> parts = {legend.strip_bounds(), legend.caption_bounds()};
     for (std::size_t i = 0; i < HeatLegend::mark_count; ++i) {

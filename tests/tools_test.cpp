@@ -130,37 +130,39 @@ TEST_F(ToolsTest, HeatAndCoolByTheAmountWithinTheLimits) {
 // Ignite lights what burns, and it then burns under the step; what does not burn is left as it
 // was, temperature and all.
 TEST_F(ToolsTest, IgniteLightsWhatBurnsAndNothingElse) {
-    for (std::size_t k = 1; k < registered_materials; ++k) {
+    // The catalogue every world here steps under.
+    const Catalogue& catalogue = *builtin_catalogue();
+    for (std::size_t k = 1; k < catalogue.count; ++k) {
         const M material = static_cast<M>(k);
         ParticleSimulation sim({3, 3});
         Probe::cell(sim, 1, 1).material = material;
         Probe::cell(sim, 1, 1).temp = 20.0f;
         const Particle before = Probe::cells(sim)[4];
         const CellMask cells = mask_of(sim, BrushShape::Round, 1, {1, 1});
-        const bool burns = material_traits[material].burns;
-        EXPECT_EQ(sim.ignite_changes(cells), burns) << material_name(material);
+        const bool burns = catalogue.traits_of(material).burns;
+        EXPECT_EQ(sim.ignite_changes(cells), burns) << catalogue.name(material);
         sim.ignite_cells(cells);
         const Particle& after = Probe::cells(sim)[4];
         if (burns) {
-            EXPECT_NE(after.state, 0) << material_name(material);
-            EXPECT_GE(after.temp, material_traits[material].flame_temp);
+            EXPECT_NE(after.state, 0) << catalogue.name(material);
+            EXPECT_GE(after.temp, catalogue.traits_of(material).flame_temp);
             EXPECT_FALSE(sim.ignite_changes(cells)) << "already alight";
         } else {
-            EXPECT_EQ(after.state, before.state) << material_name(material);
-            EXPECT_EQ(after.temp, before.temp) << material_name(material);
+            EXPECT_EQ(after.state, before.state) << catalogue.name(material);
+            EXPECT_EQ(after.temp, before.temp) << catalogue.name(material);
         }
     }
     for (const M material : {M::Wood, M::Oil, M::Gunpowder, M::Methane, M::Plant, M::Seed}) {
-        EXPECT_TRUE(material_traits[material].burns) << material_name(material);
+        EXPECT_TRUE(catalogue.traits_of(material).burns) << catalogue.name(material);
     }
     for (const M material : {M::Sand, M::Rock, M::Water, M::Ice, M::Glass}) {
-        EXPECT_FALSE(material_traits[material].burns) << material_name(material);
+        EXPECT_FALSE(catalogue.traits_of(material).burns) << catalogue.name(material);
     }
     // Lit wood burns down to ash within its burning steps, with nothing else to light it.
     ParticleSimulation sim({3, 3});
     Probe::cell(sim, 1, 2).material = M::Wood;
     sim.ignite_cells(mask_of(sim, BrushShape::Square, 1, {1, 2}));
-    for (int step = 0; step <= material_traits[M::Wood].burn_steps; ++step) {
+    for (int step = 0; step <= catalogue.traits_of(M::Wood).burn_steps; ++step) {
         sim.update();
     }
     EXPECT_EQ(Probe::cells(sim)[7].material, M::Ash);

@@ -1,5 +1,6 @@
 #include "app/option_values.hpp"
 
+#include "catalogue/catalogue.hpp"
 #include "controls/controls.hpp"
 #include "tunables/tunables.hpp"
 
@@ -71,15 +72,17 @@ std::optional<float> parse_degrees(const std::string& text) {
     return degrees;
 }
 
+// The command line is read before any world exists: its names are the built-in catalogue's.
 std::optional<MaterialID> material_named(const std::string& name) {
-    return material_from_name(name);
+    return builtin_catalogue()->find(name);
 }
 
 std::string all_material_names() {
+    const Catalogue& catalogue = *builtin_catalogue();
     std::string names;
-    for (std::size_t k = 0; k < registered_materials; ++k) {
+    for (std::size_t k = 0; k < catalogue.count; ++k) {
         names += names.empty() ? "" : " ";
-        names += material_name(static_cast<MaterialID>(k));
+        names += catalogue.name(static_cast<MaterialID>(k));
     }
     return names;
 }
@@ -87,9 +90,10 @@ std::string all_material_names() {
 std::string material_name_lines(std::size_t indent, std::size_t width) {
     std::string lines;
     std::string line;
-    for (std::size_t k = 0; k < registered_materials; ++k) {
-        const std::string item = std::string(material_name(static_cast<MaterialID>(k))) +
-                                 (k + 1 < registered_materials ? "," : "");
+    const Catalogue& catalogue = *builtin_catalogue();
+    for (std::size_t k = 0; k < catalogue.count; ++k) {
+        const std::string item = std::string(catalogue.name(static_cast<MaterialID>(k))) +
+                                 (k + 1 < catalogue.count ? "," : "");
         if (!line.empty() && indent + line.size() + 1 + item.size() > width) {
             lines += line + "\n";
             line.clear();

@@ -3,6 +3,7 @@
 #include "app/standard_output.hpp"
 #include "app/starting_world.hpp"
 
+#include "catalogue/catalogue.hpp"
 #include "persistence/scene_file.hpp"
 #include "persistence/scene_format.hpp"
 #include "sand/particle_simulation.hpp"
@@ -44,7 +45,8 @@ int run_steps(const CommandLine& command) {
     register_material_behaviors();
     register_materials();
 
-    SceneLoad start = load_existing_scene(command.scene);
+    // The world the scene loads into steps under the built-in catalogue.
+    SceneLoad start = load_existing_scene(command.scene, *builtin_catalogue());
     if (!start.error.empty()) {
         return refuse_scene(*command.scene, start.error);
     }
@@ -70,7 +72,7 @@ int run_steps(const CommandLine& command) {
 
     const std::string& target = command.out ? *command.out : *command.scene;
     const std::optional<std::string> error =
-        save_scene_file(target, encode_scene(capture_world(sim, gen)));
+        save_scene_file(target, encode_scene(capture_world(sim, gen), sim.get_catalogue()));
     if (error) {
         std::cerr << save_failure_message(target, *error) << '\n';
         return EXIT_FAILURE;
@@ -79,11 +81,10 @@ int run_steps(const CommandLine& command) {
 }
 
 int run_info(const CommandLine& command) {
-    // What a file may hold follows from the catalogue.
-    register_material_behaviors();
-    register_materials();
+    // What a file may hold follows from the catalogue its world would step under.
+    const Catalogue& catalogue = *builtin_catalogue();
     const std::string& path = *command.scene;
-    const SceneLoad scene = load_scene_file(path);
+    const SceneLoad scene = load_scene_file(path, catalogue);
     if (!scene.world) {
         return refuse_scene(path, scene.error);
     }
@@ -95,8 +96,8 @@ int run_info(const CommandLine& command) {
     std::cout << "size: " << world.size.x << "x" << world.size.y << '\n';
     std::cout << "steps: " << world.step_count << '\n';
     std::cout << "rules: " << rules_name(world.rules) << '\n';
-    for (std::size_t k = 0; k < registered_materials; ++k) {
-        std::cout << material_name(static_cast<MaterialID>(k)) << ": " << counts[k] << '\n';
+    for (std::size_t k = 0; k < catalogue.count; ++k) {
+        std::cout << catalogue.name(static_cast<MaterialID>(k)) << ": " << counts[k] << '\n';
     }
     return finish_standard_output(EXIT_SUCCESS);
 }

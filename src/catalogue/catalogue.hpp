@@ -19,6 +19,13 @@ struct Catalogue {
     Table<MaterialTraits, MaterialID> traits;
     std::vector<Reaction> reactions;
 
+    // A material's entry and its traits.
+    const Material& material(MaterialID material) const {
+        return materials.data[static_cast<std::size_t>(material)];
+    }
+    const MaterialTraits& traits_of(MaterialID material) const {
+        return traits.data[static_cast<std::size_t>(material)];
+    }
     // A material's name on the command line and in scene files.
     const char* name(MaterialID material) const;
     // The material of a name, or nothing for a name no material has.

@@ -113,7 +113,7 @@ constexpr MaterialConduct drunk_into(MaterialConduct conduct, M into) {
 }  // namespace
 
 // Every built-in material, one row each, in the enumeration's order: a new material is a row here,
-// its enumerator and name in sand/particles.hpp, and its line in the README. A threshold the row
+// its enumerator in sand/particles.hpp, and its line in the README. A threshold the row
 // leaves out is `never`. Sand and molten glass show "powder" and "liquid" on the overlay on
 // purpose: that is what it has always shown for them. A row's description is its line in the
 // README's table of materials and in the material panel.
@@ -301,17 +301,22 @@ constexpr bool same_text(const char* a, const char* b) {
     return *a == *b;
 }
 
-// The command line knows the built-in names before anything is registered, from material_names.
-constexpr bool rows_follow_the_names() {
+// Row k is material k, and no two rows share a name: a name stands for one material on the
+// command line and in a scene's table.
+constexpr bool rows_follow_the_enumeration() {
     for (std::size_t k = 0; k < builtin_materials.size(); ++k) {
-        if (builtin_materials[k].id != static_cast<MaterialID>(k) ||
-            !same_text(builtin_materials[k].name, material_names[k])) {
+        if (builtin_materials[k].id != static_cast<MaterialID>(k)) {
             return false;
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            if (same_text(builtin_materials[j].name, builtin_materials[k].name)) {
+                return false;
+            }
         }
     }
     return true;
 }
-static_assert(rows_follow_the_names(), "row k is material k, under its name in material_names");
+static_assert(rows_follow_the_enumeration(), "row k is material k, under a name of its own");
 
 // A reaction meant for a class that no row belongs to would never happen.
 constexpr bool every_tag_named_is_carried() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -58,21 +59,25 @@ sf::Color tool_colour(CellTool tool) {
 
 }  // namespace
 
-MaterialPanel::MaterialPanel(const sf::Font& font)
-    : filter_text("", font, name_size), hint("", font, heading_size) {
+MaterialPanel::MaterialPanel(const sf::Font& font, std::shared_ptr<const Catalogue> catalogue)
+    : catalogue(std::move(catalogue)),
+      filter_text("", font, name_size),
+      hint("", font, heading_size) {
+    const Catalogue& shown_catalogue = *this->catalogue;
+    const PanelMetrics metrics = panel_metrics(shown_catalogue);
     frame.setFillColor(panel_fill);
     frame.setOutlineColor(panel_edge);
     // Negative: the edge lies inside the frame, so nothing is drawn past it.
     frame.setOutlineThickness(-1.0f);
-    swatch.setSize({PanelLayout::swatch_side, PanelLayout::swatch_side});
+    swatch.setSize({metrics.swatch_side, metrics.swatch_side});
     swatch.setOutlineColor(panel_edge);
     swatch.setOutlineThickness(-1.0f);
-    for (std::size_t i = 0; i < registered_materials; ++i) {
+    for (std::size_t i = 0; i < shown_catalogue.count; ++i) {
         const MaterialID material = static_cast<MaterialID>(i);
-        names[i] = sf::Text(panel_name(material), font, name_size);
-        descriptions[i] =
-            sf::Text(panel_name(material) + ": " + material_traits[material].description, font,
-                     heading_size);
+        const std::string name = panel_name(shown_catalogue, material);
+        names[i] = sf::Text(name, font, metrics.text_size);
+        descriptions[i] = sf::Text(name + ": " + shown_catalogue.traits_of(material).description,
+                                   font, heading_size);
         descriptions[i].setFillColor(hint_colour);
         // Wrapped to the frame, which leaves room for the longest.
         longest_description =
@@ -80,7 +85,7 @@ MaterialPanel::MaterialPanel(const sf::Font& font)
                      wrap(descriptions[i], PanelLayout::frame_width - 2.0f * PanelLayout::padding));
     }
     for (std::size_t t = 0; t < std::size(cell_tools); ++t) {
-        tool_names[t] = sf::Text(cell_tool_name(cell_tools[t]), font, name_size);
+        tool_names[t] = sf::Text(cell_tool_name(cell_tools[t]), font, metrics.text_size);
         tool_descriptions[t] = sf::Text(std::string(cell_tool_name(cell_tools[t])) + ": " +
                                             cell_tool_description(cell_tools[t]),
                                         font, heading_size);
@@ -90,7 +95,7 @@ MaterialPanel::MaterialPanel(const sf::Font& font)
             wrap(tool_descriptions[t], PanelLayout::frame_width - 2.0f * PanelLayout::padding));
     }
     for (std::size_t g = 0; g < material_group_count; ++g) {
-        headings[g] = sf::Text(group_name(static_cast<MaterialGroup>(g)), font, heading_size);
+        headings[g] = sf::Text(group_name(static_cast<MaterialGroup>(g)), font, metrics.text_size);
         headings[g].setFillColor(heading_colour);
     }
     hint.setString(
@@ -123,12 +128,12 @@ void MaterialPanel::erase_letter() {
 }
 
 void MaterialPanel::relayout() {
-    current = lay_out_panel(typed_text, longest_description);
+    current = lay_out_panel(*catalogue, typed_text, longest_description);
     filter_text.setString(current.swatch_count == 0
                               ? "find: " + typed_text + "_   (no material has that in its name)"
                               : "find: " + typed_text + "_");
     filter_text.setPosition(current.filter_position);
-    const sf::Vector2f text_offset(PanelLayout::swatch_side + 5.0f, 1.0f);
+    const sf::Vector2f text_offset(current.metrics.swatch_side + 5.0f, 1.0f);
     for (std::size_t i = 0; i < current.swatch_count; ++i) {
         const PanelLayout::Swatch& place = current.swatches[i];
         sf::Text& name = place.tool ? tool_names[static_cast<std::size_t>(*place.tool)]
@@ -162,14 +167,17 @@ void MaterialPanel::draw(sf::RenderTarget& target, sf::Vector2f pointer) const {
     }
     for (std::size_t i = 0; i < current.swatch_count; ++i) {
         const PanelLayout::Swatch& place = current.swatches[i];
-        swatch.setPosition(place.cell.left, place.cell.top + 3.0f);
+        // The square in the middle of its row: 3 units down in a row of the usual 20.
+        swatch.setPosition(
+            place.cell.left,
+            place.cell.top + (current.metrics.line_height - current.metrics.swatch_side) / 2.0f);
         if (place.tool) {
             swatch.setFillColor(tool_colour(*place.tool));
             target.draw(swatch);
             target.draw(tool_names[static_cast<std::size_t>(*place.tool)]);
             continue;
         }
-        swatch.setFillColor(materials[place.material].base_color);
+        swatch.setFillColor(catalogue->material(place.material).base_color);
         target.draw(swatch);
         target.draw(names[static_cast<std::size_t>(place.material)]);
     }
@@ -193,7 +201,7 @@ std::vector<sf::FloatRect> MaterialPanel::text_bounds() const {
                                           : names[static_cast<std::size_t>(place.material)];
         all.push_back(name.getGlobalBounds());
     }
-    for (std::size_t i = 0; i < registered_materials; ++i) {
+    for (std::size_t i = 0; i < catalogue->count; ++i) {
         all.push_back(descriptions[i].getGlobalBounds());
     }
     for (const sf::Text& description : tool_descriptions) {

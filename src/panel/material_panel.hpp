@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/catalogue.hpp"
 #include "panel/panel_layout.hpp"
 #include "sand/particles.hpp"
 
@@ -12,19 +13,21 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Every material by name, over the picture: swatches of their colours in groups, narrowed to the
-// names that hold what is typed while it is open. It only answers what lies where; the session
-// decides what a click or a key does with it.
+// Every material of a catalogue by name, over the picture: swatches of their colours in groups,
+// narrowed to the names that hold what is typed while it is open. It only answers what lies where;
+// the session decides what a click or a key does with it.
 class MaterialPanel {
 public:
     // The longest text it takes.
     static constexpr std::size_t max_typed = 16;
 
-    explicit MaterialPanel(const sf::Font& font);
+    // The materials of `catalogue`, the one the world steps under.
+    MaterialPanel(const sf::Font& font, std::shared_ptr<const Catalogue> catalogue);
 
     // Opens with nothing typed, every material shown.
     void open();
@@ -57,6 +60,7 @@ public:
 private:
     void relayout();
 
+    std::shared_ptr<const Catalogue> catalogue;
     bool shown = false;
     std::string typed_text;
     PanelLayout current;

@@ -10,6 +10,62 @@ char lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+// The panel at the sizes of `metrics`.
+PanelLayout lay_out_at(const Catalogue& catalogue, const std::string& typed,
+                       std::size_t description_lines, const PanelMetrics& metrics) {
+    using L = PanelLayout;
+    PanelLayout layout;
+    layout.metrics = metrics;
+    const float left = L::frame_left + L::padding;
+    layout.filter_position = {left, L::frame_top + L::padding};
+    float y = L::frame_top + L::padding + L::line_height + 6.0f;
+    for (std::size_t g = 0; g < material_group_count; ++g) {
+        const MaterialGroup group = static_cast<MaterialGroup>(g);
+        std::size_t in_row = 0;
+        // The tools group ends with the tools that are no materials.
+        const std::size_t tools_here = group == MaterialGroup::Tools ? std::size(cell_tools) : 0;
+        for (std::size_t i = 0; i < catalogue.count + tools_here; ++i) {
+            PanelLayout::Swatch swatch;
+            if (i < catalogue.count) {
+                swatch.material = static_cast<M>(i);
+                if (group_of(catalogue, swatch.material) != group) {
+                    continue;
+                }
+            } else {
+                swatch.tool = cell_tools[i - catalogue.count];
+            }
+            const std::string name =
+                swatch.tool ? cell_tool_name(*swatch.tool) : panel_name(catalogue, swatch.material);
+            if (!name_matches(name, typed)) {
+                continue;
+            }
+            if (in_row == 0) {
+                if (layout.heading_count == 0 ||
+                    layout.headings[layout.heading_count - 1].group != group) {
+                    layout.headings[layout.heading_count++] = {group, {left, y}};
+                }
+            } else if (in_row == metrics.columns) {
+                in_row = 0;
+                y += metrics.line_height;
+            }
+            const float x =
+                left + metrics.heading_width + metrics.swatch_width * static_cast<float>(in_row);
+            swatch.cell = {x, y, metrics.swatch_width - 4.0f, metrics.line_height};
+            layout.swatches[layout.swatch_count++] = swatch;
+            ++in_row;
+        }
+        if (in_row > 0) {
+            y += metrics.line_height;
+        }
+    }
+    layout.description_position = {left, y + 6.0f};
+    const float extra_lines = static_cast<float>(description_lines > 1 ? description_lines - 1 : 0);
+    const float bottom =
+        y + 6.0f + L::line_height + extra_lines * L::description_line_spacing + L::padding;
+    layout.frame = {L::frame_left, L::frame_top, L::frame_width, bottom - L::frame_top};
+    return layout;
+}
+
 }  // namespace
 
 const char* group_name(MaterialGroup group) {
@@ -18,12 +74,12 @@ const char* group_name(MaterialGroup group) {
     return names[static_cast<std::size_t>(group)];
 }
 
-MaterialGroup group_of(MaterialID material) {
-    return material_traits[material].group;
+MaterialGroup group_of(const Catalogue& catalogue, MaterialID material) {
+    return catalogue.traits_of(material).group;
 }
 
-std::string panel_name(MaterialID material) {
-    std::string name = material_name(material);
+std::string panel_name(const Catalogue& catalogue, MaterialID material) {
+    std::string name = catalogue.name(material);
     for (char& c : name) {
         if (c == '-') {
             c = ' ';
@@ -66,54 +122,13 @@ std::optional<CellTool> PanelLayout::tool_at(sf::Vector2f point) const {
     return std::nullopt;
 }
 
-PanelLayout lay_out_panel(const std::string& typed, std::size_t description_lines) {
-    using L = PanelLayout;
-    PanelLayout layout;
-    const float left = L::frame_left + L::padding;
-    layout.filter_position = {left, L::frame_top + L::padding};
-    float y = L::frame_top + L::padding + L::line_height + 6.0f;
-    for (std::size_t g = 0; g < material_group_count; ++g) {
-        const MaterialGroup group = static_cast<MaterialGroup>(g);
-        std::size_t in_row = 0;
-        // The tools group ends with the tools that are no materials.
-        const std::size_t tools_here = group == MaterialGroup::Tools ? std::size(cell_tools) : 0;
-        for (std::size_t i = 0; i < registered_materials + tools_here; ++i) {
-            PanelLayout::Swatch swatch;
-            if (i < registered_materials) {
-                swatch.material = static_cast<M>(i);
-                if (group_of(swatch.material) != group) {
-                    continue;
-                }
-            } else {
-                swatch.tool = cell_tools[i - registered_materials];
-            }
-            const std::string name =
-                swatch.tool ? cell_tool_name(*swatch.tool) : panel_name(swatch.material);
-            if (!name_matches(name, typed)) {
-                continue;
-            }
-            if (in_row == 0) {
-                if (layout.heading_count == 0 ||
-                    layout.headings[layout.heading_count - 1].group != group) {
-                    layout.headings[layout.heading_count++] = {group, {left, y}};
-                }
-            } else if (in_row == L::columns) {
-                in_row = 0;
-                y += L::line_height;
-            }
-            const float x = left + L::heading_width + L::swatch_width * static_cast<float>(in_row);
-            swatch.cell = {x, y, L::swatch_width - 4.0f, L::line_height};
-            layout.swatches[layout.swatch_count++] = swatch;
-            ++in_row;
-        }
-        if (in_row > 0) {
-            y += L::line_height;
-        }
-    }
-    layout.description_position = {left, y + 6.0f};
-    const float extra_lines = static_cast<float>(description_lines > 1 ? description_lines - 1 : 0);
-    const float bottom =
-        y + 6.0f + L::line_height + extra_lines * L::description_line_spacing + L::padding;
-    layout.frame = {L::frame_left, L::frame_top, L::frame_width, bottom - L::frame_top};
-    return layout;
+PanelMetrics panel_metrics(const Catalogue& catalogue) {
+    const PanelLayout whole = lay_out_at(catalogue, "", 1, PanelLayout::usual);
+    return whole.frame.top + whole.frame.height <= PanelLayout::usual_bottom ? PanelLayout::usual
+                                                                             : PanelLayout::dense;
+}
+
+PanelLayout lay_out_panel(const Catalogue& catalogue, const std::string& typed,
+                          std::size_t description_lines) {
+    return lay_out_at(catalogue, typed, description_lines, panel_metrics(catalogue));
 }

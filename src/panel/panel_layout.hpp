@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/catalogue.hpp"
 #include "sand/particles.hpp"
 #include "tools/temperature_tool.hpp"
 #include "tunables/tunables.hpp"
@@ -13,17 +14,30 @@
 #include <optional>
 #include <string>
 
-// Where the material panel puts things, worked out from the catalogue and the typed filter alone,
+// Where the material panel puts things, worked out from a catalogue and the typed filter alone,
 // in picture units, so that it can be tried without a window.
 
 // A group's heading.
 const char* group_name(MaterialGroup group);
 
 // The group a material is shown in: the catalogue's own column for it.
-MaterialGroup group_of(MaterialID material);
+MaterialGroup group_of(const Catalogue& catalogue, MaterialID material);
 
 // A material's name as the panel shows it: its command-line name, with spaces for hyphens.
-std::string panel_name(MaterialID material);
+std::string panel_name(const Catalogue& catalogue, MaterialID material);
+
+// The sizes of the swatches' rows: the usual ones, and a denser set for a catalogue whose
+// swatches would not fit the picture at the usual ones.
+struct PanelMetrics {
+    float line_height = 20.0f;
+    float swatch_width = 96.0f;
+    float swatch_side = 14.0f;
+    std::size_t columns = 5;
+    // The size of the names' and the headings' text.
+    unsigned text_size = 12;
+    // The headings' column, left of the swatches.
+    float heading_width = 80.0f;
+};
 
 // Whether a material's name holds the typed text, letters compared without case.
 bool name_matches(const std::string& name, const std::string& typed);
@@ -40,10 +54,15 @@ struct PanelLayout {
     static constexpr float line_height = 20.0f;
     // Each line past the first of a description that has to wrap: the text's own line spacing.
     static constexpr float description_line_spacing = 14.0f;
-    static constexpr float heading_width = 80.0f;
-    static constexpr float swatch_width = 96.0f;
-    static constexpr float swatch_side = 14.0f;
-    static constexpr std::size_t columns = 5;
+    static constexpr PanelMetrics usual{};
+    // Six narrower columns of lower rows, smaller squares and text beside a narrower column of
+    // headings: 64 materials and the tools, in seven groups however they fall, fit the picture.
+    static constexpr PanelMetrics dense{14.0f, 82.0f, 8.0f, 6, 10, 64.0f};
+    // How far down the frame with a description of one line may reach at the usual sizes: above
+    // the overlay's text at the foot of the picture. A denser panel may reach as far as the
+    // picture's foot.
+    static constexpr float usual_bottom = 268.0f;
+    static constexpr float dense_bottom = picture_height - frame_top;
 
     struct Swatch {
         // A material, or one of the tools that change what lies under the brush (listed after
@@ -58,6 +77,8 @@ struct PanelLayout {
         sf::Vector2f position;
     };
 
+    // The sizes it was laid out at.
+    PanelMetrics metrics;
     sf::FloatRect frame;
     // Where the typed text and the hovered material's description go.
     sf::Vector2f filter_position;
@@ -73,7 +94,14 @@ struct PanelLayout {
     std::optional<CellTool> tool_at(sf::Vector2f point) const;
 };
 
-// Lays the panel out for the materials whose names hold `typed`, group by group in the groups'
-// order and in the catalogue's order within each, `columns` to a row beside the group's heading,
-// with room at the foot for a description of `description_lines` lines.
-PanelLayout lay_out_panel(const std::string& typed, std::size_t description_lines = 1);
+// The sizes the panel of a catalogue is laid out at: the usual ones where the whole catalogue
+// with a description of one line fits above the overlay's text, else the dense ones. They follow
+// from the whole catalogue, so that typing never changes them.
+PanelMetrics panel_metrics(const Catalogue& catalogue);
+
+// Lays the panel out for the catalogue's materials whose names hold `typed`, group by group in the
+// groups' order and in the catalogue's order within each, `columns` to a row beside the group's
+// heading, with room at the foot for a description of `description_lines` lines, at the sizes of
+// panel_metrics.
+PanelLayout lay_out_panel(const Catalogue& catalogue, const std::string& typed,
+                          std::size_t description_lines = 1);

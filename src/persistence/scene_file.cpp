@@ -96,14 +96,14 @@ bool scene_file_missing(const std::string& path) {
     return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-SceneLoad load_existing_scene(const std::optional<std::string>& path) {
+SceneLoad load_existing_scene(const std::optional<std::string>& path, const Catalogue& catalogue) {
     if (!path || scene_file_missing(*path)) {
         return SceneLoad{};
     }
-    return load_scene_file(*path);
+    return load_scene_file(*path, catalogue);
 }
 
-SceneLoad load_scene_file(const std::string& path) {
+SceneLoad load_scene_file(const std::string& path, const Catalogue& catalogue) {
     const auto refuse = [](std::string reason) { return SceneLoad{std::nullopt, reason}; };
     // Non-blocking, so that a named pipe with no writer cannot stall the open.
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -149,7 +149,7 @@ SceneLoad load_scene_file(const std::string& path) {
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
-    DecodedScene decoded = decode_scene(bytes);
+    DecodedScene decoded = decode_scene(bytes, catalogue);
     if (!decoded.world) {
         return refuse(decoded.error);
     }

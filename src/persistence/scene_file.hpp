@@ -16,12 +16,14 @@
 constexpr std::uintmax_t max_scene_file_bytes = 64u * 1024u * 1024u;
 
 // The world in the file at `path`, or the reason it cannot be opened. Nothing outside the result
-// changes, so a caller whose load fails still has its world as it was.
+// changes, so a caller whose load fails still has its world as it was. Its materials are those of
+// `catalogue`, the one the world it loads into steps under.
 struct SceneLoad {
     std::optional<World> world;
     std::string error;
 };
-SceneLoad load_scene_file(const std::string& path);
+SceneLoad load_scene_file(const std::string& path,
+                          const Catalogue& catalogue = *builtin_catalogue());
 
 // Whether `path` names nothing at all yet: a scene to be made rather than opened.
 bool scene_file_missing(const std::string& path);
@@ -29,7 +31,8 @@ bool scene_file_missing(const std::string& path);
 // What a run starts from: the world in the scene at `path` when that file exists; nothing, and
 // no error, when there is no scene or no file yet, for a new world; or the reason the scene
 // cannot be opened.
-SceneLoad load_existing_scene(const std::optional<std::string>& path);
+SceneLoad load_existing_scene(const std::optional<std::string>& path,
+                              const Catalogue& catalogue = *builtin_catalogue());
 
 enum class SaveMode {
     Replace,       // the file at `path`, if any, is replaced

@@ -1,4 +1,5 @@
 #include "persistence/scene_format.hpp"
+#include "catalogue/particle_states.hpp"
 #include "persistence/cell_planes.hpp"
 #include "tunables/tunables.hpp"
 
@@ -38,21 +39,14 @@ constexpr std::size_t checksum_size = 4;
 // data. The smallest file of any version is a 1.0 one.
 constexpr std::size_t smallest_scene = after_engine + 4 + 1 + checksum_size;  // 2533
 // From version 2 on a material table of at least one entry comes first, and its names are ones
-// this program knows.
-constexpr std::size_t shortest_material_name() {
-    std::size_t shortest = std::numeric_limits<std::size_t>::max();
-    for (const char* name : material_names) {
-        std::size_t length = 0;
-        while (name[length] != '\0') {
-            ++length;
-        }
-        shortest = std::min(shortest, length);
+// the catalogue knows: with the built-in catalogue's shortest, "air", 2538 bytes.
+std::size_t smallest_scene_with_table(const Catalogue& catalogue) {
+    std::size_t shortest = catalogue.count == 0 ? 1 : std::numeric_limits<std::size_t>::max();
+    for (std::size_t m = 0; m < catalogue.count; ++m) {
+        shortest = std::min(shortest, std::strlen(catalogue.name(static_cast<MaterialID>(m))));
     }
-    return shortest;
+    return smallest_scene + 1 + 1 + shortest;
 }
-constexpr std::size_t smallest_scene_with_table =
-    smallest_scene + 1 + 1 + shortest_material_name();  // 2538, with "air"
-static_assert(smallest_scene_with_table == 2538, "docs/scene-format.md gives the smallest file");
 
 // Material, temperature bits and red, green, blue, alpha, laid out as planes so that alike bytes
 // sit together for the compressor, each cell's four temperature bytes and four channels side by
@@ -71,13 +65,13 @@ using TemperatureRanges = std::array<TemperatureRange, material_capacity>;
 // the temperature before that step's exchange, so any material may hold that much beyond either
 // end; a material reached by a phase change may also start from the far end of the previous
 // material's range, one push further.
-TemperatureRanges derive_temperature_ranges() {
+TemperatureRanges derive_temperature_ranges(const Catalogue& catalogue) {
     TemperatureRanges ranges;
     ranges.fill({tunables.lowest_kept_temperature(), tunables.highest_kept_temperature()});
     // A chain of changes is at most as long as there are materials.
-    for (std::size_t round = 0; round < registered_materials; ++round) {
-        for (std::size_t m = 0; m < registered_materials; ++m) {
-            const Material& entry = materials.data[m];
+    for (std::size_t round = 0; round < catalogue.count; ++round) {
+        for (std::size_t m = 0; m < catalogue.count; ++m) {
+            const Material& entry = catalogue.materials.data[m];
             const MaterialID id = static_cast<MaterialID>(m);
             if (entry.state_change_high_new != id) {
                 TemperatureRange& to =
@@ -215,15 +209,15 @@ std::string inflate_exactly(const std::uint8_t* data, std::size_t size,
 
 }  // namespace
 
-TemperatureRange allowed_temperatures(MaterialID material) {
-    return derive_temperature_ranges()[static_cast<std::size_t>(material)];
+TemperatureRange allowed_temperatures(MaterialID material, const Catalogue& catalogue) {
+    return derive_temperature_ranges(catalogue)[static_cast<std::size_t>(material)];
 }
 
 std::string_view scene_signature() {
     return {reinterpret_cast<const char*>(magic.data()), magic.size()};
 }
 
-std::vector<std::uint8_t> encode_scene(const World& world) {
+std::vector<std::uint8_t> encode_scene(const World& world, const Catalogue& catalogue) {
     // A cloner's state names a material by its number, which the table maps like the rest.
     const std::vector<std::uint8_t> packed =
         compress_planes(cells_to_planes(world.cells, layout_2), compression_level);
@@ -241,9 +235,9 @@ std::vector<std::uint8_t> encode_scene(const World& world) {
         put_u32(out, word);
     }
     // The material table: the number a cell holds is its entry in this list of names.
-    out.push_back(static_cast<std::uint8_t>(registered_materials));
-    for (std::size_t m = 0; m < registered_materials; ++m) {
-        const char* name = material_name(static_cast<MaterialID>(m));
+    out.push_back(static_cast<std::uint8_t>(catalogue.count));
+    for (std::size_t m = 0; m < catalogue.count; ++m) {
+        const char* name = catalogue.name(static_cast<MaterialID>(m));
         const std::size_t length = std::strlen(name);
         out.push_back(static_cast<std::uint8_t>(length));
         out.insert(out.end(), name, name + length);
@@ -278,7 +272,7 @@ std::string cut_short_text(std::size_t size, std::uint16_t major, std::size_t sm
            std::to_string(major) + " has at least " + std::to_string(smallest);
 }
 
-Header check_header(const std::uint8_t* data, std::size_t size) {
+Header check_header(const std::uint8_t* data, std::size_t size, const Catalogue& catalogue) {
     const auto refuse = [](std::string reason) { return Header{0, 0, std::move(reason)}; };
     if (size == 0) {
         return refuse("the file is empty");
@@ -303,9 +297,10 @@ Header check_header(const std::uint8_t* data, std::size_t size) {
         }
         return refuse("format version " + found + " is not one that Siltbox ever wrote");
     }
+    const std::size_t with_table = smallest_scene_with_table(catalogue);
     const std::size_t smallest = major == 1                    ? smallest_scene
-                                 : major < first_rules_version ? smallest_scene_with_table
-                                                               : smallest_scene_with_table + 1;
+                                 : major < first_rules_version ? with_table
+                                                               : with_table + 1;
     if (size < smallest) {
         return refuse(cut_short_text(size, major, smallest));
     }
@@ -313,7 +308,8 @@ Header check_header(const std::uint8_t* data, std::size_t size) {
     if (crc32_of(data, checked) != get_u32(data + checked)) {
         return refuse("the file is damaged: its checksum does not match its contents");
     }
-    return Header{major, *minor, ""};
+    // Every file past the size check holds its minor version.
+    return Header{major, minor.value_or(0), ""};
 }
 
 // The world's size, step count and engine from the header into `world`; the reason they are
@@ -348,7 +344,8 @@ std::string read_world_header(const std::uint8_t* data, World& world) {
 // enumeration's order; from version 2 on a table of names, ending at `end`, after which the cell
 // data's length lies. The reason the table is refused, or nothing.
 std::string read_material_table(const std::uint8_t* data, std::size_t checked, std::uint16_t major,
-                                std::vector<MaterialID>& table, std::size_t& end) {
+                                const Catalogue& catalogue, std::vector<MaterialID>& table,
+                                std::size_t& end) {
     end = after_engine;
     if (major == 1) {
         for (std::size_t m = 0; m < classic_material_count; ++m) {
@@ -374,7 +371,7 @@ std::string read_material_table(const std::uint8_t* data, std::size_t checked, s
         }
         const std::string name(reinterpret_cast<const char*>(data + at), length);
         at += length;
-        const std::optional<MaterialID> known = material_from_name(name);
+        const std::optional<MaterialID> known = catalogue.find(name);
         if (!known) {
             return "it holds a material this Siltbox does not know: '" + printable(name) + "'";
         }
@@ -406,7 +403,7 @@ std::string read_rules(const std::uint8_t* data, std::size_t checked, std::uint1
 // Cell k as the file has it, with the file's own material numbers, mapped to this program's and
 // checked: the reason it is refused, or nothing.
 std::string take_cell(World& world, std::size_t k, const std::vector<MaterialID>& table,
-                      const TemperatureRanges& ranges) {
+                      const Catalogue& catalogue, const TemperatureRanges& ranges) {
     Particle& particle = world.cells[k];
     const std::uint8_t material = static_cast<std::uint8_t>(particle.material);
     if (material >= table.size()) {
@@ -428,7 +425,8 @@ std::string take_cell(World& world, std::size_t k, const std::vector<MaterialID>
     // A cloner's state names a material of the file's table. One beyond the table is refused
     // here: no state is left over to stand for it once the catalogue is full.
     bool possible = true;
-    if (material_traits[particle.material].state_use == StateUse::Cloned && state != 0) {
+    const MaterialTraits& traits = catalogue.traits_of(particle.material);
+    if (traits.state_use == StateUse::Cloned && state != 0) {
         possible = static_cast<std::size_t>(state - 1) < table.size();
         if (possible) {
             state = static_cast<std::uint8_t>(
@@ -436,11 +434,11 @@ std::string take_cell(World& world, std::size_t k, const std::vector<MaterialID>
         }
     }
     // Sap is the natural rules' alone: a classic world holds none.
-    const bool sap = sap_of(material_traits[particle.material], state) != 0;
-    if (!possible || !state_possible(particle.material, state) ||
+    const bool sap = sap_of(traits, state) != 0;
+    if (!possible || !state_possible(catalogue, particle.material, state) ||
         (sap && world.rules != Rules::Natural)) {
         return cell_name(world, k) + " has a state of " + std::to_string(stored_state) +
-               ", which no step gives " + material_name(particle.material);
+               ", which no step gives " + catalogue.name(particle.material);
     }
     particle.state = state;
     return "";
@@ -448,9 +446,9 @@ std::string take_cell(World& world, std::size_t k, const std::vector<MaterialID>
 
 }  // namespace
 
-DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
+DecodedScene decode_scene(const std::uint8_t* data, std::size_t size, const Catalogue& catalogue) {
     const auto refuse = [](std::string reason) { return DecodedScene{std::nullopt, reason}; };
-    const Header header = check_header(data, size);
+    const Header header = check_header(data, size, catalogue);
     if (!header.error.empty()) {
         return refuse(header.error);
     }
@@ -461,8 +459,8 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     }
     std::vector<MaterialID> table;
     std::size_t cell_data_length_offset = after_engine;
-    if (const std::string error =
-            read_material_table(data, checked, header.major, table, cell_data_length_offset);
+    if (const std::string error = read_material_table(data, checked, header.major, catalogue, table,
+                                                      cell_data_length_offset);
         !error.empty()) {
         return refuse(error);
     }
@@ -503,11 +501,12 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size) {
     if (!inflate_error.empty()) {
         return refuse(inflate_error);
     }
-    const TemperatureRanges ranges = derive_temperature_ranges();
+    const TemperatureRanges ranges = derive_temperature_ranges(catalogue);
     // Each cell is checked and mapped in turn, so that the first bad cell is the one named.
     world.cells = planes_to_cells(cells.data(), count, layout);
     for (std::size_t k = 0; k < count; ++k) {
-        if (const std::string error = take_cell(world, k, table, ranges); !error.empty()) {
+        if (const std::string error = take_cell(world, k, table, catalogue, ranges);
+            !error.empty()) {
             return refuse(error);
         }
     }

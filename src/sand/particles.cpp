@@ -150,17 +150,11 @@ sf::Color random_color(MaterialID material) {
 }
 
 const char* material_name(MaterialID material) {
-    const auto m = static_cast<std::size_t>(material);
-    return m < material_names.size() ? material_names[m] : material_traits[material].name.c_str();
+    return material_traits[material].name.c_str();
 }
 
 std::optional<MaterialID> material_from_name(const std::string& name) {
-    for (std::size_t k = 0; k < material_names.size(); ++k) {
-        if (name == material_names[k]) {
-            return static_cast<MaterialID>(k);
-        }
-    }
-    for (std::size_t k = material_names.size(); k < registered_materials; ++k) {
+    for (std::size_t k = 0; k < registered_materials; ++k) {
         if (name == material_traits.data[k].name) {
             return static_cast<MaterialID>(k);
         }

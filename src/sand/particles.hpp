@@ -51,14 +51,7 @@ constexpr std::size_t material_capacity = 255;
 // How many materials the catalogue holds: the built-in ones, unless more have been registered.
 inline std::size_t registered_materials = static_cast<std::size_t>(MaterialID::COUNT);
 
-// Each built-in material's name on the command line and in scene files, in the enumeration's
-// order. Known before anything is registered, since the command line is read first.
-constexpr std::array<const char*, static_cast<std::size_t>(MaterialID::COUNT)> material_names = {
-    "air",  "rock", "lava",  "sand", "molten-glass", "glass",   "water",     "ice",  "steam",
-    "wood", "fire", "smoke", "ash",  "oil",          "methane", "gunpowder", "salt", "salt-water",
-    "acid", "dirt", "mud",   "seed", "plant",        "snow",    "cloner",    "drain"};
-// Any registered material's name: a built-in one's from the list above, a later one's from its
-// traits.
+// A registered material's name, from its traits.
 const char* material_name(MaterialID material);
 // The registered material of a name, or nothing for a name no material has.
 std::optional<MaterialID> material_from_name(const std::string& name);
@@ -261,8 +254,7 @@ constexpr unsigned sap_of(const MaterialConduct& conduct, std::uint8_t state) {
 
 // A registered material's traits: its conduct, and what the program tells of it.
 struct MaterialTraits : MaterialConduct {
-    // Its name on the command line and in scene files (the built-in ones have theirs in
-    // material_names as well).
+    // Its name on the command line and in scene files.
     std::string name;
     // A line on what it does.
     std::string description;
@@ -315,7 +307,7 @@ struct RowColor {
 // material_traits.
 struct MaterialRow {
     MaterialID id{};
-    // On the command line and in scene files: the same as material_names[id].
+    // On the command line and in scene files: lower-case letters and hyphens, at most 32.
     const char* name = "";
     // What the overlay shows.
     const char* identifier = "";

@@ -34,7 +34,8 @@ World capture_world(const ParticleSimulation& sim, const Mt19937::State& engine)
 }
 
 void restore_world(World world, ParticleSimulation& sim, Mt19937& engine) {
-    sim = ParticleSimulation(world.size, std::move(world.cells), world.step_count);
+    sim = ParticleSimulation(world.size, std::move(world.cells), world.step_count,
+                             sim.get_catalogue_value());
     sim.set_rules(world.rules);
     engine.set_state(world.random_state);
 }

@@ -28,7 +28,7 @@ struct World {
 World capture_world(const ParticleSimulation& sim, const Mt19937& engine);
 World capture_world(const ParticleSimulation& sim, const Mt19937::State& engine);
 // Makes `sim` and `engine` hold `world`: the only way a loaded or an undone world replaces the
-// running one.
+// running one. The world goes on under the catalogue `sim` already steps under.
 void restore_world(World world, ParticleSimulation& sim, Mt19937& engine);
 
 // A temperature's exact bits: worlds compare by them, and scene files store them.

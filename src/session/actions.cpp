@@ -124,12 +124,13 @@ void redo(Session& session, const sf::Event&) {
 }
 
 void save(Session& session, const sf::Event&) {
-    session.status.show(save_world(session.scene, capture_world(session.sim, gen)));
+    session.status.show(
+        save_world(session.scene, capture_world(session.sim, gen), session.sim.get_catalogue()));
     session.window.setTitle(window_title(session.scene));
 }
 
 void revert(Session& session, const sf::Event&) {
-    SceneLoad reverted = revert_world(session.scene);
+    SceneLoad reverted = revert_world(session.scene, session.sim.get_catalogue());
     if (!reverted.world) {
         session.status.show(session.scene ? report_open_failure(*session.scene, reverted.error)
                                           : reverted.error);

@@ -78,11 +78,11 @@ void FrameDrawing::draw(const Session& session, int fps) {
     const ParticleSimulation& sim = session.sim;
     const MaterialID selected = session.sidebar.get_selected_of_index();
     const std::optional<CellTool> tool = session.tools.cell_tool;
-    general_info.setString(
-        compose_general_info(paused_info(session.paused),
-                             tool ? cell_tool_status(*tool) : materials[selected].identifier,
-                             display_mode_info(session.heat_view), fps, session.playback_speed,
-                             sim.get_particle_count()));
+    general_info.setString(compose_general_info(
+        paused_info(session.paused),
+        tool ? cell_tool_status(*tool) : sim.get_catalogue().material(selected).identifier,
+        display_mode_info(session.heat_view), fps, session.playback_speed,
+        sim.get_particle_count()));
     particle_info.setString(compose_particle_info(sim.get_particle_information(session.mouse_pos)));
 
     sf::RenderWindow& window = session.window;

@@ -30,7 +30,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
       status(font),
       key_guide(font, guide_lines()),
       sidebar(make_palette()),
-      panel(font),
+      panel(font, sim.get_catalogue_value()),
       input(window.hasFocus(), pointer_inside(window),
             sf::Keyboard::isKeyPressed(sf::Keyboard::Escape)),
       paused(paused) {

@@ -105,7 +105,8 @@ void use_quick_press(Session& session, const InputFilter::Press& press) {
 void choose_material(Session& session, MaterialID material) {
     session.tools.cell_tool.reset();
     if (session.player && material != MaterialID::Air) {
-        session.sidebar.bring_to_front(material, materials[material].base_color);
+        session.sidebar.bring_to_front(material,
+                                       session.sim.get_catalogue().material(material).base_color);
     }
     session.sidebar.select(material);
 }

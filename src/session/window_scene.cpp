@@ -30,8 +30,9 @@ std::string new_scene_path(std::time_t when, int attempt) {
     return stamped_file_name(local, attempt + 1, ".silt");
 }
 
-std::string save_world(std::optional<std::string>& scene, const World& world) {
-    const std::vector<std::uint8_t> bytes = encode_scene(world);
+std::string save_world(std::optional<std::string>& scene, const World& world,
+                       const Catalogue& catalogue) {
+    const std::vector<std::uint8_t> bytes = encode_scene(world, catalogue);
     std::string path;
     std::optional<std::string> error;
     // A new scene outside the working folder is named in full, so that it can be found.
@@ -58,11 +59,11 @@ std::string save_world(std::optional<std::string>& scene, const World& world) {
     return "saved " + (name_in_full ? path : scene_name(path));
 }
 
-SceneLoad revert_world(const std::optional<std::string>& scene) {
+SceneLoad revert_world(const std::optional<std::string>& scene, const Catalogue& catalogue) {
     if (!scene) {
         return SceneLoad{std::nullopt, "no scene is open to revert to"};
     }
-    return load_scene_file(*scene);
+    return load_scene_file(*scene, catalogue);
 }
 
 std::string report_open_failure(const std::string& path, const std::string& reason) {

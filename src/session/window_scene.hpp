@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/catalogue.hpp"
 #include "persistence/scene_file.hpp"
 #include "persistence/scene_format.hpp"
 
@@ -23,12 +24,16 @@ std::string new_scene_path(std::time_t when, int attempt);
 // working folder, or where new_file_folder() puts scenes when that is the home folder or cannot
 // be written to (and the status line then names the file in full). Returns the status line's text;
 // a failure also goes to standard error.
-std::string save_world(std::optional<std::string>& scene, const World& world);
+// The file's material table names the materials of `catalogue`, the one the world steps under.
+std::string save_world(std::optional<std::string>& scene, const World& world,
+                       const Catalogue& catalogue = *builtin_catalogue());
 
 // The world in the open scene's file, or the reason it cannot be had (no scene open, or the file
 // refused). Leaves everything else alone, so the caller decides when the running world is
-// replaced.
-SceneLoad revert_world(const std::optional<std::string>& scene);
+// replaced. The file's materials are looked up in `catalogue`, the one the running world steps
+// under.
+SceneLoad revert_world(const std::optional<std::string>& scene,
+                       const Catalogue& catalogue = *builtin_catalogue());
 
 // The status line's text for a refused load; the message also goes to standard error.
 std::string report_open_failure(const std::string& path, const std::string& reason);

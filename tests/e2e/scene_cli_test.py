@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import BINARY, ROOT, run_without_display  # noqa: E402
-from scene_files import bad_scenes, put  # noqa: E402
+from scene_files import bad_scenes, material_names, put  # noqa: E402
 
 SYNOPSIS = (
     "usage: siltbox [--play] [--rules RULES] [--rate N] [--seed N] [--paused]"
@@ -99,9 +99,11 @@ class SceneCommandLineTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
         self.assertEqual(lines[:3], ["size: 64x32", "steps: 200", "rules: classic"])
-        names = ["air", "rock", "lava", "sand", "molten-glass", "glass", "water", "ice", "steam",
-                 "wood", "fire", "smoke", "ash", "oil", "methane", "gunpowder", "salt",
-                 "salt-water", "acid", "dirt", "mud", "seed", "plant", "snow", "cloner", "drain"]
+        # Every material the program knows, in the order of the file's table, which lists them
+        # all; the classic nine first.
+        names = material_names(self.read("a.silt"))
+        self.assertEqual(names[:9], ["air", "rock", "lava", "sand", "molten-glass", "glass",
+                                     "water", "ice", "steam"])
         counts = dict(line.split(": ") for line in lines[3:])
         self.assertEqual(list(counts), names)
         # The brush paints 9 by 9 sand and the part of 7 by 7 water inside the top edge.

@@ -24,6 +24,18 @@ def length_at(data):
     return at
 
 
+def material_names(data):
+    """The names of a version 2 or later file's material table, in its order: for a file the
+    program wrote, every material it knows."""
+    entries = data[AFTER_ENGINE]
+    at = AFTER_ENGINE + 1
+    names = []
+    for _ in range(entries):
+        names.append(data[at + 1:at + 1 + data[at]].decode())
+        at += 1 + data[at]
+    return names
+
+
 def cells_at(data):
     return length_at(data) + 4
 
@@ -102,7 +114,9 @@ def bad_scenes(good):
         ("huge columns", set_u16(set_u16(good, 12, 65535), 14, 65535),
          "a world of 65535 by 65535 cells is outside the limits"),
         ("a 100-byte file claiming a huge world", set_u16(good, 12, 65535)[:100], "cut short"),
-        ("bad material", with_cell(good, 5, material=26), "holds material 26"),
+        # The first number past the table, which lists every material the program knows.
+        ("bad material", with_cell(good, 5, material=len(material_names(good))),
+         "holds material %d" % len(material_names(good))),
         ("NaN temperature", with_cell(good, 5, temp=float("nan")), "not a finite number"),
         ("temperature too high", with_cell(good, 5, material=3, temp=6000.0),
          "has a temperature of 6000"),
