@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,7 +36,9 @@ struct Window {
     void press(Button which, sf::Vector2i at) {
         see(button(sf::Event::MouseButtonPressed, which), at);
     }
-    void release(Button which) { see(button(sf::Event::MouseButtonReleased, which)); }
+    void release(Button which, sf::Vector2i at = {0, 0}) {
+        see(button(sf::Event::MouseButtonReleased, which), at);
+    }
     // The painting step: what it missed, as (button, x, y).
     std::vector<std::vector<int>> step(bool left_held, bool right_held) {
         std::vector<std::vector<int>> missed;
@@ -197,6 +200,94 @@ TEST(InputFilter, APressThePaintingStepDidNotSeeHeldIsPaintedOnceWhereItWas) {
             window.release(Button::Left);
         }
         EXPECT_EQ(window.step(false, false).size(), InputFilter::max_presses);
+    }
+}
+
+// A release and a new press between two steps: the step sees the button held at both, as if it
+// had never gone up, but the events say the stroke ended where it was released and a new one
+// began. Each case: the events between two steps, and what the second step may read of them
+// before it takes the missed presses, which starts the next pass afresh.
+TEST(InputFilter, AReleaseAndAPressBetweenTwoStepsEndOneStrokeAndBeginAnother) {
+    using Position = std::optional<sf::Vector2i>;
+    {
+        SCOPED_TRACE("held, then released and pressed elsewhere");
+        Window window;
+        window.press(Button::Left, {10, 10});
+        EXPECT_EQ(window.step(true, false), Missed{});
+        EXPECT_FALSE(window.filter.stroke_ended());
+        window.release(Button::Left, {12, 11});
+        window.press(Button::Left, {300, 200});
+        EXPECT_TRUE(window.filter.stroke_ended());
+        EXPECT_EQ(window.filter.released_at(Button::Left), Position(sf::Vector2i(12, 11)));
+        EXPECT_EQ(window.filter.released_at(Button::Right), Position());
+        EXPECT_FALSE(window.filter.painting_buttons_up()) << "pressed again";
+        // The new press is still down: painted by the held state, not as a missed one.
+        EXPECT_EQ(window.step(true, false), Missed{});
+        EXPECT_FALSE(window.filter.stroke_ended()) << "once only";
+        EXPECT_EQ(window.filter.released_at(Button::Left), Position());
+        EXPECT_EQ(window.step(true, false), Missed{});
+        EXPECT_FALSE(window.filter.stroke_ended()) << "held on: the same stroke";
+    }
+    {
+        SCOPED_TRACE("seen held before its press event came, then released and pressed again");
+        Window window;
+        EXPECT_EQ(window.step(true, false), Missed{});
+        window.press(Button::Left, {1, 1});
+        window.release(Button::Left, {2, 2});
+        EXPECT_TRUE(window.filter.stroke_ended());
+        window.press(Button::Left, {3, 3});
+        EXPECT_EQ(window.step(true, false), Missed{});
+    }
+    {
+        SCOPED_TRACE("a click between the strokes: painted once, and the strokes apart");
+        Window window;
+        window.press(Button::Left, {1, 1});
+        EXPECT_EQ(window.step(true, false), Missed{});
+        window.release(Button::Left);
+        window.press(Button::Left, {2, 2});
+        window.release(Button::Left);
+        window.press(Button::Left, {3, 3});
+        EXPECT_TRUE(window.filter.stroke_ended());
+        EXPECT_EQ(window.step(true, false), (Missed{{sf::Mouse::Left, 2, 2}}));
+    }
+    {
+        SCOPED_TRACE("the left button held on while the right is clicked: one stroke");
+        Window window;
+        window.press(Button::Left, {1, 1});
+        EXPECT_EQ(window.step(true, false), Missed{});
+        window.press(Button::Right, {2, 2});
+        window.release(Button::Right, {2, 2});
+        EXPECT_FALSE(window.filter.stroke_ended());
+        EXPECT_EQ(window.filter.released_at(Button::Right), Position(sf::Vector2i(2, 2)));
+        EXPECT_EQ(window.filter.released_at(Button::Left), Position());
+    }
+    {
+        SCOPED_TRACE("the left button down before the right comes up: one stroke");
+        Window window;
+        window.press(Button::Right, {1, 1});
+        EXPECT_EQ(window.step(false, true), Missed{});
+        window.press(Button::Left, {1, 1});
+        window.release(Button::Right, {1, 1});
+        EXPECT_FALSE(window.filter.stroke_ended());
+        EXPECT_FALSE(window.filter.painting_buttons_up());
+        EXPECT_EQ(window.step(true, false), Missed{});
+        // Then both come up, one after the other, and the left goes down again.
+        window.release(Button::Left, {4, 4});
+        EXPECT_TRUE(window.filter.stroke_ended());
+        EXPECT_TRUE(window.filter.painting_buttons_up());
+        window.press(Button::Left, {5, 5});
+        EXPECT_FALSE(window.filter.painting_buttons_up());
+        EXPECT_TRUE(window.filter.stroke_ended());
+    }
+    {
+        SCOPED_TRACE("the middle button ends no stroke");
+        Window window;
+        window.press(Button::Left, {1, 1});
+        EXPECT_EQ(window.step(true, false), Missed{});
+        window.press(Button::Middle, {1, 1});
+        window.release(Button::Middle, {1, 1});
+        EXPECT_FALSE(window.filter.stroke_ended());
+        EXPECT_EQ(window.filter.released_at(Button::Middle), Position());
     }
 }
 

@@ -40,6 +40,9 @@ void InputFilter::observe(const sf::Event& event, sf::Vector2i position) {
             }
             break;
         case sf::Event::MouseButtonPressed:
+            if (left_or_right) {
+                pressed_since[slot(event.mouseButton.button)] = true;
+            }
             // A press the painting step has already seen held came before its event did.
             if (left_or_right && !seen_held[slot(event.mouseButton.button)] && pointer_inside &&
                 pending.count < max_presses) {
@@ -48,7 +51,13 @@ void InputFilter::observe(const sf::Event& event, sf::Vector2i position) {
             break;
         case sf::Event::MouseButtonReleased:
             if (left_or_right) {
-                seen_held[slot(event.mouseButton.button)] = false;
+                const int button = slot(event.mouseButton.button);
+                seen_held[button] = false;
+                pressed_since[button] = false;
+                releases[button] = position;
+                if (painting_buttons_up()) {
+                    stroke_break = true;
+                }
                 for (std::size_t i = 0; i < pending.count; ++i) {
                     if (pending.presses[i].button == event.mouseButton.button) {
                         pending.presses[i].released = true;
@@ -85,5 +94,15 @@ InputFilter::Presses InputFilter::take_missed(bool left_held, bool right_held) {
     }
     pending.count = 0;
     seen_held = held;
+    pressed_since = {};
+    stroke_break = false;
+    releases = {};
     return missed;
+}
+
+std::optional<sf::Vector2i> InputFilter::released_at(sf::Mouse::Button button) const {
+    if (button != sf::Mouse::Left && button != sf::Mouse::Right) {
+        return std::nullopt;
+    }
+    return releases[slot(button)];
 }

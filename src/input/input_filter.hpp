@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <optional>
 
 // Keeps the window to the input meant for it. The live keyboard and mouse state that the frame
 // loop reads belongs to the whole display: Escape held in another program, or a button held over
@@ -38,7 +39,7 @@ public:
     InputFilter(bool focused, bool pointer_inside, bool escape_down);
 
     // Takes note of an event before anything acts on it; `position` is where a button event
-    // happened, in picture coordinates.
+    // (a press or a release) happened, in picture coordinates.
     void observe(const sf::Event& event, sf::Vector2i position);
 
     // Whether the key press observed last repeats a key held down since it was pressed here.
@@ -56,6 +57,20 @@ public:
     // pressed. A press the step saw held is not among them; nor is any while painting may not.
     Presses take_missed(bool left_held, bool right_held);
 
+    // A release and a new press between two passes look like one button held throughout in the
+    // live state, which a pass samples once; the events tell them apart. These answer for the
+    // events since the last painting step, until the next take_missed().
+    //
+    // Whether a release left neither painting button down: the stroke then open is over, and a
+    // button held now is a new stroke's.
+    bool stroke_ended() const { return stroke_break; }
+    // Where `button` (left or right) was last released, if it was: what it held then (a line, a
+    // rectangle) ends there, and a press held now begins anew.
+    std::optional<sf::Vector2i> released_at(sf::Mouse::Button button) const;
+    // Whether neither painting button is down, as far as those events and what the last
+    // painting step saw held tell.
+    bool painting_buttons_up() const { return !down(0) && !down(1); }
+
 private:
     static int slot(sf::Mouse::Button button) { return button == sf::Mouse::Left ? 0 : 1; }
 
@@ -70,5 +85,12 @@ private:
 
     // Per button (left, right): the painting step saw it held, and no release came since.
     std::array<bool, 2> seen_held{};
+    // Per button: a press came since the last painting step, and no release after it.
+    std::array<bool, 2> pressed_since{};
+    bool down(int button) const { return seen_held[button] || pressed_since[button]; }
+    // Since the last painting step: a release left neither button down; and where each button
+    // was last released.
+    bool stroke_break = false;
+    std::array<std::optional<sf::Vector2i>, 2> releases;
     Presses pending;
 };

@@ -11,6 +11,8 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+#include <optional>
+
 namespace {
 
 bool escape_held() {
@@ -28,9 +30,11 @@ bool escape_quits(Session& session) {
            !session.panel.is_open();
 }
 
-// Where a button event happened, in picture coordinates; the filter keeps it for a quick press.
+// Where a button event happened, in picture coordinates; the filter keeps it for a quick press
+// and for a release.
 sf::Vector2i button_position(const Session& session, const sf::Event& event) {
-    if (event.type != sf::Event::MouseButtonPressed) {
+    if (event.type != sf::Event::MouseButtonPressed &&
+        event.type != sf::Event::MouseButtonReleased) {
         return {0, 0};
     }
     return map_pointer_to_picture(session.window, {event.mouseButton.x, event.mouseButton.y});
@@ -85,10 +89,13 @@ void handle_events(Session& session) {
 }
 
 void paint_held_buttons(Session& session) {
+    paint_buttons(session, sf::Mouse::isButtonPressed(sf::Mouse::Left),
+                  sf::Mouse::isButtonPressed(sf::Mouse::Right));
+}
+
+void paint_buttons(Session& session, bool left_down, bool right_down) {
     // The buttons' state is the whole display's: it counts only with the focus and the pointer
     // here. A stroke lasts from press to release even where the pointer strays off the window.
-    const bool left_down = sf::Mouse::isButtonPressed(sf::Mouse::Left);
-    const bool right_down = sf::Mouse::isButtonPressed(sf::Mouse::Right);
     // Nothing paints under the open panel, nor with a press that went to it.
     const bool to_panel = session.panel.is_open() || session.buttons_to_panel;
     if (!left_down && !right_down) {
@@ -97,8 +104,15 @@ void paint_held_buttons(Session& session) {
     const bool may_paint = session.input.may_paint() && !to_panel;
     const bool left_held = may_paint && left_down;
     const bool right_held = may_paint && right_down;
-    if (!left_down && !right_down) {
+    // A release seen in the events ends the stroke, and the line or rectangle of the left button
+    // where it was released, even where a new press in the same pass makes the buttons' state
+    // look held throughout: the button held now begins anew, joined to nothing before it.
+    if ((!left_down && !right_down) || session.input.stroke_ended()) {
         session.brush_tool.release();
+    }
+    if (const std::optional<sf::Vector2i> released = session.input.released_at(sf::Mouse::Left);
+        released && left_down) {
+        end_left_gesture(session, *released);
     }
     use_held_buttons(session, left_down && !to_panel, left_held, right_held);
     for (const InputFilter::Press& press : session.input.take_missed(left_held, right_held)) {

@@ -14,3 +14,7 @@ void handle_events(Session& session);
 // history. Then paints once for each press too quick for that: pressed and released between two
 // passes.
 void paint_held_buttons(Session& session);
+// The same with the buttons' state given, as the display has it at this pass. A release and a
+// new press that both came since the last pass, which that state cannot show, end one stroke and
+// begin another: the events since the last pass tell.
+void paint_buttons(Session& session, bool left_down, bool right_down);

@@ -61,16 +61,22 @@ Edit left_action(const Session& session) {
                        brush_settings(session));
 }
 
+void end_left_gesture(Session& session, sf::Vector2i position) {
+    Toolbox& tools = session.tools;
+    ShapeTool& shape = tools.shape_tool;
+    if (tools.left_down && shape.active()) {
+        shape.move(session.sim, position, brush_settings(session));
+        shape.finish(session.sim, session.history, left_action(session));
+    }
+    tools.left_down = false;
+    tools.left_shapes = false;
+}
+
 void use_held_buttons(Session& session, bool left_down, bool left_held, bool right_held) {
     Toolbox& tools = session.tools;
     ShapeTool& shape = tools.shape_tool;
     if (!left_down) {
-        if (tools.left_down && shape.active()) {
-            shape.move(session.sim, session.mouse_pos, brush_settings(session));
-            shape.finish(session.sim, session.history, left_action(session));
-        }
-        tools.left_down = false;
-        tools.left_shapes = false;
+        end_left_gesture(session, session.mouse_pos);
     } else if (!tools.left_down && left_held) {
         tools.left_down = true;
         tools.left_shapes = begin_shape(session, session.mouse_pos);

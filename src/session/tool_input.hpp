@@ -19,6 +19,9 @@ Edit left_action(const Session& session);
 // One pass of the painting buttons: `left_down` is the left button's own state, `left_held` and
 // `right_held` the buttons as painting may use them (the focus and the pointer here).
 void use_held_buttons(Session& session, bool left_down, bool left_held, bool right_held);
+// The left button's release at `position`: a line or rectangle being dragged is painted there;
+// the next pass with the button held begins anew.
+void end_left_gesture(Session& session, sf::Vector2i position);
 // A press that came and went between two passes.
 void use_quick_press(Session& session, const InputFilter::Press& press);
 

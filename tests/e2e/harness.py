@@ -19,6 +19,26 @@ class Timeout(AssertionError):
     pass
 
 
+def wait_steady(what, probe, frames, times=3, deadline=20.0, cpu=0.02):
+    """Polls probe() until it returns a truthy value on `times` reads in a row, each after the
+    program's frame loop has done `cpu` seconds more of work (`frames`, a Siltbox, is waited on):
+    a state that one frame alone could show, or one read of a frame on its way to the screen,
+    does not pass. Returns the last value."""
+    end = time.monotonic() + deadline
+    last = None
+    run = 0
+    while time.monotonic() < end:
+        last = probe()
+        run = run + 1 if last else 0
+        if run >= times:
+            return last
+        if last:
+            frames.wait_frames(cpu, deadline=max(0.1, end - time.monotonic()))
+        else:
+            time.sleep(0.05)
+    raise Timeout(f"timed out waiting for {what} on {times} frames in a row (last: {last!r})")
+
+
 def wait_for(what, probe, deadline=20.0, interval=0.05):
     """Polls probe() until it returns a truthy value, or fails naming what was awaited."""
     end = time.monotonic() + deadline
@@ -68,6 +88,9 @@ class Siltbox:
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.dpy = xdisplay.Display(xvfb.name)
         self.redirected = False
+        # Whether the last frame point_at() saw had the pointer over the grid (True) or off it
+        # (False), as long as the pointer has not moved since: None when unknown.
+        self.pointer_kind = None
         self.wid = int(wait_for("the Siltbox window", self._find_window).split()[0])
         self.window = self.dpy.create_resource_object("window", self.wid)
         # Without a window manager nothing keeps a new window on screen; put it at the corner so
@@ -87,6 +110,9 @@ class Siltbox:
         return out.stdout.strip()
 
     def xdotool(self, *args):
+        # A move of the pointer or of the window's edges can change what lies under the pointer.
+        if {"mousemove", "windowsize", "windowmove"} & set(args):
+            self.pointer_kind = None
         subprocess.run(["xdotool", *args], env=self.xvfb.env, check=True,
                        capture_output=True)
 
@@ -146,6 +172,7 @@ class Siltbox:
     def move_window(self, x, y):
         """Places the window's top-left corner at (x, y) on the root, anywhere in X's 16-bit
         range: far beyond the screen's edges if asked."""
+        self.pointer_kind = None
         self.window.configure(x=x, y=y)
         self.dpy.sync()
         wait_for(f"the window at {x}, {y}", lambda: self.position() == (x, y))
@@ -180,20 +207,48 @@ class Siltbox:
                     return int(line.split()[1])
         raise AssertionError("no VmRSS line for the program")
 
-    def point_at(self, x, y, shot=None):
-        """Moves the pointer to window pixel (x, y) of the 640 by 360 window and waits until a
-        frame has drawn with it. A frame samples the pointer once, at its start, and a click
+    def point_at(self, x, y, shot=None, scale=1, origin=(0, 0)):
+        """Moves the pointer to window pixel (x, y) and waits until a frame has drawn with it;
+        the picture lies in the window at `scale` times its size from `origin`, as in the 640 by
+        360 window unless told. A frame samples the pointer once, at its start, and a click
         handled in that frame uses that sample, so a click sent straight after a move could land
         where the pointer was before. A frame with the pointer over a grid cell shows the cell
         text, and one with it elsewhere shows none: the move is settled when that text agrees,
-        provided the pointer changes between the two kinds of place."""
+        provided the pointer changes between the two kinds of place. So unless the last frame
+        seen, since the pointer last moved, had it at a place of the other kind, it goes to one
+        first. No button may be held meanwhile."""
         shot = shot or self.screenshot
-        self.move_pointer(x, y)
-        over_grid = 0 <= x < 576 and 0 <= y < 288
+        # The picture's position under window pixel (x, y).
+        px, py = (x - origin[0]) / scale, (y - origin[1]) / scale
+        over_grid = 0 <= px < WORLD_AREA[0] and 0 <= py < WORLD_AREA[1]
+        if self.pointer_kind is None or self.pointer_kind == over_grid:
+            # Off the grid below the palette bar, or over the middle of the grid.
+            other = (620, 340) if over_grid else (300, 150)
+            self._settle(origin[0] + scale * other[0], origin[1] + scale * other[1],
+                         not over_grid, shot, scale, origin)
+        self._settle(x, y, over_grid, shot, scale, origin)
+
+    def _settle(self, x, y, over_grid, shot, scale, origin):
+        self.move_pointer(round(x), round(y))
         wait_for(f"a frame with the pointer at {x}, {y}",
-                 lambda: cell_text_shown(shot()) == over_grid)
+                 lambda: cell_text_shown(shot(), scale, origin) == over_grid)
+        self.pointer_kind = over_grid
+
+    def click_at(self, x, y, button="1"):
+        """A click at window pixel (x, y) of the 640 by 360 window, handled by a frame that
+        sampled the pointer there."""
+        self.point_at(x, y)
+        self.xdotool("click", button)
+
+    def pick(self, index):
+        """Selects palette square `index` with a click, and waits until it shows selected: the
+        pointer must not move on before the click is handled, which reads the pointer's sample."""
+        self.click_at(*PALETTE[index])
+        wait_for(f"palette square {index} selected",
+                 lambda: palette_selected(self.screenshot(), index))
 
     def move_pointer(self, x, y):
+        """Moves the pointer and returns at once: a frame may not have seen it yet."""
         self.xdotool("mousemove", "--window", str(self.wid), str(x), str(y))
 
     def send_close_request(self):
@@ -315,6 +370,29 @@ class FolderTestCase(unittest.TestCase):
         result = run_without_display(self.dir, *args, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
 
+    def steps_of(self, name):
+        """The step count that `--info` reads from a scene file of the folder."""
+        result = run_without_display(self.dir, "--info", name, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return int(re.search(r"^steps: (\d+)$", result.stdout, re.M).group(1))
+
+    def save(self, name):
+        """Ctrl+S in the window, whose open scene is `name`: waits until the file has been
+        written anew, and returns its step count, what the program held when it took the key."""
+        path = self.path(name)
+
+        def written():
+            try:
+                stat = os.stat(path)
+            except FileNotFoundError:
+                return None
+            return stat.st_ino, stat.st_mtime_ns, stat.st_size
+
+        before = written()
+        self.app.xdotool("key", "ctrl+s")
+        wait_for(f"{name} saved", lambda: written() not in (None, before))
+        return self.steps_of(name)
+
 
 def cell_pixel(x, y, scale=1, origin=(0, 0), geometry=DEFAULT):
     px, py = geometry.inside(x, y)
@@ -357,9 +435,11 @@ def has_text(shot, left, top, right, bottom):
     return any(sum(shot(x, y)) > 384 for x in range(left, right) for y in range(top, bottom))
 
 
-def cell_text_shown(shot):
+def cell_text_shown(shot, scale=1, origin=(0, 0)):
     """The cell text at (450, 288), below the grid, shows only while the pointer is over a cell."""
-    return has_text(shot, 450, 290, 520, 340)
+    left, top, right, bottom = (origin[i % 2] + scale * edge
+                                for i, edge in enumerate((450, 290, 520, 340)))
+    return has_text(shot, left, top, right, bottom)
 
 
 def block(columns, rows):

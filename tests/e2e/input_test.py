@@ -9,8 +9,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (BINARY, PALETTE, ROOT, Siltbox, Xvfb, block, cell_pixel,  # noqa: E402
-                     cells_where, has_text, is_sand, palette_selected, wait_for)
+from harness import (BINARY, ROOT, Siltbox, Xvfb, block, cell_pixel,  # noqa: E402
+                     cells_where, has_text, is_sand, wait_for)
 
 # Another program's small window, lying over the grid: window pixels 100..299 by 50..149.
 OTHER_AT = (100, 50)
@@ -74,9 +74,7 @@ class InputTest(unittest.TestCase):
         app = self.app
         app.xdotool("key", "space")
         wait_for("paused", lambda: has_text(self.shot(), 15, 270, 70, 284))
-        app.move_pointer(*PALETTE[0])
-        app.xdotool("click", "1")
-        wait_for("sand selected", lambda: palette_selected(self.shot(), 0))
+        app.pick(0)
 
     def assert_running(self):
         self.app.wait_frames(0.3)
@@ -137,7 +135,9 @@ class InputTest(unittest.TestCase):
         app.wait_frames(0.3)
         self.assertEqual(painted(), set())
 
-        # Over its own window, with the focus, it paints as always.
+        # Over its own window, with the focus, it paints as always: pressed once a frame has
+        # seen the pointer there, or the press could be painted where the pointer was before.
+        app.point_at(400, 200)
         drag((400, 200), (400, 200))
         wait_for("sand at (44, 22)", lambda: block(range(42, 47), range(20, 25)) <= painted())
         self.assertFalse(painted() & under)
@@ -148,8 +148,10 @@ class InputTest(unittest.TestCase):
         app.xdotool("type", "1")  # 15 frames a second: a click takes far less than a frame
         spots = [(8 + 7 * i, 4 + 6 * (i % 3)) for i in range(8)]
         for x, y in spots:
-            app.xdotool("mousemove", "--window", str(app.wid), *map(str, cell_pixel(x, y)),
-                        "click", "1")
+            # A frame has seen the pointer on the spot before the click: one that saw the button
+            # held would paint it where it sampled the pointer.
+            app.point_at(*cell_pixel(x, y))
+            app.xdotool("click", "1")
         blocks = [block(range(x - 2, x + 3), range(y - 2, y + 3)) for x, y in spots]
         app.move_pointer(620, 340)
         wait_for("a block of sand for every click",
@@ -160,9 +162,12 @@ class InputTest(unittest.TestCase):
                  lambda: cells_where(self.shot(), is_sand) == set().union(*blocks[:-1]))
 
     def hold(self, keys, seconds=1.5):
+        """Holds `keys` down for `seconds`, long enough for the key's repeats, and for as long
+        as the frame loop takes to run a while with them down."""
         self.app.xdotool("keydown", keys)
         try:
             time.sleep(seconds)
+            self.app.wait_frames(0.2)
         finally:
             self.app.xdotool("keyup", keys)
 
@@ -215,11 +220,13 @@ class InputTest(unittest.TestCase):
             app.xdotool("key", key)
             wait_for(f"{key} switched back", lambda: not shown(self.shot()))
 
-        # F2 held: one screenshot.
+        # F2 held: one screenshot, and no other once it is there and the loop has run on.
+        def pictures():
+            return [name for name in os.listdir(self.dir) if name.endswith(".png")]
         self.hold("F2")
+        wait_for("the screenshot", pictures)
         app.wait_frames(0.3)
-        pictures = [name for name in os.listdir(self.dir) if name.endswith(".png")]
-        self.assertEqual(len(pictures), 1, pictures)
+        self.assertEqual(len(pictures()), 1, pictures())
 
 
 if __name__ == "__main__":

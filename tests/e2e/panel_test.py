@@ -132,10 +132,14 @@ class PanelTest(unittest.TestCase):
     def test_a_click_on_a_named_swatch_selects_it_and_typing_narrows_the_list(self):
         app = self.app
         # What the overlay says with salt water selected, picked from the cell with the middle
-        # button; then sand, which says something else.
+        # button; then sand, which says something else. No square is selected at the start, as
+        # none is with salt water: the line itself shows when the pick has been handled.
+        first_line = wait_for("the overlay line", lambda: has_text(self.shot(), *SELECTED_LINE)
+                              and self.selected_line())
         self.click(*cell_pixel(*SALT_WATER_CELL), "2")
-        wait_for("salt water picked", lambda: not palette_selected(self.shot(), SAND))
-        salt_water_line = self.selected_line()
+        salt_water_line = wait_for("salt water picked",
+                                   lambda: (line := self.selected_line()) != first_line and line)
+        self.assertFalse(palette_selected(self.shot(), SAND))
         sand_line = self.select_square(SAND)
         wait_for("sand named", lambda: self.selected_line() != salt_water_line)
         sand_line = self.selected_line()

@@ -90,12 +90,11 @@ class PlayTest(ProgramTestCase):
         return self.app.screenshot()
 
     def click_at(self, x, y, button="1"):
-        # Through a place of the other kind first, so that the frame that handles the click is
-        # known to have sampled the pointer at (x, y).
-        over_grid = 0 <= x < 576 and 0 <= y < 288
-        self.app.point_at(*((620, 340) if over_grid else (300, 150)))
-        self.app.point_at(x, y)
-        self.app.xdotool("click", button)
+        self.app.click_at(x, y, button)
+
+    def pick(self, index):
+        """A palette square, selected before the pointer moves on."""
+        self.app.pick(index)
 
     def pause(self):
         self.app.xdotool("key", "space")
@@ -141,7 +140,7 @@ class PlayTest(ProgramTestCase):
 
     def test_lava_painted_against_rock_melts_it(self):
         app = self.app
-        self.click_at(*PALETTE[ROCK])
+        self.pick(ROCK)
         # A wall of rock on the floor, columns 41 to 45, rows 22 to 31.
         wall = block(range(41, 46), range(22, 32))
         self.paint(390, 216, lambda shot: block(range(41, 46), range(22, 27)) <=
@@ -160,11 +159,10 @@ class PlayTest(ProgramTestCase):
 
     def test_a_middle_click_picks_the_material_of_the_cell(self):
         self.pause()
-        self.click_at(*PALETTE[ROCK])
+        self.pick(ROCK)
         self.paint(100, 100, lambda shot: block(range(9, 14), range(9, 14)) <=
                    cells_where(shot, is_rock))
-        self.click_at(*PALETTE[SAND])
-        wait_for("sand selected", lambda: is_white(self.shot()(598, PALETTE[SAND][1])))
+        self.pick(SAND)
 
         self.click_at(100, 100, "2")
         wait_for("rock picked", lambda: is_white(self.shot()(598, PALETTE[ROCK][1]))
@@ -181,7 +179,7 @@ class PlayTest(ProgramTestCase):
     def test_t_shows_the_temperatures_and_names_the_display_mode(self):
         app = self.app
         self.pause()
-        self.click_at(*PALETTE[SAND])
+        self.pick(SAND)
         sand = block(range(9, 14), range(9, 14))
         self.paint(100, 100, lambda shot: sand <= cells_where(shot, is_sand))
         app.move_pointer(620, 340)
@@ -212,8 +210,7 @@ class PlayTest(ProgramTestCase):
         app.xdotool("key", "ctrl+z")
         wait_for("the status line", lambda: has_text(self.shot(), 8, 4, 200, 22))
 
-        self.click_at(*PALETTE[SAND])
-        app.point_at(100, 100)
+        self.pick(SAND)
         first = block(range(9, 14), range(9, 14))
         self.paint(100, 100, lambda shot: cells_where(shot, is_sand) == first)
         app.point_at(300, 200)
@@ -222,7 +219,7 @@ class PlayTest(ProgramTestCase):
         before = self.grid()
         self.assertTrue(before != empty)
 
-        self.click_at(*PALETTE[ROCK])
+        self.pick(ROCK)
         self.paint(300, 200, lambda shot: block(range(31, 36), range(20, 25)) <=
                    cells_where(shot, is_rock))
         app.point_at(300, 200)
@@ -259,12 +256,12 @@ class PlayersHeatViewTest(ProgramTestCase):
     """The player's program: T shows the thermal scale and its key below the grid."""
 
     args = ("--play",)
-    shot, click_at, pause, paint = PlayTest.shot, PlayTest.click_at, PlayTest.pause, PlayTest.paint
+    shot, pick, pause, paint = PlayTest.shot, PlayTest.pick, PlayTest.pause, PlayTest.paint
 
     def test_t_shows_the_thermal_scale_and_its_key(self):
         app = self.app
         self.pause()
-        self.click_at(*PALETTE[SAND])
+        self.pick(SAND)
         # The player's round brush of size 5: its square without the four corners.
         sand = block(range(9, 14), range(9, 14)) - {(9, 9), (9, 13), (13, 9), (13, 13)}
         self.paint(100, 100, lambda shot: sand <= cells_where(shot, is_sand))
@@ -315,8 +312,7 @@ class ScreenshotTest(unittest.TestCase):
         shot = app.screenshot
         app.xdotool("key", "space")
         wait_for("paused", lambda: has_text(shot(), 15, 270, 70, 284))
-        app.point_at(*PALETTE[1])
-        app.xdotool("click", "1")
+        app.pick(1)
         app.point_at(200, 150)
         app.xdotool("mousedown", "1")
         wait_for("rock", lambda: len(cells_where(shot(), is_rock)) >= 25)

@@ -3,7 +3,6 @@ size, falling sand and quitting, all through real input events on the real windo
 
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -36,8 +35,7 @@ class ProgramTest(ProgramTestCase):
         self.assertEqual(app.size(), (640, 360))
 
         # The first palette square selects sand and gets a white band around it.
-        app.move_pointer(615, 120)
-        app.xdotool("click", "1")
+        app.click_at(615, 120)
         wait_for("the white band around sand", lambda: is_white(self.shot()(598, 120)))
         shot = self.shot()
         self.assertEqual(shot(615, 120), (255, 255, 0))
@@ -49,7 +47,7 @@ class ProgramTest(ProgramTestCase):
 
         # Holding the left button fills the 5 by 5 block around cell (11, 11), framed in red.
         expected = block(range(9, 14), range(9, 14))
-        app.move_pointer(100, 100)
+        app.point_at(100, 100)
         app.xdotool("mousedown", "1")
         self.wait_sand("the painted block", lambda cells: cells == expected)
         app.xdotool("mouseup", "1")
@@ -60,7 +58,7 @@ class ProgramTest(ProgramTestCase):
             self.assertTrue(is_red(shot(x, y)), (x, y))
         self.assertFalse(is_red(shot(78, 100)))
         self.assertFalse(is_red(shot(127, 100)))
-        time.sleep(0.3)  # paused: nothing may move meanwhile
+        app.wait_frames(0.3)  # paused: nothing may move meanwhile
         self.assertEqual(self.sand_cells(), expected)
 
         # F advances exactly one step: grains move at most one row down.
@@ -69,7 +67,7 @@ class ProgramTest(ProgramTestCase):
         self.assertEqual(len(after), 25)
         self.assertEqual(max(y for _, y in after), 14)
         self.assertTrue(all(9 <= y for _, y in after))
-        time.sleep(0.3)
+        app.wait_frames(0.3)
         self.assertEqual(self.sand_cells(), after, "no further step while paused")
 
         # Two wheel steps up make the brush 7 wide: the frame moves out by one cell each side.
@@ -108,7 +106,7 @@ class ProgramTest(ProgramTestCase):
                  lambda: self.shot()(1205, 213) == (255, 255, 0)
                  and self.shot()(1262, 270) == (255, 255, 0))
 
-        app.move_pointer(1230, 240)
+        app.point_at(1230, 240, scale=2)
         app.xdotool("click", "1")
         wait_for("the white band around sand", lambda: is_white(self.shot()(1196, 240)))
 
@@ -116,7 +114,7 @@ class ProgramTest(ProgramTestCase):
         self.wait_paused(True, scale=2)
 
         # Cell (11, 11) is drawn at window pixels 198..213; paint at its centre.
-        app.move_pointer(*cell_pixel(11, 11, scale=2))
+        app.point_at(*cell_pixel(11, 11, scale=2), scale=2)
         app.xdotool("mousedown", "1")
         expected = block(range(9, 14), range(9, 14))
         self.wait_sand("the painted block", lambda cells: cells == expected, scale=2)

@@ -9,7 +9,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BINARY, FolderTestCase, Siltbox, wait_for  # noqa: E402
+from harness import BINARY, FolderTestCase, Siltbox, wait_for, wait_steady  # noqa: E402
 
 # The timeline strip, in window pixels (the window opens at the picture's size): a row through
 # its middle and its filled part's colour.
@@ -58,21 +58,22 @@ class RewindTest(FolderTestCase):
         app.xdotool("key", "--delay", "10", *["f"] * 20)
         app.xdotool("key", "--delay", "10", *["d"] * 8)
         wait_for("a strip partly filled", lambda: (self.strip() or 0) > 0)
-        before = os.stat(self.path("scene.silt")).st_mtime_ns
-        app.xdotool("key", "ctrl+s")
-        wait_for("scene.silt saved", lambda: os.stat(self.path("scene.silt")).st_mtime_ns != before)
+        # Ctrl+S comes after every one of those keys, in the same queue: the file says where
+        # they took the world.
+        self.assertEqual(self.save("scene.silt"), 5 + 12)
         self.command_line("start.silt", "--steps", "12", "--out", "expected.silt")
         self.assertEqual(self.read("scene.silt"), self.read("expected.silt"))
         # Saving kept the recorded future: still in the past, and a click at the strip's right
-        # end goes to the newest step, where the strip goes away.
+        # end goes to the newest step, where the strip goes away. The click takes the world
+        # there over a frame or more; a save in the meantime would hold a step on the way, so
+        # the test waits for the strip to stay away, frame after frame, and then for a save of
+        # the newest step, which the file itself proves.
         self.assertGreater(self.strip() or 0, 0)
         app.move_pointer(STRIP_RIGHT, STRIP_ROW)
         app.xdotool("click", "1")
-        wait_for("the strip gone at the newest step", lambda: self.strip() is None)
+        wait_steady("the strip gone at the newest step", lambda: self.strip() is None, app)
         app.move_pointer(620, 340)
-        before = os.stat(self.path("scene.silt")).st_mtime_ns
-        app.xdotool("key", "ctrl+s")
-        wait_for("scene.silt saved", lambda: os.stat(self.path("scene.silt")).st_mtime_ns != before)
+        wait_for("a save of the newest step", lambda: self.save("scene.silt") == 5 + 40)
         self.command_line("start.silt", "--steps", "40", "--out", "newest.silt")
         self.assertEqual(self.read("scene.silt"), self.read("newest.silt"))
 

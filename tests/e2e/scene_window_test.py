@@ -5,11 +5,10 @@ bad, and the title names the open scene."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (BINARY, FolderTestCase, Geometry, PALETTE, Siltbox, block,  # noqa: E402
+from harness import (BINARY, FolderTestCase, Geometry, Siltbox, block,  # noqa: E402
                      cell_pixel, cells_where, has_text, is_red, is_rock, is_sand, is_water,
                      palette_selected, wait_for)
 from scene_files import bad_scenes, put  # noqa: E402
@@ -36,9 +35,7 @@ class SceneWindowTest(FolderTestCase):
                 if line.startswith("siltbox:")]
 
     def pick(self, index):
-        self.app.move_pointer(*PALETTE[index])
-        self.app.xdotool("click", "1")
-        wait_for(f"palette square {index} selected", lambda: palette_selected(self.shot(), index))
+        self.app.pick(index)
 
     def paint(self, cell, predicate, cells):
         """Holds the left button over a cell until every cell of `cells` passes `predicate`."""
@@ -49,9 +46,9 @@ class SceneWindowTest(FolderTestCase):
         self.app.xdotool("mouseup", "1")
 
     def still_grid(self):
-        """The grid's colours when two looks a moment apart agree, else None."""
+        """The grid's colours when two looks some frames apart agree, else None."""
         first = self.grid_colors()
-        time.sleep(0.2)
+        self.app.wait_frames(0.1)
         return first if self.grid_colors() == first else None
 
     def grid_colors(self):

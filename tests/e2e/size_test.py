@@ -7,8 +7,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (BINARY, PALETTE, ROOT, Geometry, Siltbox, Xvfb, cells_where, is_sand,  # noqa: E402
-                     palette_selected, wait_for)
+from harness import (BINARY, ROOT, Geometry, Siltbox, Xvfb, cells_where, is_sand,  # noqa: E402
+                     wait_for)
 
 # Each world and the pitch it must get: the largest, the two next smaller pitches, the default.
 WORLDS = [((576, 288), 1), ((288, 144), 2), ((192, 96), 3), ((64, 32), 9)]
@@ -38,9 +38,7 @@ class SizeTest(unittest.TestCase):
         def sand():
             return cells_where(app.screenshot(), is_sand, geometry=geometry)
 
-        app.move_pointer(*PALETTE[0])
-        app.xdotool("click", "1")
-        wait_for("sand selected", lambda: palette_selected(app.screenshot(), 0))
+        app.pick(0)
 
         p = geometry.pitch
         # A 5-wide brush in the open; then a 1-wide one on the last unit of a cell's pitch (its
@@ -57,6 +55,8 @@ class SizeTest(unittest.TestCase):
             expected = geometry.brush_block(size, x, y)
             self.assertIn(geometry.cell_at(x, y), expected)
             painted |= expected
+            # With the button up, a frame sees the pointer off the grid and then here: the
+            # release that ended the last stroke and this press come in passes of their own.
             app.point_at(x, y)
             app.xdotool("mousedown", "1")
             try:

@@ -18,6 +18,8 @@ BLACK = (0, 0, 0)
 STATUS_BOX = (8, 4, 300, 22)
 SALT_COLOUR = (255, 235, 200)
 SAND_COLOUR = (255, 255, 0)
+# The material panel's grey frame, along its top edge.
+PANEL_EDGE = (160, 160, 160)
 
 
 def is_black(colour):
@@ -32,17 +34,18 @@ class ToolsTest(FolderTestCase):
         return self.shot()(*cell_pixel(*cell))
 
     def pick(self, index):
-        self.app.move_pointer(*PALETTE[index])
-        self.app.xdotool("click", "1")
-        wait_for(f"palette square {index} selected", lambda: palette_selected(self.shot(), index))
+        self.app.pick(index)
+
+    def panel_open(self):
+        return self.shot()(300, 16) == PANEL_EDGE
 
     def choose(self, name):
         """Chooses from the material panel by typing the name and Enter."""
         self.app.xdotool("key", "Tab")
-        self.app.wait_frames(0.1)
+        wait_for("the panel", self.panel_open)
         self.app.xdotool("type", "--delay", "20", name)
         self.app.xdotool("key", "Return")
-        self.app.wait_frames(0.1)
+        wait_for("the panel gone", lambda: not self.panel_open())
 
     def drag(self, modifiers, start, end):
         """Holds `modifiers`, presses on cell `start`, drags to cell `end` and lets go, each move
@@ -70,6 +73,9 @@ class ToolsTest(FolderTestCase):
         let_go()
         app.point_at(*cell_pixel(50, 5))
         app.xdotool("click", "2")
+        # Handled before the pointer moves on: air picked, no square is selected.
+        wait_for("air picked", lambda: not any(palette_selected(self.shot(), i)
+                                               for i in range(len(PALETTE))))
         let_go = self.drag("ctrl", (11, 9), (29, 19))
         wait_for("the box's inside emptied",
                  lambda: not block(range(11, 30), range(9, 20)) & cells_where(self.shot(), is_rock))
