@@ -51,14 +51,14 @@ TEST_F(PanelLayoutTest, EveryMaterialIsInItsGroup) {
 // A material registered after the built-in ones shows under the group its traits name, whatever
 // else they say: here a copy of plant, which burns and grows, filed with the powders.
 TEST_F(PanelLayoutTest, ARegisteredMaterialShowsInTheGroupItsTraitsName) {
-    const CatalogueRestorer restore;
     const M moss = static_cast<M>(material_count);
-    materials[moss] = materials[M::Plant];
-    material_traits[moss] = material_traits[M::Plant];
-    material_traits[moss].name = "moss";
-    material_traits[moss].group = MaterialGroup::Powders;
-    registered_materials = material_count + 1;
-    derive_step_tables();
+    Catalogue with_moss = *builtin_catalogue();
+    with_moss.materials[moss] = with_moss.materials[M::Plant];
+    with_moss.traits[moss] = with_moss.traits[M::Plant];
+    with_moss.traits[moss].name = "moss";
+    with_moss.traits[moss].group = MaterialGroup::Powders;
+    with_moss.count = material_count + 1;
+    const InstalledCatalogue installed(with_moss);
 
     const PanelLayout found = lay_out_panel("moss");
     ASSERT_EQ(found.swatch_count, 1u);

@@ -136,7 +136,7 @@ TEST_F(SceneFormat, RoundTripIsExact) {
 // With the catalogue full, every one of its 255 materials is written by name and read back as
 // itself, and a cloner that has taken the last of them keeps it.
 TEST_F(SceneFormat, AFullCatalogueRoundTrips) {
-    const FullCatalogue full;
+    const InstalledCatalogue full(full_catalogue());
     World world = varied_world({17, 16});
     for (std::size_t k = 0; k < world.cells.size(); ++k) {
         Particle& p = world.cells[k];
@@ -884,12 +884,12 @@ TEST_F(SceneFormat, VersionOneFilesStillOpen) {
 // material's state may come to mean; where 0 is no state its material can have, the file is
 // refused for that, without reading a plane that is not there.
 TEST_F(SceneFormat, VersionOneCellsAreInStateZero) {
-    const CatalogueRestorer restorer;
-    material_traits[M::Water].state_use = StateUse::Burning;
-    material_traits[M::Water].burn_steps = 3;
-    material_traits[M::Sand].state_use = StateUse::Life;
-    material_traits[M::Sand].lifetime = 3;
-    derive_step_tables();
+    Catalogue changed = *builtin_catalogue();
+    changed.traits[M::Water].state_use = StateUse::Burning;
+    changed.traits[M::Water].burn_steps = 3;
+    changed.traits[M::Sand].state_use = StateUse::Life;
+    changed.traits[M::Sand].lifetime = 3;
+    const InstalledCatalogue installed(changed);
 
     World world = classic_world();
     for (Particle& cell : world.cells) {

@@ -27,7 +27,8 @@ struct MoveDraw {
     // Non-decreasing; the unused ones are the largest u, which only that top value reaches.
     std::array<std::uint64_t, thresholds_kept> thresholds{};
 };
-inline Table<std::array<MoveDraw, open_sets>, BehaviorID> move_draws;
+// Every behavior's draw for every set of open neighbours.
+using MoveDraws = Table<std::array<MoveDraw, open_sets>, BehaviorID>;
 
 // The value in [0, 1) that the standard library's discrete distribution compares with its
 // cumulative probabilities, made from two words of a 32-bit engine exactly as
@@ -38,8 +39,8 @@ double canonical_from_words(std::uint32_t first, std::uint32_t second);
 // each weight over their sum in double, summed in order, the last set to exactly 1.
 std::vector<double> cumulative_probabilities(const std::vector<int>& weights);
 
-// Work out move_draws from behaviors.
-void derive_move_draws();
+// The draws of every behavior of `behaviors`.
+MoveDraws make_move_draws(const Table<Behavior, BehaviorID>& behaviors);
 
 // The open move that a draw of `drawn` picks: the one numbered by how many thresholds it reaches.
 // All eight are compared every time, the unused ones being out of reach.

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "sand/particles.hpp"
+#include "step/changes.hpp"
 #include "step/rings.hpp"
+#include "step/step.hpp"
+#include "step/step_tables.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 
@@ -10,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 namespace step {
 
@@ -26,19 +29,19 @@ namespace step {
 // spreads as fast leftward as rightward, upward as downward, whichever order the pass visits in.
 // The natural rules also have reactions of their own and plants that grow upward.
 //
-// `Ring` gives the neighbours' places in storage (see InsideRing and ListedRing); `Become` makes
-// the cell at an index a new particle of a material, in a colour, keeping the grid's counts.
-template <class Ring, class Become, bool Natural = false>
+// `Ring` gives the neighbours' places in storage (see InsideRing and ListedRing).
+template <class Ring, bool Natural = false>
 class Mechanisms {
 public:
-    Mechanisms(Particle* cells, int index, const Ring& ring, Become become)
-        : cells(cells),
+    Mechanisms(StepWorld& world, int index, const Ring& ring)
+        : world(world),
+          tables(world.tables),
+          cells(world.cells),
           cell(cells[index]),
           index(index),
           material(cell.material),
-          traits(material_traits[material]),
-          ring(ring),
-          become(become) {}
+          traits(world.catalogue.traits.data[static_cast<std::size_t>(material)]),
+          ring(ring) {}
 
     void run() {
         if (react() || age() || burn() || sprout()) {
@@ -52,13 +55,14 @@ public:
     }
 
 private:
+    StepWorld& world;
+    const StepTables& tables;
     Particle* cells;
     Particle& cell;
     int index;
     MaterialID material;
     const MaterialTraits& traits;
     const Ring& ring;
-    Become become;
     // What the neighbours hold, read once and again only after a mechanism has changed one.
     RingMaterials around;
     bool around_known = false;
@@ -72,17 +76,20 @@ private:
         return static_cast<std::size_t>(__builtin_ctz(bits));
     }
 
-    // Air has one colour; a particle made here takes it without a draw from gen (which the brush,
-    // erasing, makes as it always has).
-    static sf::Color new_color(MaterialID into) {
-        return into == MaterialID::Air ? materials[MaterialID::Air].base_color : random_color(into);
+    // Air has one colour; a particle made here takes it without a draw from the engine (which the
+    // brush, erasing, makes as it always has).
+    sf::Color new_color(MaterialID into) {
+        return into == MaterialID::Air ? world.catalogue.materials[MaterialID::Air].base_color
+                                       : fresh_color(world, into);
     }
+    bool chance(float p) { return comes_up(p, world.engine); }
     // Whether a particle is aflame now: fire, or what burns while it burns.
-    static bool aflame_now(const Particle& p) {
-        return flame_set.contains(p.material) || (p.state & burn_state_masks[p.material]) != 0;
+    bool aflame_now(const Particle& p) const {
+        return tables.flame.contains(p.material) ||
+               (p.state & tables.burn_state_masks[p.material]) != 0;
     }
     // Under the natural rules, a particle about to change is marked fresh, with what it was.
-    static void mark_changing(Particle& p) {
+    void mark_changing(Particle& p) const {
         if constexpr (Natural) {
             if ((p.pass_marks & pass_fresh) == 0) {
                 const unsigned was = aflame_now(p) ? unsigned{pass_was_aflame} : 0u;
@@ -94,12 +101,12 @@ private:
     // The particle itself becomes something else.
     bool turn_into(MaterialID into) {
         mark_changing(cell);
-        become(index, into, new_color(into));
+        become(world, index, into, new_color(into));
         return true;
     }
     void neighbor_becomes(std::size_t k, MaterialID into) {
         mark_changing(neighbor(k));
-        become(ring.index_of(k), into, new_color(into));
+        become(world, ring.index_of(k), into, new_color(into));
         around_known = false;
     }
     // The neighbours, bit k for neighbour k, that hold a material of `set`. Each neighbour is
@@ -118,7 +125,7 @@ private:
     // Every neighbour that holds one, changed or not.
     unsigned holding_any(MaterialSet set) {
         if (!around_known) {
-            around.read(cells, ring);
+            around.read(cells, ring, tables.count);
             if constexpr (Natural) {
                 settled = 0;
                 was_aflame = 0;
@@ -133,12 +140,11 @@ private:
         }
         return around.holding(set);
     }
-    const std::vector<std::uint8_t>& rows() const {
-        return Natural ? natural_reaction_rows[material] : reaction_rows[material];
+    const ReactionIndex& reaction_index() const {
+        return Natural ? tables.natural_reactions : tables.classic_reactions;
     }
-    const MaterialSet& reactive() const {
-        return Natural ? natural_reactive_sets[material] : reactive_sets[material];
-    }
+    const std::vector<std::uint8_t>& rows() const { return reaction_index().rows[material]; }
+    const MaterialSet& reactive() const { return reaction_index().reactive[material]; }
 
     // The first reaction row and neighbour that come up, neighbours in list order, rows in the
     // table's order; one reaction a step.
@@ -148,9 +154,9 @@ private:
             const std::size_t k = lowest(candidates);
             Particle& other = neighbor(k);
             for (const std::uint8_t row : rows()) {
-                const Reaction& reaction = reactions[row];
+                const Reaction& reaction = world.catalogue.reactions[row];
                 if (!contains(reaction.b, other.material) || !(cell.temp >= reaction.min_temp) ||
-                    !(cell.temp <= reaction.max_temp) || !comes_up(reaction.chance)) {
+                    !(cell.temp <= reaction.max_temp) || !chance(reaction.chance)) {
                     continue;
                 }
                 if (reaction.b_becomes != other.material) {
@@ -186,7 +192,7 @@ private:
         // The classic rules never give sap: the whole state counts the steps.
         if ((Natural ? burn_steps_left(traits, cell.state) : cell.state) > 0) {
             cell.temp = std::max(cell.temp, traits.flame_temp);
-            if (traits.gives_off != MaterialID::Air && comes_up(traits.give_off_chance)) {
+            if (traits.gives_off != MaterialID::Air && chance(traits.give_off_chance)) {
                 // Into the first air above it.
                 for (std::size_t k = 0; k < ring.size(); ++k) {
                     if (ring.above(k) && neighbor(k).material == MaterialID::Air &&
@@ -212,17 +218,18 @@ private:
                 // As the step began: what the pass has changed counts as what it was.
                 for (std::size_t k = 0; k < ring.size(); ++k) {
                     const Particle& p = neighbor(k);
-                    lit |= unsigned{(p.state & burn_state_masks[p.material]) != 0} << k;
+                    lit |= unsigned{(p.state & tables.burn_state_masks[p.material]) != 0} << k;
                 }
-                const unsigned now = holding_any(flame_set) | (holding_any(burning_set) & lit);
+                const unsigned now =
+                    holding_any(tables.flame) | (holding_any(tables.burning) & lit);
                 lit = (now & settled) | was_aflame;
             } else {
                 for (std::size_t k = 0; k < ring.size(); ++k) {
                     lit |= unsigned{neighbor(k).state != 0} << k;
                 }
-                lit = holding(flame_set) | (holding(burning_set) & lit);
+                lit = holding(tables.flame) | (holding(tables.burning) & lit);
             }
-            if (lit != 0 && comes_up(traits.catch_chance)) {
+            if (lit != 0 && chance(traits.catch_chance)) {
                 catch_fire();
             }
         }
@@ -237,7 +244,7 @@ private:
     // Growth: touching its soil and water, it sprouts.
     bool sprout() {
         if (traits.sprout_chance > 0.0f && holding(traits.soil) != 0 &&
-            holding(traits.water) != 0 && comes_up(traits.sprout_chance)) {
+            holding(traits.water) != 0 && chance(traits.sprout_chance)) {
             return turn_into(traits.sprouts_into);
         }
         return false;
@@ -252,9 +259,9 @@ private:
         const unsigned sap = sap_of(traits, cell.state);
         if (sap == 0) {
             const unsigned water = holding(traits.drinks);
-            if (water != 0 && comes_up(traits.drink_chance)) {
+            if (water != 0 && chance(traits.drink_chance)) {
                 const std::size_t k = lowest(water);
-                neighbor_becomes(k, material_traits[neighbor(k).material].drunk_into);
+                neighbor_becomes(k, world.catalogue.traits[neighbor(k).material].drunk_into);
                 cell.state = static_cast<std::uint8_t>(traits.sap_per_drink << sap_shift);
             }
             return;
@@ -288,13 +295,13 @@ private:
         // it, either side alike; not under water.
         const unsigned air = holding(material_bit(MaterialID::Air)) & above;
         if (air == 0 || (holding_any(traits.drowned_by) & above) != 0 ||
-            !comes_up(traits.grow_chance)) {
+            !chance(traits.grow_chance)) {
             return;
         }
         unsigned into = air & straight;
         if (into == 0) {
             into = air;
-            if (__builtin_popcount(into) > 1 && comes_up(0.5f)) {
+            if (__builtin_popcount(into) > 1 && chance(0.5f)) {
                 into &= into - 1;
             }
         }
@@ -310,7 +317,7 @@ private:
             return;
         }
         if (cell.state == 0) {
-            const unsigned takes = holding(clonable_set);
+            const unsigned takes = holding(tables.clonable);
             if (takes != 0) {
                 const MaterialID touching = neighbor(lowest(takes)).material;
                 cell.state = static_cast<std::uint8_t>(static_cast<unsigned>(touching) + 1);
@@ -320,9 +327,9 @@ private:
         const MaterialID cloned = static_cast<MaterialID>(cell.state - 1);
         for (unsigned air = holding(material_bit(MaterialID::Air)); air != 0; air &= air - 1) {
             const std::size_t k = lowest(air);
-            if (comes_up(traits.clone_chance)) {
+            if (chance(traits.clone_chance)) {
                 neighbor_becomes(k, cloned);
-                neighbor(k).temp = materials[cloned].paint_temp;
+                neighbor(k).temp = world.catalogue.materials[cloned].paint_temp;
             }
         }
     }
@@ -332,7 +339,7 @@ private:
         if (!traits.drains) {
             return;
         }
-        for (unsigned movers = holding(movable_set); movers != 0; movers &= movers - 1) {
+        for (unsigned movers = holding(tables.movable); movers != 0; movers &= movers - 1) {
             neighbor_becomes(lowest(movers), MaterialID::Air);
         }
     }

@@ -14,21 +14,21 @@
 #include <emmintrin.h>
 #endif
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 namespace step {
 
 // Whether a chance of `p` comes up: one draw of the library's Bernoulli distribution, and none
 // when the outcome is certain.
-inline bool comes_up(float p) {
+inline bool comes_up(float p, Mt19937& engine) {
     if (p >= 1.0f) {
         return true;
     }
     if (p <= 0.0f) {
         return false;
     }
-    return std::bernoulli_distribution(p)(gen);
+    return std::bernoulli_distribution(p)(engine);
 }
 
 // The neighbours of a cell away from the grid's edges, as update_special reads them: all eight,
@@ -66,13 +66,14 @@ struct ListedRing {
 // a neighbour of a later material is looked up in the set on its own.
 class RingMaterials {
 public:
+    // `count`: how many materials the catalogue holds.
     template <class Ring>
-    void read(const Particle* cells, const Ring& ring) {
+    void read(const Particle* cells, const Ring& ring, std::size_t count) {
         std::uint32_t sets[8];
         far = 0;
         // A catalogue of no more than 32 materials, as the built-in one is, needs no look at
         // the others: the loop stays as short as it always was.
-        if (registered_materials <= 32) {
+        if (count <= 32) {
             for (std::size_t k = 0; k < 8; ++k) {
                 sets[k] = k < ring.size()
                               ? std::uint32_t{1}

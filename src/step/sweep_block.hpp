@@ -3,6 +3,7 @@
 #include "sand/particles.hpp"
 #include "step/heat.hpp"
 #include "step/moves.hpp"
+#include "step/step_tables.hpp"
 #include "tunables/tunables.hpp"
 
 #include <algorithm>
@@ -15,8 +16,8 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 // The 3 x 3 block around the visited cell, as the visits along one row keep it from each visit to
 // the next. A visit's move decides what the next visit sees of six of its neighbours, and read
@@ -252,7 +253,8 @@ inline float exchanged_temperature(const SweepBlock& block) {
 // the left, then those to the right and below). Returns the visited particle's new temperature.
 // Worked out side by side in scalars, as NaturalHeat does, the visit was slower (churning 576 by
 // 288: 42.2 against 34.8 ns a particle).
-inline float natural_block_temperature(const SweepBlock& block, const NaturalMaterial& material) {
+inline float natural_block_temperature(const Table<NaturalMaterial, MaterialID>& natural,
+                                       const SweepBlock& block, const NaturalMaterial& material) {
     const __m128 temp = spread_lane<1>(block.temps[1]);
     // Above, left, right, below.
     const __m128 upper = _mm_shuffle_ps(block.temps[0], block.temps[1], _MM_SHUFFLE(0, 0, 1, 1));
@@ -262,9 +264,8 @@ inline float natural_block_temperature(const SweepBlock& block, const NaturalMat
     const MaterialID left = material_of(state_at(block.states, 3));
     const MaterialID right = material_of(state_at(block.states, 5));
     const MaterialID down = material_of(state_at(block.states, 7));
-    const __m128 conducts =
-        _mm_setr_ps(natural_materials[up].conducts, natural_materials[left].conducts,
-                    natural_materials[right].conducts, natural_materials[down].conducts);
+    const __m128 conducts = _mm_setr_ps(natural[up].conducts, natural[left].conducts,
+                                        natural[right].conducts, natural[down].conducts);
     // Air is the room, whatever its cell holds.
     const __m128 air = _mm_castsi128_ps(
         _mm_cmpeq_epi32(_mm_setr_epi32(static_cast<int>(up), static_cast<int>(left),
@@ -333,3 +334,23 @@ inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i targ
 
 }  // namespace step
 #endif
+
+namespace step {
+
+// Exchanges two cells and marks both moved, as ParticleSimulation::swap does; with from equal to
+// to the particle stays, and its cell is left exactly as it was.
+inline void move_particle(Particle* from, Particle* to) {
+#if defined(__SSE2__)
+    exchange_cells(load_cell(from), from, to);
+#else
+    const bool moves = from != to;
+    const Particle leaving = *from;
+    const Particle entered = *to;
+    *from = entered;
+    *to = leaving;
+    from->moved = moves;
+    to->moved = moves;
+#endif
+}
+
+}  // namespace step
