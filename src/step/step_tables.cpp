@@ -15,6 +15,8 @@ StepMaterial step_material(const Catalogue& catalogue, MaterialID id) {
     if (material.state_change_low_new != id) {
         step.changes_below = material.state_change_low_temp;
     }
+    step.above_into = material.state_change_high_new;
+    step.below_into = material.state_change_low_new;
     const auto open = [&](std::size_t state) {
         const auto t = static_cast<std::size_t>(cell_state_material(static_cast<unsigned>(state)));
         return !cell_state_moved(static_cast<unsigned>(state)) && t < wide_code &&

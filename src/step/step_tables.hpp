@@ -21,6 +21,9 @@ struct StepMaterial {
     // threshold, or an infinity where the threshold's new material is the material itself.
     float changes_above = std::numeric_limits<float>::infinity();
     float changes_below = -std::numeric_limits<float>::infinity();
+    // What it becomes past each threshold.
+    MaterialID above_into{};
+    MaterialID below_into{};
     // For a neighbour in cell state s (see cell_state), entry s is 1 when it is open to this
     // material: when it has not moved in this step and this material is strictly denser than
     // what it holds, so that the particle may enter its cell. One cache line for each material.

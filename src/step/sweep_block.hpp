@@ -117,6 +117,7 @@ inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_
 }
 
 // Moves the block one cell to the left: `column` is the middle cell of the column that enters.
+template <bool Wide>
 inline void slide_block_left(SweepBlock& block, const Particle* column, std::ptrdiff_t width) {
     // Each row's middle and right take what its left and middle held; the left is read.
     constexpr std::uint64_t entering =
@@ -125,7 +126,7 @@ inline void slide_block_left(SweepBlock& block, const Particle* column, std::ptr
     std::uint64_t states = (block.states << state_bits) & kept & ~entering;
     for (int row = 0; row < 3; ++row) {
         const Particle& p = column[(row - 1) * width];
-        states |= static_cast<std::uint64_t>(block_state<false>(p))
+        states |= static_cast<std::uint64_t>(block_state<Wide>(p))
                   << (state_bits * static_cast<unsigned>(3 * row));
         __m128& temps = block.temps[row];
         temps = _mm_move_ss(_mm_shuffle_ps(temps, temps, _MM_SHUFFLE(1, 1, 0, 0)),
