@@ -1,5 +1,6 @@
 #include "support/catalogue.hpp"
 #include "sand/particles.hpp"
+#include "step/mechanisms.hpp"
 #include "step/step_tables.hpp"
 
 #include <gtest/gtest-spi.h>
@@ -391,7 +392,7 @@ TEST_F(Catalogue, StepTablesFollowTheirOwnCatalogue) {
     EXPECT_EQ(made.materials[M::Water].changes_above, -50.0f);
     EXPECT_EQ(made.materials[M::Steam].weighted, 0);
     EXPECT_FALSE(contains(made.flame, M::Fire));
-    EXPECT_TRUE(made.classic_reactions.rows[M::Salt].empty());
+    EXPECT_TRUE(made.mechanisms->materials[M::Salt].classic_reactions.rows.empty());
 
     const std::shared_ptr<const StepTables> builtin = step_tables_for(builtin_catalogue());
     EXPECT_EQ(builtin, step_tables_for(builtin_catalogue()));  // made once
@@ -399,7 +400,7 @@ TEST_F(Catalogue, StepTablesFollowTheirOwnCatalogue) {
               builtin_catalogue()->materials[M::Water].state_change_high_temp);
     EXPECT_NE(builtin->materials[M::Steam].weighted, 0);
     EXPECT_TRUE(contains(builtin->flame, M::Fire));
-    EXPECT_FALSE(builtin->classic_reactions.rows[M::Salt].empty());
+    EXPECT_FALSE(builtin->mechanisms->materials[M::Salt].classic_reactions.rows.empty());
 }
 
 // Channel ranges of random_color over many draws: every value inside [lo, hi], both ends reached,

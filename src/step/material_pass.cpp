@@ -2,6 +2,7 @@
 
 #include "step/mechanisms.hpp"
 #include "step/neighbors.hpp"
+#include "step/particle_turn.hpp"
 #include "step/rings.hpp"
 #include "step/step_tables.hpp"
 
@@ -45,11 +46,16 @@ void act(StepWorld& world, int x, int y, MaterialID material) {
         }
         particle.pass_marks |= pass_acted;
     }
+    const MaterialMechanisms& rules = world.tables.mechanisms->materials[material];
     if (x > 0 && x < world.width - 1 && y > 0 && y < world.height - 1) {
-        Mechanisms<InsideRing, Natural>(world, index, InsideRing{index, world.width}).run();
+        const InsideRing ring{index, world.width};
+        ParticleTurn<InsideRing, Natural> turn(world, index, ring);
+        run_mechanisms(turn, rules);
     } else {
         const Neighbors neighbors = listed_neighbors(x, y, world.width, world.height);
-        Mechanisms<ListedRing, Natural>(world, index, ListedRing{neighbors, y, x}).run();
+        const ListedRing ring{neighbors, y, x};
+        ParticleTurn<ListedRing, Natural> turn(world, index, ring);
+        run_mechanisms(turn, rules);
     }
 }
 
@@ -98,7 +104,8 @@ std::size_t row_order_size(const StepTables& tables, int width) {
     return (tables.active_materials.size() + 1) * static_cast<std::size_t>(width);
 }
 
-void material_pass(StepWorld& world, int y, bool natural) {
+// Flattened as the step is: every mechanism is inlined into the pass.
+[[gnu::flatten]] void material_pass(StepWorld& world, int y, bool natural) {
     if (natural) {
         sorted_pass<true>(world, y);
     } else {

@@ -1,5 +1,6 @@
 #include "step/step_tables.hpp"
 
+#include "step/mechanisms.hpp"
 #include "tunables/tunables.hpp"
 
 #include <algorithm>
@@ -74,24 +75,6 @@ NaturalMaterial natural_material(const Catalogue& catalogue, const StepMaterial&
     return natural;
 }
 
-void index_reactions(const Catalogue& catalogue, MaterialID id, StepTables& tables) {
-    const auto m = static_cast<std::size_t>(id);
-    for (std::size_t row = 0; row < catalogue.reactions.size(); ++row) {
-        const Reaction& reaction = catalogue.reactions[row];
-        if (reaction.a != id) {
-            continue;
-        }
-        if (reaction.only_under != Rules::Natural) {
-            tables.classic_reactions.rows.data[m].push_back(static_cast<std::uint8_t>(row));
-            tables.classic_reactions.reactive.data[m] |= reaction.b;
-        }
-        if (reaction.only_under != Rules::Classic) {
-            tables.natural_reactions.rows.data[m].push_back(static_cast<std::uint8_t>(row));
-            tables.natural_reactions.reactive.data[m] |= reaction.b;
-        }
-    }
-}
-
 // The sets and the pass's order, from the material's traits.
 void add_traits(const Catalogue& catalogue, MaterialID id, StepTables& tables) {
     const auto m = static_cast<std::size_t>(id);
@@ -113,8 +96,9 @@ void add_traits(const Catalogue& catalogue, MaterialID id, StepTables& tables) {
                                                           : std::uint8_t{0xff};
     // Active under either rule set: a world keeps its counts whichever it runs under.
     StepMaterial& step = tables.materials.data[m];
-    step.active = traits.active() || !tables.classic_reactions.rows.data[m].empty() ||
-                  !tables.natural_reactions.rows.data[m].empty();
+    const step::MaterialMechanisms& mechanisms = tables.mechanisms->materials.data[m];
+    step.active = traits.active() || !mechanisms.classic_reactions.rows.empty() ||
+                  !mechanisms.natural_reactions.rows.empty();
     if (step.active) {
         tables.active_materials.push_back(id);
     }
@@ -126,6 +110,7 @@ StepTables make_step_tables(const Catalogue& catalogue) {
     StepTables tables;
     tables.count = catalogue.count;
     tables.move_draws = make_move_draws(catalogue.behaviors);
+    tables.mechanisms = step::make_mechanism_table(catalogue);
     for (std::size_t m = 0; m < catalogue.count; ++m) {
         const MaterialID id = static_cast<MaterialID>(m);
         const Material& material = catalogue.materials.data[m];
@@ -135,7 +120,6 @@ StepTables make_step_tables(const Catalogue& catalogue) {
             (is_wide(material.state_change_high_new) || is_wide(material.state_change_low_new))) {
             tables.wide_by_phase_change = true;
         }
-        index_reactions(catalogue, id, tables);
         add_traits(catalogue, id, tables);
     }
     tables.active_slots.data.fill(static_cast<std::uint8_t>(tables.active_materials.size()));

@@ -60,12 +60,11 @@ struct alignas(32) NaturalMaterial {
     std::int8_t falls = 0;
 };
 
-// The reaction rows a material tries under one rule set, in the table's order, and every
-// material those rows react with.
-struct ReactionIndex {
-    Table<std::vector<std::uint8_t>, MaterialID> rows;
-    Table<MaterialSet, MaterialID> reactive;
-};
+// What each material does besides moving and changing phase, mechanism by mechanism (see
+// step/mechanisms.hpp).
+namespace step {
+struct MechanismTable;
+}
 
 struct StepTables {
     // How many materials the catalogue holds.
@@ -73,8 +72,7 @@ struct StepTables {
     Table<StepMaterial, MaterialID> materials;
     Table<NaturalMaterial, MaterialID> natural;
     MoveDraws move_draws;
-    ReactionIndex classic_reactions;
-    ReactionIndex natural_reactions;
+    std::shared_ptr<const step::MechanismTable> mechanisms;
     // What a cloner takes (anything but air, a cloner or a drain), and what a drain swallows
     // (anything that moves).
     MaterialSet clonable;
@@ -95,6 +93,9 @@ struct StepTables {
 };
 
 StepTables make_step_tables(const Catalogue& catalogue);
+namespace step {
+std::shared_ptr<const MechanismTable> make_mechanism_table(const Catalogue& catalogue);
+}
 // The tables of `catalogue`: for the built-in one, the tables made once for every world; for any
 // other, made now.
 std::shared_ptr<const StepTables> step_tables_for(
