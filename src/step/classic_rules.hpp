@@ -50,12 +50,10 @@ struct ClassicRules {
         }
         return clamp_temperature(temp + heat.delta());
     }
-#if defined(__SSE2__)
     static float exchanged(const StepTables& /*tables*/, const SweepBlock& block,
                            MaterialID /*material*/) {
         return exchanged_temperature(block);
     }
-#endif
 
     static int draw(const StepTables& tables, const StepMaterial& mover, unsigned open,
                     Mt19937& engine) {

@@ -55,11 +55,9 @@ struct NaturalRules {
         }
         return heat.temperature(own);
     }
-#if defined(__SSE2__)
     static float exchanged(const StepTables& tables, const SweepBlock& block, MaterialID material) {
         return natural_block_temperature(tables.natural, block, tables.natural[material]);
     }
-#endif
 
     static int draw(const StepTables& tables, const StepMaterial& mover, unsigned open,
                     Mt19937& engine) {

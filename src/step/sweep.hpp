@@ -13,10 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // Part of the step: included by the step's own files alone, so that every visit is inlined
 // whole.
 
@@ -73,11 +69,9 @@ private:
     template <bool Wide>
     void sweep_inside(int y, bool leftward);
     void sweep_inside_wide(int y, bool leftward);
-#if defined(__SSE2__)
     // The visit of `cell`, at (x, y), as visit<true> makes it, with the block around it.
     template <bool Wide>
     void visit_block(Particle* cell, int x, int y, SweepBlock& block);
-#endif
 };
 
 template <class Rules>
@@ -218,7 +212,6 @@ void Sweep<Rules>::phase_change(Particle& cell, float tested) {
 template <class Rules>
 template <bool Wide>
 void Sweep<Rules>::sweep_inside(int y, bool leftward) {
-#if defined(__SSE2__)
     // The row's cells and the grid's width are held apart from the step's fields, which the
     // visits' stores could change as far as the compiler can tell, so they are not read again
     // every visit (callgrind, classic churning 576 by 288: 31 fewer instructions a visit).
@@ -265,11 +258,6 @@ void Sweep<Rules>::sweep_inside(int y, bool leftward) {
             slide_block<Wide>(block, cell + 1, row_width);
         }
     }
-#else
-    for (int k = 1; k < width - 1; ++k) {
-        visit<true>(leftward ? width - 1 - k : k, y);
-    }
-#endif
 }
 
 // Apart from the step's own body, so that the rows of a world without wide materials are swept
@@ -279,7 +267,6 @@ template <class Rules>
     sweep_inside<true>(y, leftward);
 }
 
-#if defined(__SSE2__)
 template <class Rules>
 template <bool Wide>
 void Sweep<Rules>::visit_block(Particle* cell, int x, int y, SweepBlock& block) {
@@ -288,9 +275,9 @@ void Sweep<Rules>::visit_block(Particle* cell, int x, int y, SweepBlock& block) 
         return;
     }
     // The cell as the visit leaves it is built here, and written once at the end.
-    const float start = _mm_cvtss_f32(spread_lane<1>(block.temps[1]));
+    const float start = lane<1>(block.temps[1]);
     float temp = Rules::exchanged(tables, block, material_of(own));
-    __m128i leaving = with_temperature(load_cell(cell), temp);
+    WideCell leaving = with_temperature(load_cell(cell), temp);
 
     // One test of the window between the material's thresholds finds that nothing can change,
     // as it does for nearly every visit; only outside it are the thresholds looked at one by one
@@ -316,7 +303,7 @@ void Sweep<Rules>::visit_block(Particle* cell, int x, int y, SweepBlock& block) 
                        std::uint64_t{cell_state(cell->material, cell->moved)} << own_shift;
         own = state_at(block.states, stay_move);
     }
-    const __m128 temps = _mm_set1_ps(temp);
+    const WideFloat temps = wide_splat(temp);
 
     const StepMaterial& mover = tables.materials[material_of(own)];
     // What has moved in this step stays; what never moves draws nothing.
@@ -341,19 +328,18 @@ void Sweep<Rules>::visit_block(Particle* cell, int x, int y, SweepBlock& block) 
             target = cell + static_cast<std::ptrdiff_t>(dy) * width + dx;
         }
     }
-    const __m128i held = exchange_cells(leaving, cell, target);
+    const WideCell held = exchange_cells(leaving, cell, target);
     if (!Rules::flows || (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) {
         move_in_block(block, Rules::flows ? (dy + 1) * 3 + dx + 1 : drawn, temps, held);
     } else {
         // Gone beyond the block: its cell holds what the flow's end held.
-        const MaterialID entered = static_cast<MaterialID>(_mm_cvtsi128_si32(held) & 0xff);
+        const MaterialID entered = material_in(held);
         block.states =
             (block.states & ~(state_mask << own_shift)) |
             std::uint64_t{Wide ? cell_state_any(entered, true) : cell_state(entered, true)}
                 << own_shift;
-        set_temperature(block, stay_move, spread_lane<1>(_mm_castsi128_ps(held)));
+        set_temperature(block, stay_move, cell_float_1(held));
     }
 }
-#endif
 
 }  // namespace step
