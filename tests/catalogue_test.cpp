@@ -355,22 +355,26 @@ TEST_F(Catalogue, RegisteringAgainWritesTheSameValues) {
     }
 }
 
+// The built-in catalogue with water boiling below freezing, gases that stay, fire that is not
+// aflame and no reactions.
+::Catalogue changed_catalogue() {
+    ::Catalogue changed = *builtin_catalogue();
+    changed.materials[M::Water].state_change_high_temp = -50.0f;
+    changed.behaviors[B::Gas].movement_weights.assign(9, 0);
+    changed.traits[M::Fire].flame = false;
+    changed.reactions.clear();
+    return changed;
+}
+
 // A test that installs a catalogue of its own and stops at a failed ASSERT leaves through the
 // installer's destructor alone, which must bring back the program's tables.
 TEST_F(Catalogue, AnInstalledCatalogueIsTakenBackOnAnEarlyReturn) {
     const float boiling = materials[M::Water].state_change_high_temp;
     const std::vector<std::uint8_t> gas = behaviors[B::Gas].movement_weights;
     const std::size_t reaction_count = reactions.size();
-    ::Catalogue changed = *builtin_catalogue();
-    changed.materials[M::Water].state_change_high_temp = -50.0f;
-    changed.behaviors[B::Gas].movement_weights.assign(9, 0);
-    changed.traits[M::Fire].flame = false;
-    changed.reactions.clear();
-    static ::Catalogue changed_for_scope;
-    changed_for_scope = changed;
     EXPECT_FATAL_FAILURE(
         {
-            const InstalledCatalogue installed(changed_for_scope);
+            const InstalledCatalogue installed(changed_catalogue());
             ASSERT_TRUE(reactions.size() > 0) << "the test stops here";
         },
         "the test stops here");
@@ -383,12 +387,7 @@ TEST_F(Catalogue, AnInstalledCatalogueIsTakenBackOnAnEarlyReturn) {
 // The step's tables are made from the catalogue they are given, and the built-in ones stay as
 // the built-in catalogue makes them whatever another catalogue holds.
 TEST_F(Catalogue, StepTablesFollowTheirOwnCatalogue) {
-    ::Catalogue changed = *builtin_catalogue();
-    changed.materials[M::Water].state_change_high_temp = -50.0f;
-    changed.behaviors[B::Gas].movement_weights.assign(9, 0);
-    changed.traits[M::Fire].flame = false;
-    changed.reactions.clear();
-    const StepTables made = make_step_tables(changed);
+    const StepTables made = make_step_tables(changed_catalogue());
     EXPECT_EQ(made.materials[M::Water].changes_above, -50.0f);
     EXPECT_EQ(made.materials[M::Steam].weighted, 0);
     EXPECT_FALSE(contains(made.flame, M::Fire));

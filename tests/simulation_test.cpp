@@ -1,3 +1,4 @@
+#include "rules/rules.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/world.hpp"
 #include "step/step_tables.hpp"
@@ -559,6 +560,45 @@ TEST_F(Determinism, AFullCatalogueStepsAsThePlainVisits) {
         wide += is_wide(cell.material) ? 1 : 0;
     }
     EXPECT_EQ(wide, 8);
+}
+
+// A step handed an engine takes every draw from it, the newer materials' pass and the colours of
+// what it makes included, and leaves gen alone: it goes as a step of gen from the same state does.
+TEST_F(Determinism, AStepDrawsOnlyFromTheEngineItIsHanded) {
+    for (const Rules rules : {Rules::Classic, Rules::Natural}) {
+        SCOPED_TRACE(rules_name(rules));
+        std::mt19937 scene_rng(21);
+        std::uniform_int_distribution<int> any(0, static_cast<int>(builtin_catalogue()->count) - 1);
+        std::uniform_real_distribution<float> temp(-50.0f, 1800.0f);
+        ParticleSimulation handed({48, 24});
+        handed.set_rules(rules);
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const float t = temp(scene_rng);
+                place(handed, x, y, static_cast<M>(any(scene_rng)), t);
+            }
+        }
+        ParticleSimulation stepped_by_gen = handed;
+        gen.seed(5);
+        const Mt19937 untouched = gen;
+        Mt19937 engine(9);
+        for (int step = 0; step < 30; ++step) {
+            handed.update(engine);
+        }
+        EXPECT_TRUE(gen == untouched);
+        gen.seed(9);
+        for (int step = 0; step < 30; ++step) {
+            stepped_by_gen.update();
+        }
+        EXPECT_TRUE(gen == engine);
+        for (std::size_t i = 0; i < P::cells(handed).size(); ++i) {
+            const Particle& a = P::cells(handed)[i];
+            const Particle& b = P::cells(stepped_by_gen)[i];
+            ASSERT_TRUE(a.material == b.material && float_bits(a.temp) == float_bits(b.temp) &&
+                        a.color == b.color && a.state == b.state && a.moved == b.moved)
+                << "cell " << i;
+        }
+    }
 }
 
 // The exact outcome of seeded runs, recorded from the plain, one-cell-at-a-time form of the step,
