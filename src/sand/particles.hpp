@@ -396,13 +396,15 @@ inline Table<Material, MaterialID> materials;
 inline Table<MaterialTraits, MaterialID> material_traits;
 inline std::vector<Reaction> reactions;
 
-// What the step asks of a cell, its material and whether it has moved in this step, in six bits:
-// the material in the low five, the flag above them. Materials 0 to 30 have codes of their own;
-// every later one, built in or not, shares the wide code, 31, and the step reads such a cell from
-// the grid rather than from its code (the slower way, which the newer materials alone take).
-constexpr std::size_t cell_states = 64;
-constexpr unsigned cell_state_moved_bit = 5;
-constexpr unsigned wide_code = 31;
+// What the step asks of a cell, its material and whether it has moved in this step, in
+// cell_code_bits + 1 bits: the material's code in the low cell_code_bits, the flag above them.
+// Materials below the wide code have codes of their own; every later one, built in or not,
+// shares the wide code, and the step reads such a cell from the grid rather than from its code
+// (the slower way).
+constexpr unsigned cell_code_bits = 6;
+constexpr unsigned cell_state_moved_bit = cell_code_bits;
+constexpr std::size_t cell_states = std::size_t{1} << (cell_code_bits + 1);
+constexpr unsigned wide_code = (1u << cell_code_bits) - 1;
 constexpr bool is_wide(MaterialID material) {
     return static_cast<unsigned>(material) >= wide_code;
 }

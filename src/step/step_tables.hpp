@@ -26,7 +26,7 @@ struct StepMaterial {
     MaterialID below_into{};
     // For a neighbour in cell state s (see cell_state), entry s is 1 when it is open to this
     // material: when it has not moved in this step and this material is strictly denser than
-    // what it holds, so that the particle may enter its cell. One cache line for each material.
+    // what it holds, so that the particle may enter its cell. Two cache lines for each material.
     // The wide code's entries are 0: a cell of a wide material is looked at in the grid.
     alignas(64) std::array<std::uint8_t, cell_states> open_states{};
     BehaviorID behavior{};

@@ -35,7 +35,8 @@ struct SweepBlock {
     WideFloat temps[3];
 };
 
-constexpr unsigned state_bits = 6;
+constexpr unsigned state_bits = cell_code_bits + 1;
+static_assert(state_bits * block_moves <= 64, "the block's states fit in 64 bits");
 constexpr std::uint64_t state_mask = (1u << state_bits) - 1;
 constexpr unsigned own_shift = state_bits * stay_move;
 
@@ -53,10 +54,10 @@ inline unsigned state_at(std::uint64_t states, int position) {
                                  state_mask);
 }
 
-// Whether any position of the block holds a wide material: its code plus one carries into bit 5
-// of its field, and no other code's does.
+// Whether any position of the block holds a wide material: its code plus one carries into the
+// moved bit of its field, and no other code's does.
 inline bool block_holds_wide(std::uint64_t states) {
-    return (((states & spread(0x1fu)) + spread(1u)) & spread(0x20u)) != 0;
+    return (((states & spread(wide_code)) + spread(1u)) & spread(1u << cell_code_bits)) != 0;
 }
 
 inline MaterialID material_of(unsigned state) {
@@ -204,20 +205,21 @@ inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
 inline float exchanged_temperature(const SweepBlock& block) {
     const WideFloat own = spread<1>(block.temps[1]);
     const WideFloat transfer = wide_splat(tunables.heat_share);
-    // Bit 6p + 5 is set where position p holds anything but air: a material of 1 to 31 plus 31
-    // has bit 5 set, air plus 31 has not, and no field carries into the next (callgrind, churning
-    // 576 by 288: 20 fewer instructions a visit than testing the fields one by one).
-    static_assert(wide_code <= 31, "a material's code plus 31 stays below 64");
-    constexpr std::uint64_t materials_only = spread(0x1fu);
-    constexpr std::uint64_t thirty_ones = spread(31u);
-    constexpr std::uint64_t thirty_twos = spread(32u);
-    const std::uint64_t occupied = ((block.states & materials_only) + thirty_ones) & thirty_twos;
+    // The moved bit of position p's field, after the code plus the wide code, is set where p holds
+    // anything but air: any code from 1 up plus the wide code carries into it, air's does not,
+    // and no field carries into the next (callgrind, churning 576 by 288: 20 fewer instructions a
+    // visit than testing the fields one by one).
+    constexpr std::uint64_t codes_only = spread(wide_code);
+    constexpr std::uint64_t carried = spread(1u << cell_code_bits);
+    const std::uint64_t occupied = ((block.states & codes_only) + codes_only) & carried;
+    // A row's three bits, state_bits apart, gathered into three bits in a row by one
+    // multiplication whose partial products never meet.
+    constexpr std::uint64_t row_bits = 1u | 1u << state_bits | 1u << (2 * state_bits);
+    constexpr std::uint64_t gather = 1u << (2 * state_bits) | 1u << (state_bits + 1) | 1u << 2;
     WideFloat shares[3];
     for (unsigned row = 0; row < 3; ++row) {
-        // The row's three bits, 6 apart, gathered into bits 0 to 2 by one multiplication whose
-        // partial products never meet.
-        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + 5)) & 0x1041u;
-        const unsigned set = static_cast<unsigned>((bits * 0x1084u) >> 12) & 7u;
+        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + cell_code_bits)) & row_bits;
+        const unsigned set = static_cast<unsigned>((bits * gather) >> (2 * state_bits)) & 7u;
         const WideFloat difference = block.temps[row] - own;
         shares[row] = wide_keep(lane_masks[set], difference * transfer);
     }
