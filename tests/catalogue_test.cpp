@@ -1,6 +1,8 @@
 #include "catalogue/catalogue.hpp"
 #include "support/catalogue.hpp"
 #include "sand/particles.hpp"
+#include "step/mechanisms.hpp"
+#include "step/step_tables.hpp"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -355,20 +357,26 @@ TEST_F(Catalogue, RegisteringAgainWritesTheSameValues) {
     }
 }
 
-// A test that changes the catalogue and stops at a failed ASSERT leaves through the restorer's
-// destructor alone, which must bring back the tables and what the step derives from them.
-TEST_F(Catalogue, TheRestorerPutsTheCatalogueBackOnAnEarlyReturn) {
+// The built-in catalogue with water boiling below freezing, gases that stay, fire that is not
+// aflame and no reactions.
+::Catalogue changed_catalogue() {
+    ::Catalogue changed = *builtin_catalogue();
+    changed.materials[M::Water].state_change_high_temp = -50.0f;
+    changed.behaviors[B::Gas].movement_weights.assign(9, 0);
+    changed.traits[M::Fire].flame = false;
+    changed.reactions.clear();
+    return changed;
+}
+
+// A test that installs a catalogue of its own and stops at a failed ASSERT leaves through the
+// installer's destructor alone, which must bring back the program's tables.
+TEST_F(Catalogue, AnInstalledCatalogueIsTakenBackOnAnEarlyReturn) {
     const float boiling = materials[M::Water].state_change_high_temp;
     const std::vector<std::uint8_t> gas = behaviors[B::Gas].movement_weights;
     const std::size_t reaction_count = reactions.size();
     EXPECT_FATAL_FAILURE(
         {
-            const CatalogueRestorer restorer;
-            materials[M::Water].state_change_high_temp = -50.0f;
-            behaviors[B::Gas].movement_weights.assign(9, 0);
-            material_traits[M::Fire].flame = false;
-            reactions.clear();
-            derive_step_tables();
+            const InstalledCatalogue installed(changed_catalogue());
             ASSERT_TRUE(reactions.size() > 0) << "the test stops here";
         },
         "the test stops here");
@@ -376,11 +384,24 @@ TEST_F(Catalogue, TheRestorerPutsTheCatalogueBackOnAnEarlyReturn) {
     EXPECT_EQ(behaviors[B::Gas].movement_weights, gas);
     EXPECT_TRUE(material_traits[M::Fire].flame);
     EXPECT_EQ(reactions.size(), reaction_count);
-    // And derived again from what came back.
-    EXPECT_EQ(step_materials[M::Water].changes_above, boiling);
-    EXPECT_NE(step_materials[M::Steam].weighted, 0);
-    EXPECT_TRUE(contains(flame_set, M::Fire));
-    EXPECT_FALSE(reaction_rows[M::Salt].empty());
+}
+
+// The step's tables are made from the catalogue they are given, and the built-in ones stay as
+// the built-in catalogue makes them whatever another catalogue holds.
+TEST_F(Catalogue, StepTablesFollowTheirOwnCatalogue) {
+    const StepTables made = make_step_tables(changed_catalogue());
+    EXPECT_EQ(made.materials[M::Water].changes_above, -50.0f);
+    EXPECT_EQ(made.materials[M::Steam].weighted, 0);
+    EXPECT_FALSE(contains(made.flame, M::Fire));
+    EXPECT_TRUE(made.mechanisms->materials[M::Salt].classic_reactions.rows.empty());
+
+    const std::shared_ptr<const StepTables> builtin = step_tables_for(builtin_catalogue());
+    EXPECT_EQ(builtin, step_tables_for(builtin_catalogue()));  // made once
+    EXPECT_EQ(builtin->materials[M::Water].changes_above,
+              builtin_catalogue()->materials[M::Water].state_change_high_temp);
+    EXPECT_NE(builtin->materials[M::Steam].weighted, 0);
+    EXPECT_TRUE(contains(builtin->flame, M::Fire));
+    EXPECT_FALSE(builtin->mechanisms->materials[M::Salt].classic_reactions.rows.empty());
 }
 
 // Channel ranges of random_color over many draws: every value inside [lo, hi], both ends reached,

@@ -118,10 +118,9 @@ TEST_F(Grid, KeptCountFollowsBrushesStepsAndPhaseChanges) {
         return n;
     };
     // Ice that melts straight into air, for this test only.
-    const CatalogueRestorer restorer;
-    materials[MaterialID::Ice].state_change_high_new = MaterialID::Air;
-    derive_step_tables();
-    ParticleSimulation world({40, 20});
+    Catalogue melting = *builtin_catalogue();
+    melting.materials[MaterialID::Ice].state_change_high_new = MaterialID::Air;
+    ParticleSimulation world({40, 20}, shared(melting));
     gen.seed(4);
     world.brush(9, {100, 60}, MaterialID::Sand);
     world.brush(7, {200, 60}, MaterialID::Ice);

@@ -1,4 +1,5 @@
 #include "catalogue/move_draw.hpp"
+#include "catalogue/catalogue.hpp"
 #include "random/mt19937.hpp"
 #include "sand/particles.hpp"
 #include "support/catalogue.hpp"
@@ -69,6 +70,12 @@ private:
 
 class MoveDrawTest : public CatalogueTest {};
 
+// The draws of the built-in behaviors, made once for the tests.
+const MoveDraws& builtin_draws() {
+    static const MoveDraws draws = make_move_draws(builtin_catalogue()->behaviors);
+    return draws;
+}
+
 const BehaviorID all_behaviors[] = {BehaviorID::Solid, BehaviorID::Powder, BehaviorID::Liquid,
                                     BehaviorID::Gas};
 
@@ -81,7 +88,7 @@ TEST_F(MoveDrawTest, PicksAndWordsTakenEqualTheLibrarysDistribution) {
             SCOPED_TRACE(testing::Message()
                          << "behavior " << static_cast<int>(behavior) << ", open set " << open);
             const Candidates c = candidates(behavior, open);
-            const MoveDraw& draw = move_draws[behavior][open];
+            const MoveDraw& draw = builtin_draws()[behavior][open];
             ASSERT_EQ(draw.count, c.moves.size());
             for (int trial = 0; trial < 64; ++trial) {
                 Mt19937 fast = engine;
@@ -102,7 +109,7 @@ TEST_F(MoveDrawTest, DrawsBesideEveryThresholdPickAsTheLibraryDoes) {
     const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
     for (const BehaviorID behavior : all_behaviors) {
         for (unsigned open = 0; open < open_sets; ++open) {
-            const MoveDraw& draw = move_draws[behavior][open];
+            const MoveDraw& draw = builtin_draws()[behavior][open];
             std::vector<std::uint64_t> draws = {0, 1, top - 2048, top - 1024, top - 1, top};
             for (const std::uint64_t threshold : draw.thresholds) {
                 if (threshold != top) {

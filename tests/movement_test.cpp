@@ -275,13 +275,14 @@ TEST_F(Movement, AVacatedCellIsNotEnteredAgainInTheSameSweep) {
 // std::discrete_distribution over those weights from the same engine (none when a single move is
 // open). Open neighbours hold air and closed ones the mover's own material. Both the whole visit
 // and movement alone are checked, with the catalogue's weights and with other weights.
-void expect_every_open_set_draws_the_plain_rule() {
+void expect_every_open_set_draws_the_plain_rule(
+    const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
     for (const M mover : {M::Sand, M::Water, M::Steam, M::Rock}) {
         const std::vector<std::uint8_t>& weights =
             behaviors[materials[mover].behavior].movement_weights;
         for (unsigned open = 0; open < 256; ++open) {
             SCOPED_TRACE(testing::Message() << materials[mover].identifier << ", open " << open);
-            ParticleSimulation start({3, 3});
+            ParticleSimulation start({3, 3}, catalogue);
             std::vector<int> open_moves;
             std::vector<int> open_weights;
             for (int move = 0; move < 9; ++move) {
@@ -327,15 +328,15 @@ void expect_every_open_set_draws_the_plain_rule() {
 TEST_F(Movement, EveryOpenSetTakesTheMoveThePlainRuleDraws) {
     expect_every_open_set_draws_the_plain_rule();
     // Other weights, some of them zero, and a behavior whose staying has no weight.
-    const CatalogueRestorer restorer;
-    for (Behavior& behavior : behaviors.data) {
+    Catalogue reweighed = *builtin_catalogue();
+    for (Behavior& behavior : reweighed.behaviors.data) {
         for (std::uint8_t& weight : behavior.movement_weights) {
             weight = static_cast<std::uint8_t>(weight * 3 % 37);
         }
     }
-    behaviors[BehaviorID::Gas].movement_weights[4] = 0;
-    derive_step_tables();
-    expect_every_open_set_draws_the_plain_rule();
+    reweighed.behaviors[BehaviorID::Gas].movement_weights[4] = 0;
+    const InstalledCatalogue installed(reweighed);
+    expect_every_open_set_draws_the_plain_rule(shared(reweighed));
 }
 
 }  // namespace

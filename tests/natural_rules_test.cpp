@@ -26,8 +26,9 @@ using M = MaterialID;
 
 class NaturalRules : public CatalogueTest {};
 
-ParticleSimulation natural_world(sf::Vector2i size) {
-    ParticleSimulation sim(size);
+ParticleSimulation natural_world(
+    sf::Vector2i size, const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
+    ParticleSimulation sim(size, catalogue);
     sim.set_rules(Rules::Natural);
     return sim;
 }
@@ -302,13 +303,15 @@ void expect_steps_match_grid_visits(ParticleSimulation fast, int steps) {
 
 // Every material of the catalogue (or air, `air_in_ten` times out of ten) at temperatures around
 // the natural thresholds.
-ParticleSimulation mixed_natural_world(sf::Vector2i size, int air_in_ten) {
+ParticleSimulation mixed_natural_world(
+    sf::Vector2i size, int air_in_ten,
+    const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
     std::mt19937 rng(static_cast<unsigned>(size.x * 1000 + size.y + air_in_ten));
-    std::uniform_int_distribution<int> any(0, static_cast<int>(registered_materials) - 1);
+    std::uniform_int_distribution<int> any(0, static_cast<int>(catalogue->count) - 1);
     std::uniform_int_distribution<int> tenth(0, 9);
     const float temps[] = {-40.0f, 0.0f, 20.0f, 99.0f, 101.0f, 699.0f, 701.0f, 1600.0f};
     std::uniform_int_distribution<std::size_t> pick_temp(0, std::size(temps) - 1);
-    ParticleSimulation sim = natural_world(size);
+    ParticleSimulation sim = natural_world(size, catalogue);
     for (int y = 0; y < size.y; ++y) {
         for (int x = 0; x < size.x; ++x) {
             const float t = temps[pick_temp(rng)];
@@ -331,10 +334,12 @@ TEST_F(NaturalRules, StepsMatchVisitsThatReadTheGrid) {
 // Materials past the step's own codes, in the world from the start, or made in the middle of a
 // row's sweep by water boiling into one.
 TEST(NaturalRulesFullCatalogue, StepsMatchVisitsThatReadTheGrid) {
-    const FullCatalogue full;
-    expect_steps_match_grid_visits(mixed_natural_world({64, 32}, 3), 30);
+    const std::shared_ptr<const Catalogue> full = shared(full_catalogue());
+    // Where the particles placed take their colours and first states from.
+    const InstalledCatalogue installed(*full);
+    expect_steps_match_grid_visits(mixed_natural_world({64, 32}, 3, full), 30);
 
-    ParticleSimulation boiling = natural_world({40, 12});
+    ParticleSimulation boiling = natural_world({40, 12}, full);
     fill(boiling, 0, 0, 40, 12, M::Sand, 20.0f);
     fill(boiling, 5, 3, 30, 6, M::Water, 20.0f);
     for (int x = 5; x < 35; x += 4) {

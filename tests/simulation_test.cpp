@@ -1,6 +1,8 @@
 #include "random/distributions.hpp"
+#include "rules/rules.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/world.hpp"
+#include "step/step_tables.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"
 
@@ -346,11 +348,11 @@ TEST_F(Phase, NoChangeWritesNothingAndAChangeKeepsTheMovedFlag) {
 // No registered material can cross both thresholds in one visit; should a table allow it, the
 // lower one wins and the two pushes cancel.
 TEST_F(Phase, WhenBothThresholdsFireTheLowerWins) {
-    const CatalogueRestorer restorer;
-    materials[M::Water].state_change_high_temp = 10.0f;
-    materials[M::Water].state_change_low_temp = 50.0f;
-    derive_step_tables();
-    ParticleSimulation sim({1, 1});
+    Catalogue crossed = *builtin_catalogue();
+    crossed.materials[M::Water].state_change_high_temp = 10.0f;
+    crossed.materials[M::Water].state_change_low_temp = 50.0f;
+    const InstalledCatalogue installed(crossed);
+    ParticleSimulation sim({1, 1}, shared(crossed));
     place(sim, 0, 0, M::Water, 20.0f);
     Particle copy = P::cell(sim, 0, 0);
     P::update_material(sim, copy, 0);
@@ -472,17 +474,20 @@ std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps,
 // Steps a world of `size`, every cell a material drawn from the whole catalogue (or air,
 // `air_in_ten` times out of ten), with the program's step and with the plain visits, and holds them
 // to each other cell by cell and word by word of gen after every step.
-void expect_steps_match_plain_visits(sf::Vector2i size, int air_in_ten, int steps) {
+// The plain visits read the program's tables: a test of another catalogue installs it there too.
+void expect_steps_match_plain_visits(
+    sf::Vector2i size, int air_in_ten, int steps,
+    const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << ", air " << air_in_ten);
     std::mt19937 scene_rng(static_cast<unsigned>(size.x * 1000 + size.y + air_in_ten));
-    std::uniform_int_distribution<int> any(0, static_cast<int>(registered_materials) - 1);
+    std::uniform_int_distribution<int> any(0, static_cast<int>(catalogue->count) - 1);
     std::uniform_int_distribution<int> tenth(0, 9);
     const auto pick = [&](std::mt19937& rng) { return tenth(rng) < air_in_ten ? 0 : any(rng); };
     // Around the thresholds: 0, 1, 100, 699, 700, 1499, 1500 and 1700 degrees.
     const float temps[] = {-20.0f, 0.5f,   3.0f,    98.0f,   101.0f,
                            698.0f, 701.0f, 1498.0f, 1501.0f, 1702.0f};
     std::uniform_int_distribution<int> pick_temp(0, 9);
-    ParticleSimulation fast(size);
+    ParticleSimulation fast(size, catalogue);
     for (int y = 0; y < size.y; ++y) {
         for (int x = 0; x < size.x; ++x) {
             // One draw at a time, so that every compiler builds the same world.
@@ -539,15 +544,16 @@ TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
 // A catalogue of 255 materials, every one of them in the world: the materials past the step's own
 // codes take the bounds-checked visit, and the world steps exactly as the plain visits do.
 TEST_F(Determinism, AFullCatalogueStepsAsThePlainVisits) {
-    const FullCatalogue full;
-    ASSERT_EQ(registered_materials, material_capacity);
-    ASSERT_TRUE(wide_by_phase_change);
-    expect_steps_match_plain_visits({101, 37}, 0, 40);
-    expect_steps_match_plain_visits({64, 32}, 7, 40);
+    const std::shared_ptr<const Catalogue> full = shared(full_catalogue());
+    const InstalledCatalogue installed(*full);
+    ASSERT_EQ(full->count, material_capacity);
+    ASSERT_TRUE(step_tables_for(full)->wide_by_phase_change);
+    expect_steps_match_plain_visits({101, 37}, 0, 40, full);
+    expect_steps_match_plain_visits({64, 32}, 7, 40, full);
 
     // Water boils into a wide material in a world that held none: the row's sweep knows to
     // expect one.
-    ParticleSimulation sim({8, 3});
+    ParticleSimulation sim({8, 3}, full);
     for (int x = 0; x < 8; ++x) {
         place(sim, x, 1, M::Water, 150.0f);
     }
@@ -557,6 +563,45 @@ TEST_F(Determinism, AFullCatalogueStepsAsThePlainVisits) {
         wide += is_wide(cell.material) ? 1 : 0;
     }
     EXPECT_EQ(wide, 8);
+}
+
+// A step handed an engine takes every draw from it, the newer materials' pass and the colours of
+// what it makes included, and leaves gen alone: it goes as a step of gen from the same state does.
+TEST_F(Determinism, AStepDrawsOnlyFromTheEngineItIsHanded) {
+    for (const Rules rules : {Rules::Classic, Rules::Natural}) {
+        SCOPED_TRACE(rules_name(rules));
+        std::mt19937 scene_rng(21);
+        std::uniform_int_distribution<int> any(0, static_cast<int>(builtin_catalogue()->count) - 1);
+        std::uniform_real_distribution<float> temp(-50.0f, 1800.0f);
+        ParticleSimulation handed({48, 24});
+        handed.set_rules(rules);
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const float t = temp(scene_rng);
+                place(handed, x, y, static_cast<M>(any(scene_rng)), t);
+            }
+        }
+        ParticleSimulation stepped_by_gen = handed;
+        gen.seed(5);
+        const Mt19937 untouched = gen;
+        Mt19937 engine(9);
+        for (int step = 0; step < 30; ++step) {
+            handed.update(engine);
+        }
+        EXPECT_TRUE(gen == untouched);
+        gen.seed(9);
+        for (int step = 0; step < 30; ++step) {
+            stepped_by_gen.update();
+        }
+        EXPECT_TRUE(gen == engine);
+        for (std::size_t i = 0; i < P::cells(handed).size(); ++i) {
+            const Particle& a = P::cells(handed)[i];
+            const Particle& b = P::cells(stepped_by_gen)[i];
+            ASSERT_TRUE(a.material == b.material && float_bits(a.temp) == float_bits(b.temp) &&
+                        a.color == b.color && a.state == b.state && a.moved == b.moved)
+                << "cell " << i;
+        }
+    }
 }
 
 // The exact outcome of seeded runs, recorded from the plain, one-cell-at-a-time form of the step,

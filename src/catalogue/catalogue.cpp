@@ -89,7 +89,6 @@ const std::shared_ptr<const Catalogue>& builtin_catalogue() {
 
 void register_material_behaviors() {
     behaviors = builtin_catalogue()->behaviors;
-    derive_move_draws();
 }
 
 void register_materials() {
@@ -98,5 +97,4 @@ void register_materials() {
     material_traits = builtin.traits;
     registered_materials = builtin.count;
     reactions = builtin.reactions;
-    derive_step_materials();
 }

@@ -54,9 +54,10 @@ Thresholds thresholds_for(const std::vector<int>& weights) {
 
 }  // namespace
 
-void derive_move_draws() {
+MoveDraws make_move_draws(const Table<Behavior, BehaviorID>& behaviors) {
     // Most open sets of a behavior leave the same moves open as others do: each list of weights
     // has its thresholds worked out once.
+    MoveDraws move_draws;
     std::map<std::vector<int>, Thresholds> by_weights;
     for (std::size_t b = 0; b < behaviors.data.size(); ++b) {
         const std::vector<std::uint8_t>& weights = behaviors.data[b].movement_weights;
@@ -88,4 +89,5 @@ void derive_move_draws() {
                       draw.moves.end(), draw.moves[thresholds.reachable]);
         }
     }
+    return move_draws;
 }

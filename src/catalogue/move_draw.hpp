@@ -28,10 +28,11 @@ struct MoveDraw {
     // Non-decreasing; the unused ones are the largest u, which only that top value reaches.
     std::array<std::uint64_t, thresholds_kept> thresholds{};
 };
-inline Table<std::array<MoveDraw, open_sets>, BehaviorID> move_draws;
+// Every behavior's draw for every set of open neighbours.
+using MoveDraws = Table<std::array<MoveDraw, open_sets>, BehaviorID>;
 
-// Work out move_draws from behaviors.
-void derive_move_draws();
+// The draws of every behavior of `behaviors`.
+MoveDraws make_move_draws(const Table<Behavior, BehaviorID>& behaviors);
 
 // The open move that a draw of `drawn` picks: the one numbered by how many thresholds it reaches.
 // All eight are compared every time, the unused ones being out of reach.

@@ -6,6 +6,7 @@
 #include "platform/values.hpp"
 #include "rules/rules.hpp"
 #include "sand/particles.hpp"
+#include "step/cell_counts.hpp"
 #include "step/neighbors.hpp"
 
 #include <array>
@@ -30,8 +31,10 @@ class RenderWindow;
 extern sf::Font arial;
 
 class GridPicture;
-// The cells around a visit, as a sweep along a row keeps them (see sweep_inside).
-struct SweepBlock;
+struct StepTables;
+namespace step {
+struct StepWorld;
+}
 
 // The grid of particles: one Particle per cell, stored row by row.
 class ParticleSimulation {
@@ -48,21 +51,9 @@ public:
     const Catalogue& get_catalogue() const { return *catalogue; }
     const std::shared_ptr<const Catalogue>& get_catalogue_value() const { return catalogue; }
 
-    // Advances the grid by one step under the world's rules.
-    void update() {
-        if (rules == Rules::Natural) {
-            update_natural();
-        } else {
-            update_classic();
-        }
-    }
-    // The same step, drawing its randomness from `engine` instead of gen.
+    // Advances the grid by one step under the world's rules, every draw of it from `engine`.
     void update(Mt19937& engine);
-    // One step under the classic rules: bottom row first, each row left to right.
-    void update_classic();
-    // One step under the natural rules. It begins with no pass marks (see
-    // update_specials_natural).
-    void update_natural();
+    void update() { update(gen); }
     // The temperature a painted particle of `material` starts at under the world's rules.
     float paint_temperature(MaterialID material) const;
     // The rules the world runs under; a new world runs under the classic ones. A world that
@@ -129,6 +120,8 @@ private:
     sf::Vector2i size;
     std::vector<Particle> particle_layers;
     std::shared_ptr<const Catalogue> catalogue;
+    // What the step reads of the catalogue, made from it once.
+    std::shared_ptr<const StepTables> tables;
     GridGeometry geometry;
     // The geometry's square and gap, 8 and 1 for the default world. Sixteen bits, as a world of one
     // or two cells is drawn 287 units wide.
@@ -136,31 +129,19 @@ private:
     std::uint16_t gap;
     std::uint64_t step_count = 0;
     Rules rules = Rules::Classic;
-    // How many cells hold anything but air. Every change the grid makes to itself keeps it; a
-    // step changes it only where a cell becomes another material, so no frame has to count every
-    // cell. Only a write from outside (a test's, through the probe) leaves it to be counted again.
-    mutable std::size_t particle_count = 0;
-    // How many of them do anything besides moving and changing phase (see update_specials),
-    // kept the same way: a world without any skips that pass.
-    mutable std::size_t active_count = 0;
-    // How many of them are of a wide material (see is_wide), kept the same way: a world without
-    // any sweeps its rows without asking.
-    mutable std::size_t wide_count = 0;
-    mutable bool particle_count_known = false;
+    // Kept by every change the grid makes to itself; a step changes them only where a cell
+    // becomes another material.
+    mutable CellCounts counts;
+    // Scratch of the step's pass of the newer materials (see step::StepWorld::row_order), sized
+    // once from the world's tables, so that no step allocates.
+    std::vector<int> row_order;
+
     // A cell's material changes from `before` to `after`.
-    void count_change(MaterialID before, MaterialID after) const {
-        particle_count += static_cast<std::size_t>(after != MaterialID::Air);
-        particle_count -= static_cast<std::size_t>(before != MaterialID::Air);
-        active_count += static_cast<std::size_t>(step_materials[after].active);
-        active_count -= static_cast<std::size_t>(step_materials[before].active);
-        wide_count += static_cast<std::size_t>(is_wide(after));
-        wide_count -= static_cast<std::size_t>(is_wide(before));
-    }
-    // Counts both afresh where a write from outside has left them unknown.
+    void count_change(MaterialID before, MaterialID after) const;
+    // Counts the cells afresh where a write from outside has left the counts unknown.
     void count_particles() const;
-    // Where update_specials sorts a row's particles by material: a run of size.x places for each
-    // material. Scratch, kept so that no step allocates.
-    std::vector<int> special_order;
+    // What a step of the world works on, drawing from `engine`.
+    step::StepWorld step_world(Mt19937& engine);
 
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;
@@ -168,74 +149,14 @@ private:
     void swap(sf::Vector2i a, sf::Vector2i b);
 
     // One visit, move by move as written, its move drawn through std::discrete_distribution
-    // itself: the reference that the step's own visits are held to. The step does not call it.
+    // itself from gen, reading the program's tables: the reference that the step's own visits are
+    // held to. The step does not call it.
     void update_particle(sf::Vector2i coordinate);
     void update_temp(Particle& particle, int coordinate_index, const Neighbors& surroundings);
     void update_material(Particle& particle, int coordinate_index);
     void update_movement(Particle& particle, sf::Vector2i coordinate, int coordinate_index);
 
-    // The step's visit of a cell on the grid's edge: update_particle's, with the move drawn from
-    // the tables of move_draws, which takes the same words from gen without touching the heap.
-    void visit_edge(sf::Vector2i coordinate);
-    // Air test, copy, heat exchange and phase change, as every visit begins. False for air, which
-    // a visit leaves alone.
-    bool begin_visit(sf::Vector2i coordinate, int coordinate_index, Particle& particle);
-    void move_by_table(const Particle& particle, sf::Vector2i coordinate, int coordinate_index);
-    // What the particles of row y do besides moving and changing phase, as their traits and the
-    // reaction table say: react, age, burn, sprout, clone, drain. Runs before the row's visits,
-    // for the materials that do any of it (never the classic ones), one material after another
-    // in the catalogue's order and each material's particles left to right, as the row held them
-    // when the pass began. A particle that the pass makes or changes acts at its next step.
-    // Under the natural rules, update_specials_natural instead.
-    void update_specials(int y);
-    // The natural rules' pass of row y: as update_specials, but each particle acts once a step
-    // wherever it moves, what the pass changes anywhere acts only from the next step and counts
-    // as what it was until then (see PassMark), a row is visited left to right in even steps and
-    // right to left in odd ones, and plants grow (see Mechanisms). update_natural clears the
-    // marks as it begins.
-    void update_specials_natural(int y);
-    // The same pass, material by material over the row as written: the reference for
-    // update_specials, which sorts the row once instead. The step does not call it.
-    void update_specials_plain(int y);
-    // The particle at `coordinate`, if it still holds `material`, does what update_specials says;
-    // Natural: what update_specials_natural says, if it has not acted or been changed yet.
-    template <bool Natural = false>
-    void update_special_at(sf::Vector2i coordinate, MaterialID material);
-    // `surroundings` gives the neighbours' places in storage (see InsideRing and ListedRing).
-    template <bool Natural, class Ring>
-    void update_special(int coordinate_index, const Ring& surroundings);
     // The cell at `index` becomes a new particle of `material`, coloured `color`, in its first
     // state.
     void become(int index, MaterialID material, sf::Color color);
-
-    // Visits row y's cells away from the edges, left to right, as update_particle would: every
-    // neighbour lies at a fixed distance in storage, so no visit checks bounds.
-    // Wide: the row may hold a material past the codes of the block (see is_wide).
-    template <bool Wide>
-    void sweep_inside(int y);
-    void sweep_inside_wide(int y);
-#if defined(__SSE2__)
-    // One visit of sweep_inside, with the block of cells around it that the sweep keeps.
-    template <bool Wide>
-    void visit_inside(Particle* cell, std::ptrdiff_t width, SweepBlock& block);
-#endif
-    // The natural step's sweep of row y, right to left when `leftward`, else left to right.
-    void sweep_natural(int y, bool leftward);
-    // Its visit of cell (x, y): heat, phase change and move under the natural rules. Inside: the
-    // cell lies away from the grid's edges, so that no neighbour is checked against them.
-    using NeighborSteps = std::array<int, 9>;
-    template <bool Inside>
-    void visit_natural(int x, int y, const NeighborSteps& steps);
-    // The inside of row y in a world without wide materials, its neighbours carried along the
-    // row in a SweepBlock.
-    void sweep_natural_block(int y, bool leftward, const NeighborSteps& steps);
-    // The visit of `cell`, at (x, y), as visit_natural<true> makes it, with the block around it.
-    // False when it has made a wide material, which the block has no code for.
-    bool visit_natural_block(Particle* cell, int x, int y, SweepBlock& block,
-                             const NeighborSteps& steps);
-    // The cell becomes what its natural thresholds make of its temperature.
-    void natural_phase_change(Particle& cell);
-    // Exchanges two cells and marks both moved, as swap does; with from equal to to the particle
-    // stays, and its cell is left exactly as it was.
-    void move_particle(Particle* from, Particle* to);
 };

@@ -228,7 +228,7 @@ struct MaterialConduct {
     // What a particle of this material leaves when something drinks it.
     MaterialID drunk_into = MaterialID::Air;
 
-    // Whether the step has anything of the above to do for it: derived, see derive_step_materials.
+    // Whether the step has anything of the above to do for it (see make_step_tables).
     constexpr bool active() const {
         return burns || flame || lifetime != 0 || clones || drains || sprout_chance > 0.0f ||
                grow_chance > 0.0f;
@@ -378,6 +378,7 @@ public:
     std::array<T, TableSize<Enum>::value> data{};
 
     T& operator[](Enum id) { return data[static_cast<std::size_t>(id)]; }
+    const T& operator[](Enum id) const { return data[static_cast<std::size_t>(id)]; }
 };
 
 // The catalogue: written once at start-up by the register functions, read-only afterwards.
@@ -386,15 +387,15 @@ inline Table<Material, MaterialID> materials;
 inline Table<MaterialTraits, MaterialID> material_traits;
 inline std::vector<Reaction> reactions;
 
-// What the step asks of a cell, its material and whether it has moved in this step, in six bits:
-// the material in the low five, the flag above them. Materials 0 to 30 have codes of their own;
-// every later one shares the wide code, 31, and the step reads such a cell from the grid rather
-// than from its code.
-constexpr std::size_t cell_states = 64;
-constexpr unsigned cell_state_moved_bit = 5;
-constexpr unsigned wide_code = 31;
-static_assert(static_cast<std::size_t>(MaterialID::COUNT) < wide_code,
-              "the built-in materials have codes of their own");
+// What the step asks of a cell, its material and whether it has moved in this step, in
+// cell_code_bits + 1 bits: the material's code in the low cell_code_bits, the flag above them.
+// Materials below the wide code have codes of their own; every later one, built in or not,
+// shares the wide code, and the step reads such a cell from the grid rather than from its code
+// (the slower way).
+constexpr unsigned cell_code_bits = 6;
+constexpr unsigned cell_state_moved_bit = cell_code_bits;
+constexpr std::size_t cell_states = std::size_t{1} << (cell_code_bits + 1);
+constexpr unsigned wide_code = (1u << cell_code_bits) - 1;
 constexpr bool is_wide(MaterialID material) {
     return static_cast<unsigned>(material) >= wide_code;
 }
@@ -414,76 +415,6 @@ constexpr bool cell_state_moved(unsigned state) {
     return (state >> cell_state_moved_bit) != 0;
 }
 
-// What the step reads of the catalogue, worked out once from it by derive_step_tables, so that a
-// visit looks up one small entry instead of testing the catalogue's fields one by one.
-struct StepMaterial {
-    // The phase change can apply only outside [changes_below, changes_above]: each bound is the
-    // threshold, or an infinity where the threshold's new material is the material itself.
-    float changes_above = std::numeric_limits<float>::infinity();
-    float changes_below = -std::numeric_limits<float>::infinity();
-    // For a neighbour in cell state s (see cell_state), entry s is 1 when it is open to this
-    // material: when it has not moved in this step and this material is strictly denser than
-    // what it holds, so that the particle may enter its cell. One cache line for each material.
-    // The wide code's entries are 0: a cell of a wide material is looked at in the grid.
-    alignas(64) std::array<std::uint8_t, cell_states> open_states{};
-    BehaviorID behavior{};
-    // Bit k set when the behavior gives neighbour k a weight. An open set is looked up in
-    // move_draws with the other bits cleared: the draw is the same, and the entries a behavior
-    // uses stay few enough to remain in the cache (a liquid's 32 of 256).
-    std::uint8_t weighted = 0;
-    // Burns, ages, reacts, grows, clones or drains: its row's pass before the visits does that.
-    bool active = false;
-    float density = 0.0f;
-};
-inline Table<StepMaterial, MaterialID> step_materials;
-// For each material, the rows of `reactions` whose `a` it is, in the table's order, and every
-// material those rows react with: under the classic rules, and under the natural ones.
-inline Table<std::vector<std::uint8_t>, MaterialID> reaction_rows;
-inline Table<MaterialSet, MaterialID> reactive_sets;
-inline Table<std::vector<std::uint8_t>, MaterialID> natural_reaction_rows;
-inline Table<MaterialSet, MaterialID> natural_reactive_sets;
-// What a cloner takes (anything but air, a cloner or a drain), and what a drain swallows
-// (anything that moves).
-inline MaterialSet clonable_set;
-inline MaterialSet movable_set;
-// What is aflame by itself (fire), and what burns, aflame while it does.
-inline MaterialSet flame_set;
-inline MaterialSet burning_set;
-// The bits of a particle's state that count its steps left to burn, 0 for what does not burn (see
-// burn_steps_left): a particle of a material burns while its state has one of them set.
-inline Table<std::uint8_t, MaterialID> burn_state_masks;
-// The active materials in the catalogue's order, the order of the row's pass, and each material's
-// place in that list (active_materials.size() for one that is not active).
-inline std::vector<MaterialID> active_materials;
-inline Table<std::uint8_t, MaterialID> active_slots;
-// Whether a phase change can make a wide material out of one that is not: then a world without
-// any wide material may come to hold one in the middle of a row.
-inline bool wide_by_phase_change = false;
-
-// What the natural step reads of the catalogue, worked out by derive_natural_materials from
-// each material's classic entry and its natural column.
-struct alignas(32) NaturalMaterial {
-    // The share of a temperature difference that passes to or from a neighbour in a step, before
-    // the lesser of the two is taken: the heat share times the material's `conducts`.
-    float conducts = 0.0f;
-    // 1 over `holds`.
-    float per_heat = 1.0f;
-    // As StepMaterial's, with the natural thresholds.
-    float changes_above = std::numeric_limits<float>::infinity();
-    float changes_below = -std::numeric_limits<float>::infinity();
-    MaterialID above_into{};
-    MaterialID below_into{};
-    // The brush's temperature for it: its paint temperature, or, where that would change it at
-    // once under the natural thresholds, the threshold with a margin (steam: 110 degrees).
-    float paint_temp = 20.0f;
-    std::uint8_t spreads = 1;
-    // The row it falls into, +1 (below) for what moves down, -1 for what moves up, 0 for what
-    // does neither: the side where its sideways flow stops over an open cell.
-    std::int8_t falls = 0;
-};
-inline Table<NaturalMaterial, MaterialID> natural_materials;
-void derive_natural_materials();
-
 // The program's only random engine, seeded once from the random device before main runs.
 inline Mt19937 gen = [] {
     std::random_device device;
@@ -493,12 +424,6 @@ inline Mt19937 gen = [] {
 void register_material_behaviors();
 // Fills materials, material_traits and reactions from the built-in catalogue's rows.
 void register_materials();
-// Work out step_materials from materials, and move_draws (sand/move_draw.hpp) from behaviors. Each
-// register function derives what it has just written; whoever changes the catalogue afterwards
-// calls derive_step_tables, which does both.
-void derive_step_materials();
-void derive_move_draws();
-void derive_step_tables();
 
 // What the natural rules' pass of the newer materials has done to a particle in this step (see
 // Particle::pass_marks). Cleared as the natural step begins; the classic step never sets them.
@@ -544,3 +469,6 @@ struct ParticleInformation {
 // A new particle's own shade: each of red, green and blue drawn independently within the
 // material's colour_offset of its base colour, clamped to 0 ... 255. Three draws from gen.
 sf::Color random_color(MaterialID material);
+// The same shade of `material`, drawn from `engine`: what random_color gives for a material of
+// the program's tables, for a material of any catalogue.
+sf::Color material_color(const Material& material, Mt19937& engine);

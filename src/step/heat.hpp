@@ -3,8 +3,8 @@
 #include "sand/particles.hpp"
 #include "tunables/tunables.hpp"
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 namespace step {
 

@@ -4,12 +4,13 @@
 #include "platform/values.hpp"
 #include "random/mt19937.hpp"
 #include "sand/particles.hpp"
+#include "step/step_tables.hpp"
 
 #include <array>
 #include <cstddef>
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 namespace step {
 
@@ -42,25 +43,28 @@ inline std::ptrdiff_t storage_step(int move, std::ptrdiff_t width) {
 // material's open_states, one entry per cell state; a cell of a wide material is weighed itself.
 class OpenNeighbors {
 public:
-    explicit OpenNeighbors(const StepMaterial& mover) : mover(mover) {}
+    OpenNeighbors(const StepTables& tables, const StepMaterial& mover)
+        : tables(tables), mover(mover) {}
     void add(int k, const Particle& target) {
         const bool enters =
             is_wide(target.material)
-                ? !target.moved && mover.density > step_materials[target.material].density
+                ? !target.moved && mover.density > tables.materials[target.material].density
                 : mover.open_states[cell_state(target.material, target.moved)] != 0;
         open |= unsigned{enters} << k;
     }
     unsigned set() const { return open; }
 
 private:
+    const StepTables& tables;
     const StepMaterial& mover;
     unsigned open = 0;
 };
 
 // The move of a particle of `mover` with the neighbours of `open` open. The draw is looked up
 // with the neighbours its behavior never enters cleared (see StepMaterial::weighted).
-inline int draw_move(const StepMaterial& mover, unsigned open) {
-    return pick_move(move_draws[mover.behavior][open & mover.weighted], gen);
+inline int draw_move(const StepTables& tables, const StepMaterial& mover, unsigned open,
+                     Mt19937& engine) {
+    return pick_move(tables.move_draws[mover.behavior][open & mover.weighted], engine);
 }
 
 }  // namespace step

@@ -2,30 +2,32 @@
 
 #include "catalogue/move_draw.hpp"
 #include "sand/particles.hpp"
+#include "step/step_tables.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 namespace step {
 
 // Whether a particle of `mover` may enter the cell of `target`, as OpenNeighbors decides it.
 // Without Wide, for a world that holds no wide material, which need not be asked about.
 template <bool Wide = true>
-inline bool enters(const StepMaterial& mover, const Particle& target) {
+inline bool enters(const StepTables& tables, const StepMaterial& mover, const Particle& target) {
     return Wide && is_wide(target.material)
-               ? !target.moved && mover.density > step_materials[target.material].density
+               ? !target.moved && mover.density > tables.materials[target.material].density
                : mover.open_states[cell_state(target.material, target.moved)] != 0;
 }
 
 // The move of a particle of `mover` with the neighbours of `open` open, from the classic step's
-// tables (see draw_move), with one word of gen standing for the high half of the number the
-// classic draw makes of two: the weights hold to within 2^-32, at half the words.
-inline int natural_draw(const StepMaterial& mover, unsigned open) {
-    const MoveDraw& draw = move_draws[mover.behavior][open & mover.weighted];
-    return move_for_draw(draw, std::uint64_t{gen.word_if(draw.count >= 2)} << 32);
+// tables (see draw_move), with one word of the engine standing for the high half of the number
+// the classic draw makes of two: the weights hold to within 2^-32, at half the words.
+inline int natural_draw(const StepTables& tables, const StepMaterial& mover, unsigned open,
+                        Mt19937& engine) {
+    const MoveDraw& draw = tables.move_draws[mover.behavior][open & mover.weighted];
+    return move_for_draw(draw, std::uint64_t{engine.word_if(draw.count >= 2)} << 32);
 }
 
 // Where a particle that has drawn a sideways move, into the cell (x, y), ends its flow under
@@ -38,20 +40,21 @@ struct FlowEnd {
     int y;
 };
 template <bool Wide = true>
-inline FlowEnd flow_end(const Particle* cells, int width, int rows, int x, int y, int direction,
-                        const StepMaterial& mover, const NaturalMaterial& flow) {
+inline FlowEnd flow_end(const StepTables& tables, const Particle* cells, int width, int rows, int x,
+                        int y, int direction, const StepMaterial& mover,
+                        const NaturalMaterial& flow) {
     const auto at = [&](int cx, int cy) -> const Particle& {
         return cells[static_cast<std::ptrdiff_t>(cy) * width + cx];
     };
     for (int s = 1; s < flow.spreads; ++s) {
         const int fall_row = y + flow.falls;
         if (flow.falls != 0 && fall_row >= 0 && fall_row < rows &&
-            enters<Wide>(mover, at(x, fall_row))) {
+            enters<Wide>(tables, mover, at(x, fall_row))) {
             y = fall_row;
             continue;
         }
         const int next = x + direction;
-        if (next < 0 || next >= width || !enters<Wide>(mover, at(next, y))) {
+        if (next < 0 || next >= width || !enters<Wide>(tables, mover, at(next, y))) {
             break;
         }
         x = next;

@@ -2,14 +2,15 @@
 
 #include "sand/particles.hpp"
 #include "step/heat.hpp"
+#include "step/step_tables.hpp"
 #include "tunables/tunables.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 namespace step {
 
@@ -20,9 +21,10 @@ namespace step {
 // air's. What a particle takes changes its temperature by that over how much heat it holds.
 class NaturalHeat {
 public:
-    NaturalHeat(const NaturalMaterial& own, float temp)
-        : own(own.conducts),
-          to_room(std::min(own.conducts, natural_materials[MaterialID::Air].conducts)),
+    NaturalHeat(const StepTables& tables, const NaturalMaterial& own, float temp)
+        : natural(tables.natural),
+          own(own.conducts),
+          to_room(std::min(own.conducts, natural[MaterialID::Air].conducts)),
           temp(temp) {}
     // What side k gives.
     void take_from(std::size_t k, const Particle& other) {
@@ -33,7 +35,7 @@ public:
         // Air is the room, whatever its cell holds: the branch becomes a select.
         const bool air = material == MaterialID::Air;
         other_temp = air ? tunables.room_temperature : other_temp;
-        const float share = std::min(own, natural_materials[material].conducts);
+        const float share = std::min(own, natural[material].conducts);
         terms[k] = share * (other_temp - temp);
     }
     // Side k lies on the world's edge.
@@ -48,6 +50,7 @@ public:
     }
 
 private:
+    const Table<NaturalMaterial, MaterialID>& natural;
     float own;
     float to_room;
     float temp;

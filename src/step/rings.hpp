@@ -10,24 +10,23 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "step/wide_float.hpp"
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 namespace step {
 
-// Whether a chance of `p` comes up: one Bernoulli draw, and none when the outcome is certain.
-inline bool comes_up(float p) {
+// Whether a chance of `p` comes up: one draw of the library's Bernoulli distribution, and none
+// when the outcome is certain.
+inline bool comes_up(float p, Mt19937& engine) {
     if (p >= 1.0f) {
         return true;
     }
     if (p <= 0.0f) {
         return false;
     }
-    return bernoulli(gen, p);
+    return bernoulli(engine, p);
 }
 
 // The neighbours of a cell away from the grid's edges, as update_special reads them: all eight,
@@ -65,13 +64,14 @@ struct ListedRing {
 // a neighbour of a later material is looked up in the set on its own.
 class RingMaterials {
 public:
+    // `count`: how many materials the catalogue holds.
     template <class Ring>
-    void read(const Particle* cells, const Ring& ring) {
+    void read(const Particle* cells, const Ring& ring, std::size_t count) {
         std::uint32_t sets[8];
         far = 0;
         // A catalogue of no more than 32 materials, as the built-in one is, needs no look at
         // the others: the loop stays as short as it always was.
-        if (registered_materials <= 32) {
+        if (count <= 32) {
             for (std::size_t k = 0; k < 8; ++k) {
                 sets[k] = k < ring.size()
                               ? std::uint32_t{1}
@@ -88,34 +88,15 @@ public:
                 far_materials[k] = material;
             }
         }
-#if defined(__SSE2__)
         // Put together from the values rather than read from the array: a whole read of what
         // was just stored a word at a time would wait until the words reach the cache.
-        low = _mm_setr_epi32(static_cast<int>(sets[0]), static_cast<int>(sets[1]),
-                             static_cast<int>(sets[2]), static_cast<int>(sets[3]));
-        high = _mm_setr_epi32(static_cast<int>(sets[4]), static_cast<int>(sets[5]),
-                              static_cast<int>(sets[6]), static_cast<int>(sets[7]));
-#else
-        std::memcpy(each.data(), sets, sizeof sets);
-#endif
+        low = words_set(sets[0], sets[1], sets[2], sets[3]);
+        high = words_set(sets[4], sets[5], sets[6], sets[7]);
     }
 
     unsigned holding(const MaterialSet& set) const {
         const std::uint32_t bits = set.low_bits();
-#if defined(__SSE2__)
-        const __m128i wanted = _mm_set1_epi32(static_cast<int>(bits));
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i none_low = _mm_cmpeq_epi32(_mm_and_si128(low, wanted), zero);
-        const __m128i none_high = _mm_cmpeq_epi32(_mm_and_si128(high, wanted), zero);
-        const int none = _mm_movemask_ps(_mm_castsi128_ps(none_low)) |
-                         _mm_movemask_ps(_mm_castsi128_ps(none_high)) << 4;
-        unsigned found = ~static_cast<unsigned>(none) & 0xffu;
-#else
-        unsigned found = 0;
-        for (std::size_t k = 0; k < each.size(); ++k) {
-            found |= unsigned{(each[k] & bits) != 0} << k;
-        }
-#endif
+        unsigned found = lanes_sharing(low, bits) | lanes_sharing(high, bits) << 4;
         for (unsigned rest = far; rest != 0; rest &= rest - 1) {
             const auto k = static_cast<std::size_t>(__builtin_ctz(rest));
             found |= unsigned{set.contains(far_materials[k])} << k;
@@ -124,12 +105,8 @@ public:
     }
 
 private:
-#if defined(__SSE2__)
-    __m128i low;
-    __m128i high;
-#else
-    std::array<std::uint32_t, 8> each;
-#endif
+    WideWords low;
+    WideWords high;
     // The neighbours of materials past the first 32, bit k for neighbour k, and what each holds.
     unsigned far = 0;
     std::array<MaterialID, 8> far_materials{};

@@ -3,6 +3,7 @@
 #include "sand/particles.hpp"
 #include "step/heat.hpp"
 #include "step/moves.hpp"
+#include "step/step_tables.hpp"
 #include "tunables/tunables.hpp"
 
 #include <algorithm>
@@ -11,12 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#include <xmmintrin.h>
+#include "step/wide_float.hpp"
 
-// Part of the step: included by sand/particle_simulation.cpp alone, so that the step
-// compiles as one unit and every visit is inlined whole.
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
 
 // The 3 x 3 block around the visited cell, as the visits along one row keep it from each visit to
 // the next. A visit's move decides what the next visit sees of six of its neighbours, and read
@@ -26,17 +25,18 @@
 // block, and from then on kept here, changed as the visits change the grid (churning 576 by 288:
 // 20.4 against 25.5 ns a particle, although a visit takes 290 instructions instead of 189).
 // Positions are numbered as moves are: row by row from the row above, 4 the visited cell.
+namespace step {
+
 struct SweepBlock {
     // The cell state (see cell_state) of each position, six bits each from position 0 up.
     std::uint64_t states;
     // The temperatures of the row above, the visited row and the row below: lanes 0 to 2 are the
     // column to the left, the visited column and the column to the right. Lane 3 repeats lane 2.
-    __m128 temps[3];
+    WideFloat temps[3];
 };
 
-namespace step {
-
-constexpr unsigned state_bits = 6;
+constexpr unsigned state_bits = cell_code_bits + 1;
+static_assert(state_bits * block_moves <= 64, "the block's states fit in 64 bits");
 constexpr std::uint64_t state_mask = (1u << state_bits) - 1;
 constexpr unsigned own_shift = state_bits * stay_move;
 
@@ -54,10 +54,10 @@ inline unsigned state_at(std::uint64_t states, int position) {
                                  state_mask);
 }
 
-// Whether any position of the block holds a wide material: its code plus one carries into bit 5
-// of its field, and no other code's does.
+// Whether any position of the block holds a wide material: its code plus one carries into the
+// moved bit of its field, and no other code's does.
 inline bool block_holds_wide(std::uint64_t states) {
-    return (((states & spread(0x1fu)) + spread(1u)) & spread(0x20u)) != 0;
+    return (((states & spread(wide_code)) + spread(1u)) & spread(1u << cell_code_bits)) != 0;
 }
 
 inline MaterialID material_of(unsigned state) {
@@ -65,12 +65,6 @@ inline MaterialID material_of(unsigned state) {
 }
 inline bool moved_of(unsigned state) {
     return cell_state_moved(state);
-}
-
-// Every lane of `v` set to its lane `i`.
-template <int i>
-inline __m128 spread_lane(__m128 v) {
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
 }
 
 // The block around `cell`, read whole from the grid.
@@ -92,7 +86,7 @@ inline SweepBlock read_block(const Particle* cell, std::ptrdiff_t width) {
             block.states |= static_cast<std::uint64_t>(block_state<Wide>(p))
                             << (state_bits * static_cast<unsigned>(3 * row + column));
         }
-        block.temps[row] = _mm_setr_ps(left[0].temp, left[1].temp, left[2].temp, left[2].temp);
+        block.temps[row] = wide_set(left[0].temp, left[1].temp, left[2].temp, left[2].temp);
     }
     return block;
 }
@@ -109,13 +103,13 @@ inline void slide_block(SweepBlock& block, const Particle* column, std::ptrdiff_
         const Particle& p = column[(row - 1) * width];
         states |= static_cast<std::uint64_t>(block_state<Wide>(p))
                   << (state_bits * static_cast<unsigned>(3 * row + 2));
-        __m128& temps = block.temps[row];
-        temps = _mm_shuffle_ps(temps, _mm_load_ss(&p.temp), _MM_SHUFFLE(0, 0, 2, 1));
+        block.temps[row] = slide_in_right(block.temps[row], p.temp);
     }
     block.states = states;
 }
 
 // Moves the block one cell to the left: `column` is the middle cell of the column that enters.
+template <bool Wide>
 inline void slide_block_left(SweepBlock& block, const Particle* column, std::ptrdiff_t width) {
     // Each row's middle and right take what its left and middle held; the left is read.
     constexpr std::uint64_t entering =
@@ -124,11 +118,9 @@ inline void slide_block_left(SweepBlock& block, const Particle* column, std::ptr
     std::uint64_t states = (block.states << state_bits) & kept & ~entering;
     for (int row = 0; row < 3; ++row) {
         const Particle& p = column[(row - 1) * width];
-        states |= static_cast<std::uint64_t>(block_state<false>(p))
+        states |= static_cast<std::uint64_t>(block_state<Wide>(p))
                   << (state_bits * static_cast<unsigned>(3 * row));
-        __m128& temps = block.temps[row];
-        temps = _mm_move_ss(_mm_shuffle_ps(temps, temps, _MM_SHUFFLE(1, 1, 0, 0)),
-                            _mm_load_ss(&p.temp));
+        block.temps[row] = slide_in_left(block.temps[row], p.temp);
     }
     block.states = states;
 }
@@ -140,32 +132,34 @@ static_assert(sizeof(Particle) == 16 && offsetof(Particle, temp) == 4 &&
                   offsetof(Particle, moved) == 12,
               "a cell is one 16-byte vector: temperature in lane 1, the flag in 16-bit lane 6");
 
-inline __m128i load_cell(const Particle* cell) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+inline WideCell load_cell(const Particle* cell) {
+    return cell_load(cell);
 }
 
 // The cell read field by field and put together: after stores to single fields, a read of the
 // whole cell would wait until they reach the cache, while each field's read is served from its
 // own store.
-inline __m128i cell_from_fields(const Particle& cell) {
+inline WideCell cell_from_fields(const Particle& cell) {
     std::uint32_t words[4];
     std::memcpy(&words[1], &cell.temp, 4);
     std::memcpy(&words[2], &cell.color, 4);
     words[0] = static_cast<std::uint32_t>(cell.material) | std::uint32_t{cell.state} << 8 |
                std::uint32_t{cell.pass_marks} << 16;
     words[3] = cell.moved;
-    return _mm_setr_epi32(static_cast<int>(words[0]), static_cast<int>(words[1]),
-                          static_cast<int>(words[2]), static_cast<int>(words[3]));
+    return cell_from_words(words[0], words[1], words[2], words[3]);
 }
 
-inline void store_cell(Particle* cell, __m128i bits) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), bits);
+inline void store_cell(Particle* cell, WideCell bits) {
+    cell_store(cell, bits);
 }
 
-inline __m128i with_temperature(__m128i cell, float temp) {
-    const __m128 fields = _mm_castsi128_ps(cell);
-    const __m128 low = _mm_unpacklo_ps(fields, _mm_set_ss(temp));
-    return _mm_castps_si128(_mm_shuffle_ps(low, fields, _MM_SHUFFLE(3, 2, 1, 0)));
+inline WideCell with_temperature(WideCell cell, float temp) {
+    return cell_with_float_1(cell, temp);
+}
+
+// What a whole cell holds.
+inline MaterialID material_in(WideCell cell) {
+    return static_cast<MaterialID>(cell_first_word(cell) & 0xffu);
 }
 
 // Puts `leaving`, the cell `from` as its visit leaves it, into `to` and what `to` held into
@@ -173,17 +167,17 @@ inline __m128i with_temperature(__m128i cell, float temp) {
 // holds `leaving`, its moved flag clear. Written both ways whether the particle moves or stays:
 // which it does is a coin toss (callgrind, churning 576 by 288: 0.42 fewer mispredicted branches
 // a visit). Returns what `to` held.
-inline __m128i exchange_cells(__m128i leaving, Particle* from, Particle* to) {
+inline WideCell exchange_cells(WideCell leaving, Particle* from, Particle* to) {
     const bool moves = from != to;
-    const __m128i target = load_cell(to);
-    store_cell(from, _mm_insert_epi16(target, moves, 6));
-    store_cell(to, _mm_insert_epi16(leaving, moves, 6));
+    const WideCell target = load_cell(to);
+    store_cell(from, cell_with_half_6(target, moves));
+    store_cell(to, cell_with_half_6(leaving, moves));
     return target;
 }
 
 // For each set of three cells (bit i for lane i), lanes of all ones where the bit is set.
-alignas(16) const std::array<std::array<std::uint32_t, 4>, 8> lane_masks = [] {
-    std::array<std::array<std::uint32_t, 4>, 8> masks{};
+alignas(16) const std::array<LaneMask, 8> lane_masks = [] {
+    std::array<LaneMask, 8> masks{};
     for (std::size_t set = 0; set < masks.size(); ++set) {
         for (std::size_t i = 0; i < 3; ++i) {
             masks[set][i] = ((set >> i) & 1u) != 0 ? ~0u : 0u;
@@ -191,10 +185,6 @@ alignas(16) const std::array<std::array<std::uint32_t, 4>, 8> lane_masks = [] {
     }
     return masks;
 }();
-
-inline __m128 lane_mask(unsigned set) {
-    return _mm_load_ps(reinterpret_cast<const float*>(lane_masks[set].data()));
-}
 
 // The set of open neighbours in the block, as OpenNeighbors finds it. A look-up of a pair of
 // neighbours at once would take fewer instructions, but its table, 4 KiB for each material, left
@@ -208,99 +198,89 @@ inline unsigned open_in_block(const StepMaterial& mover, std::uint64_t states) {
 }
 
 // Heat exchange over the block, exactly as HeatExchange does it neighbour by neighbour: each
-// difference and share is worked out for a whole row at once, with single-float vector
-// operations that round as float arithmetic does, and air's shares masked to +0, which leaves
-// the sum as it was (the sum starts at +0 and so is never -0). The shares are then summed one at
-// a time in list order. Returns the visited particle's new temperature.
+// difference and share is worked out for a whole row at once, with wide operations that round as
+// float arithmetic does, and air's shares masked to +0, which leaves the sum as it was (the sum
+// starts at +0 and so is never -0). The shares are then summed one at a time in list order.
+// Returns the visited particle's new temperature.
 inline float exchanged_temperature(const SweepBlock& block) {
-    const __m128 own = spread_lane<1>(block.temps[1]);
-    const __m128 transfer = _mm_set1_ps(tunables.heat_share);
-    // Bit 6p + 5 is set where position p holds anything but air: a material of 1 to 31 plus 31
-    // has bit 5 set, air plus 31 has not, and no field carries into the next (callgrind, churning
-    // 576 by 288: 20 fewer instructions a visit than testing the fields one by one).
-    static_assert(wide_code <= 31, "a material's code plus 31 stays below 64");
-    constexpr std::uint64_t materials_only = spread(0x1fu);
-    constexpr std::uint64_t thirty_ones = spread(31u);
-    constexpr std::uint64_t thirty_twos = spread(32u);
-    const std::uint64_t occupied = ((block.states & materials_only) + thirty_ones) & thirty_twos;
-    __m128 shares[3];
+    const WideFloat own = spread<1>(block.temps[1]);
+    const WideFloat transfer = wide_splat(tunables.heat_share);
+    // The moved bit of position p's field, after the code plus the wide code, is set where p holds
+    // anything but air: any code from 1 up plus the wide code carries into it, air's does not,
+    // and no field carries into the next (callgrind, churning 576 by 288: 20 fewer instructions a
+    // visit than testing the fields one by one).
+    constexpr std::uint64_t codes_only = spread(wide_code);
+    constexpr std::uint64_t carried = spread(1u << cell_code_bits);
+    const std::uint64_t occupied = ((block.states & codes_only) + codes_only) & carried;
+    // A row's three bits, state_bits apart, gathered into three bits in a row by one
+    // multiplication whose partial products never meet.
+    constexpr std::uint64_t row_bits = 1u | 1u << state_bits | 1u << (2 * state_bits);
+    constexpr std::uint64_t gather = 1u << (2 * state_bits) | 1u << (state_bits + 1) | 1u << 2;
+    WideFloat shares[3];
     for (unsigned row = 0; row < 3; ++row) {
-        // The row's three bits, 6 apart, gathered into bits 0 to 2 by one multiplication whose
-        // partial products never meet.
-        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + 5)) & 0x1041u;
-        const unsigned set = static_cast<unsigned>((bits * 0x1084u) >> 12) & 7u;
-        const __m128 difference = _mm_sub_ps(block.temps[row], own);
-        shares[row] = _mm_and_ps(_mm_mul_ps(difference, transfer), lane_mask(set));
+        const std::uint64_t bits = (occupied >> (state_bits * 3 * row + cell_code_bits)) & row_bits;
+        const unsigned set = static_cast<unsigned>((bits * gather) >> (2 * state_bits)) & 7u;
+        const WideFloat difference = block.temps[row] - own;
+        shares[row] = wide_keep(lane_masks[set], difference * transfer);
     }
-    const auto lane_1 = spread_lane<1>;
-    const auto lane_2 = spread_lane<2>;
-    __m128 sum = _mm_setzero_ps();
-    sum = _mm_add_ss(sum, shares[0]);
-    sum = _mm_add_ss(sum, lane_1(shares[0]));
-    sum = _mm_add_ss(sum, lane_2(shares[0]));
-    sum = _mm_add_ss(sum, shares[1]);
-    sum = _mm_add_ss(sum, lane_2(shares[1]));
-    sum = _mm_add_ss(sum, shares[2]);
-    sum = _mm_add_ss(sum, lane_1(shares[2]));
-    sum = _mm_add_ss(sum, lane_2(shares[2]));
-    return clamp_temperature(_mm_cvtss_f32(_mm_add_ss(own, sum)));
+    float sum = 0.0f;
+    sum = sum + lane<0>(shares[0]);
+    sum = sum + lane<1>(shares[0]);
+    sum = sum + lane<2>(shares[0]);
+    sum = sum + lane<0>(shares[1]);
+    sum = sum + lane<2>(shares[1]);
+    sum = sum + lane<0>(shares[2]);
+    sum = sum + lane<1>(shares[2]);
+    sum = sum + lane<2>(shares[2]);
+    return clamp_temperature(lane<1>(block.temps[1]) + sum);
 }
 
 // Heat exchange under the natural rules over the block, exactly as NaturalHeat does it side by
-// side: each lane works out one side's term with single-float vector operations, which round as
-// float arithmetic does, and the terms are summed in NaturalHeat's pairs (the sides above and to
-// the left, then those to the right and below). Returns the visited particle's new temperature.
+// side: each lane works out one side's term with wide operations, which round as float
+// arithmetic does, and the terms are summed in NaturalHeat's pairs (the sides above and to the
+// left, then those to the right and below). Returns the visited particle's new temperature.
 // Worked out side by side in scalars, as NaturalHeat does, the visit was slower (churning 576 by
 // 288: 42.2 against 34.8 ns a particle).
-inline float natural_block_temperature(const SweepBlock& block, const NaturalMaterial& material) {
-    const __m128 temp = spread_lane<1>(block.temps[1]);
+inline float natural_block_temperature(const Table<NaturalMaterial, MaterialID>& natural,
+                                       const SweepBlock& block, const NaturalMaterial& material) {
+    const WideFloat temp = spread<1>(block.temps[1]);
     // Above, left, right, below.
-    const __m128 upper = _mm_shuffle_ps(block.temps[0], block.temps[1], _MM_SHUFFLE(0, 0, 1, 1));
-    const __m128 lower = _mm_shuffle_ps(block.temps[1], block.temps[2], _MM_SHUFFLE(1, 1, 2, 2));
-    const __m128 sides = _mm_shuffle_ps(upper, lower, _MM_SHUFFLE(2, 0, 2, 0));
+    const WideFloat sides = four_sides(block.temps[0], block.temps[1], block.temps[2]);
     const MaterialID up = material_of(state_at(block.states, 1));
     const MaterialID left = material_of(state_at(block.states, 3));
     const MaterialID right = material_of(state_at(block.states, 5));
     const MaterialID down = material_of(state_at(block.states, 7));
-    const __m128 conducts =
-        _mm_setr_ps(natural_materials[up].conducts, natural_materials[left].conducts,
-                    natural_materials[right].conducts, natural_materials[down].conducts);
+    const WideFloat conducts = wide_set(natural[up].conducts, natural[left].conducts,
+                                        natural[right].conducts, natural[down].conducts);
     // Air is the room, whatever its cell holds.
-    const __m128 air = _mm_castsi128_ps(
-        _mm_cmpeq_epi32(_mm_setr_epi32(static_cast<int>(up), static_cast<int>(left),
-                                       static_cast<int>(right), static_cast<int>(down)),
-                        _mm_setzero_si128()));
-    const __m128 others = _mm_or_ps(_mm_and_ps(air, _mm_set1_ps(tunables.room_temperature)),
-                                    _mm_andnot_ps(air, sides));
+    const WideWords held =
+        words_set(static_cast<std::uint32_t>(up), static_cast<std::uint32_t>(left),
+                  static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(down));
+    const WideFloat others = select_where_zero(held, wide_splat(tunables.room_temperature), sides);
     // std::min(own, conducts): the side's share where it is less, else the particle's own.
-    const __m128 shares = _mm_min_ps(conducts, _mm_set1_ps(material.conducts));
-    const __m128 terms = _mm_mul_ps(shares, _mm_sub_ps(others, temp));
-    const __m128 pairs = _mm_add_ps(terms, _mm_shuffle_ps(terms, terms, _MM_SHUFFLE(2, 3, 0, 1)));
-    const float sum = _mm_cvtss_f32(_mm_add_ss(pairs, _mm_movehl_ps(pairs, pairs)));
-    return std::min(std::max(_mm_cvtss_f32(temp) + sum * material.per_heat, tunables.coldest),
+    const WideFloat shares = wide_min(conducts, wide_splat(material.conducts));
+    const float sum = pair_sum(shares * (others - temp));
+    return std::min(std::max(lane<0>(temp) + sum * material.per_heat, tunables.coldest),
                     tunables.hottest);
 }
 
 // For each position, lanes of all ones at its place in its row.
-alignas(16)
-    const std::array<std::array<std::array<std::uint32_t, 4>, 3>, block_moves> position_masks = [] {
-        std::array<std::array<std::array<std::uint32_t, 4>, 3>, block_moves> masks{};
-        for (std::size_t p = 0; p < masks.size(); ++p) {
-            masks[p][p / 3][p % 3] = ~0u;
-        }
-        return masks;
-    }();
+alignas(16) const std::array<std::array<LaneMask, 3>, block_moves> position_masks = [] {
+    std::array<std::array<LaneMask, 3>, block_moves> masks{};
+    for (std::size_t p = 0; p < masks.size(); ++p) {
+        masks[p][p / 3][p % 3] = ~0u;
+    }
+    return masks;
+}();
 
-inline __m128 position_mask(int position, std::size_t row) {
-    return _mm_load_ps(reinterpret_cast<const float*>(
-        position_masks[static_cast<std::size_t>(position)][row].data()));
+inline const LaneMask& position_mask(int position, std::size_t row) {
+    return position_masks[static_cast<std::size_t>(position)][row];
 }
 
 // Sets the temperature at `position` to `temp`, given in every lane.
-inline void set_temperature(SweepBlock& block, int position, __m128 temp) {
+inline void set_temperature(SweepBlock& block, int position, WideFloat temp) {
     for (std::size_t row = 0; row < 3; ++row) {
-        const __m128 mask = position_mask(position, row);
-        block.temps[row] = _mm_or_ps(_mm_andnot_ps(mask, block.temps[row]), _mm_and_ps(mask, temp));
+        block.temps[row] = wide_select(position_mask(position, row), temp, block.temps[row]);
     }
 }
 
@@ -309,7 +289,7 @@ inline void set_temperature(SweepBlock& block, int position, __m128 temp) {
 // changes as exchange_cells changed the grid. The target's temperature is taken from the cell
 // read anyway rather than picked out of the block (callgrind, churning 576 by 288: 14 fewer
 // instructions a visit).
-inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i target) {
+inline void move_in_block(SweepBlock& block, int move, WideFloat temp, WideCell target) {
     // States: the two positions exchange their materials, and both are marked moved when they
     // differ.
     const unsigned at = state_bits * static_cast<unsigned>(move);
@@ -324,12 +304,18 @@ inline void move_in_block(SweepBlock& block, int move, __m128 temp, __m128i targ
 
     // Temperatures: the visited cell takes the target's, then the target the visited
     // particle's, which leaves a particle that stays at its own new temperature.
-    const __m128 own_mask = position_mask(stay_move, 1);
-    const __m128 target_temp = spread_lane<1>(_mm_castsi128_ps(target));
-    block.temps[1] =
-        _mm_or_ps(_mm_andnot_ps(own_mask, block.temps[1]), _mm_and_ps(own_mask, target_temp));
+    block.temps[1] = wide_select(position_mask(stay_move, 1), cell_float_1(target), block.temps[1]);
     set_temperature(block, move, temp);
 }
 
 }  // namespace step
-#endif
+
+namespace step {
+
+// Exchanges two cells and marks both moved, as ParticleSimulation::swap does; with from equal to
+// to the particle stays, and its cell is left exactly as it was.
+inline void move_particle(Particle* from, Particle* to) {
+    exchange_cells(load_cell(from), from, to);
+}
+
+}  // namespace step

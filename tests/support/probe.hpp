@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sand/particle_simulation.hpp"
+#include "step/step.hpp"
 
 // Gives tests the grid's private operations and cells, so a test can build the smallest scene
 // that shows a behaviour and read back exactly what changed.
@@ -8,7 +9,7 @@ class ParticleSimulationProbe {
 public:
     static Particle& cell(ParticleSimulation& sim, int x, int y) {
         // The write that follows may change what the grid counts.
-        sim.particle_count_known = false;
+        sim.counts.known = false;
         return sim.particle_layers[static_cast<std::size_t>(sim.get_index({x, y}))];
     }
     static const std::vector<Particle>& cells(const ParticleSimulation& sim) {
@@ -29,7 +30,8 @@ public:
 
     static void update_particle(ParticleSimulation& sim, sf::Vector2i p) { sim.update_particle(p); }
     static void update_specials_plain(ParticleSimulation& sim, int y) {
-        sim.update_specials_plain(y);
+        step::StepWorld world = sim.step_world(gen);
+        step::material_pass_plain(world, y);
     }
     static void update_temp(ParticleSimulation& sim, Particle& particle, int index,
                             const Neighbors& surroundings) {
@@ -46,28 +48,8 @@ public:
     // neighbour from the grid and checks its bounds.
     static void natural_step_by_visits(ParticleSimulation& sim) {
         ++sim.step_count;
-        for (Particle& particle : sim.particle_layers) {
-            particle.moved = false;
-            particle.pass_marks = 0;
-        }
-        sim.count_particles();
-        const int width = sim.size.x;
-        ParticleSimulation::NeighborSteps steps{};
-        for (std::size_t move = 0; move < steps.size(); ++move) {
-            steps[move] = (static_cast<int>(move) / 3 - 1) * width + static_cast<int>(move) % 3 - 1;
-        }
-        std::uint32_t sides = 0;
-        for (int y = sim.size.y - 1; y >= 0; --y) {
-            sim.update_specials(y);
-            if ((sim.size.y - 1 - y) % 32 == 0) {
-                sides = gen();
-            }
-            const bool leftward = (sides & 1u) != 0;
-            sides >>= 1;
-            for (int k = 0; k < width; ++k) {
-                sim.visit_natural<false>(leftward ? width - 1 - k : k, y, steps);
-            }
-        }
+        step::StepWorld world = sim.step_world(gen);
+        step::natural_step_by_visits(world);
     }
 };
 

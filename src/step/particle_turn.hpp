@@ -1,0 +1,134 @@
+#pragma once
+
+#include "catalogue/catalogue.hpp"
+#include "platform/values.hpp"
+#include "sand/particles.hpp"
+#include "step/changes.hpp"
+#include "step/rings.hpp"
+#include "step/step.hpp"
+#include "step/step_tables.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
+
+namespace step {
+
+// One particle's turn in its row's pass of the newer materials: what every mechanism (see
+// mechanisms.hpp) reads and changes around it, and how.
+//
+// Under the natural rules (`Natural`) the pass defers what it does to the particles around:
+// every particle it changes is marked fresh (see PassMark), acts as what it has become only from
+// the next step, and until then is taken by its neighbours for what it was, so that a chain
+// spreads as fast leftward as rightward, upward as downward, whichever order the pass visits in.
+//
+// `Ring` gives the neighbours' places in storage (see InsideRing and ListedRing).
+template <class Ring, bool Natural>
+class ParticleTurn {
+public:
+    static constexpr bool natural = Natural;
+
+    ParticleTurn(StepWorld& world, int index, const Ring& ring)
+        : world(world),
+          tables(world.tables),
+          ring(ring),
+          cell(world.cells[index]),
+          material(cell.material),
+          index(index) {}
+
+    StepWorld& world;
+    const StepTables& tables;
+    const Ring& ring;
+    Particle& cell;
+    const MaterialID material;
+
+    Particle& neighbor(std::size_t k) { return world.cells[ring.index_of(k)]; }
+    static std::size_t lowest(unsigned bits) {
+        return static_cast<std::size_t>(__builtin_ctz(bits));
+    }
+    bool chance(float p) { return comes_up(p, world.engine); }
+
+    // Whether a particle is aflame now: fire, or what burns while it burns.
+    bool aflame_now(const Particle& p) const {
+        return tables.flame.contains(p.material) ||
+               (p.state & tables.burn_state_masks[p.material]) != 0;
+    }
+    // Under the natural rules, a particle about to change is marked fresh, with what it was.
+    void mark_changing(Particle& p) const {
+        if constexpr (Natural) {
+            if ((p.pass_marks & pass_fresh) == 0) {
+                const unsigned was = aflame_now(p) ? unsigned{pass_was_aflame} : 0u;
+                p.pass_marks |= static_cast<std::uint8_t>(unsigned{pass_fresh} | was);
+            }
+        }
+    }
+    // The particle itself becomes something else: its part of this step ends there.
+    bool turn_into(MaterialID into) {
+        mark_changing(cell);
+        become(world, index, into, new_color(into));
+        return true;
+    }
+    void neighbor_becomes(std::size_t k, MaterialID into) {
+        mark_changing(neighbor(k));
+        become(world, ring.index_of(k), into, new_color(into));
+        around_known = false;
+    }
+
+    // The neighbours, bit k for neighbour k, that hold a material of `set`. Each neighbour is
+    // read with no branch on what it holds: in a world of many materials such branches
+    // mispredict at every particle, while the loops over the bits that are set run only for
+    // what is really there. Under the natural rules only neighbours the pass has not changed
+    // count (see settled).
+    unsigned holding(MaterialSet set) {
+        const unsigned found = holding_any(set);
+        if constexpr (Natural) {
+            // Read after holding_any, which works settled out.
+            return found & settled;
+        }
+        return found;
+    }
+    // Every neighbour that holds one, changed or not.
+    unsigned holding_any(MaterialSet set) {
+        if (!around_known) {
+            read_around();
+        }
+        return around.holding(set);
+    }
+    // Under the natural rules, the neighbours the pass has not changed in this step, and those it
+    // has changed that had been aflame: bit k for neighbour k. Known once holding_any has run.
+    unsigned settled_neighbors() const { return settled; }
+    unsigned was_aflame_neighbors() const { return was_aflame; }
+
+private:
+    int index;
+    // What the neighbours hold, read once and again only after a mechanism has changed one.
+    RingMaterials around;
+    bool around_known = false;
+    unsigned settled = 0xffu;
+    unsigned was_aflame = 0;
+
+    // Air has one colour; a particle made here takes it without a draw from the engine (which the
+    // brush, erasing, makes as it always has).
+    sf::Color new_color(MaterialID into) {
+        return into == MaterialID::Air ? world.catalogue.materials[MaterialID::Air].base_color
+                                       : fresh_color(world, into);
+    }
+    void read_around() {
+        around.read(world.cells, ring, tables.count);
+        if constexpr (Natural) {
+            settled = 0;
+            was_aflame = 0;
+            constexpr unsigned fresh_aflame = pass_fresh | pass_was_aflame;
+            for (std::size_t k = 0; k < ring.size(); ++k) {
+                const unsigned marks = neighbor(k).pass_marks;
+                settled |= unsigned{(marks & pass_fresh) == 0} << k;
+                was_aflame |= unsigned{(marks & fresh_aflame) == fresh_aflame} << k;
+            }
+        }
+        around_known = true;
+    }
+};
+
+}  // namespace step

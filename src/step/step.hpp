@@ -1,0 +1,52 @@
+#pragma once
+
+#include "sand/particles.hpp"
+#include "step/cell_counts.hpp"
+
+#include <cstdint>
+#include <vector>
+
+struct Catalogue;
+struct StepTables;
+
+// The step of a world, apart from the world: what the grid hands it, and the two rule sets'
+// steps. The world's cells stay its own; the step works on them through this.
+namespace step {
+
+struct StepWorld {
+    Particle* cells;
+    int width;
+    int height;
+    // The world's step count as this step runs, already counted.
+    std::uint64_t step_count;
+    CellCounts& counts;
+    const Catalogue& catalogue;
+    const StepTables& tables;
+    // Every draw of the step is taken from it.
+    Mt19937& engine;
+    // Where the newer materials' pass sorts a row's particles by material: a run of `width`
+    // places for each active material and one more. Sized by the world from its tables, once.
+    int* row_order;
+};
+
+// The places row_order needs for a world `width` cells wide.
+std::size_t row_order_size(const StepTables& tables, int width);
+
+// One step under the classic rules: bottom row first, each row left to right.
+void classic_step(StepWorld& world);
+// One step under the natural rules.
+void natural_step(StepWorld& world);
+
+// A cell's material changes from `before` to `after`.
+void count_change(CellCounts& counts, const StepTables& tables, MaterialID before,
+                  MaterialID after);
+// Counts the cells afresh.
+void count_cells(CellCounts& counts, const StepTables& tables, const std::vector<Particle>& cells);
+
+// The references the step's own sweeps are held to, which the step does not call: the newer
+// materials' pass of row y, material by material over the row as written; and a natural step
+// with every cell's visit the one that reads each neighbour from the grid and checks its bounds.
+void material_pass_plain(StepWorld& world, int y);
+void natural_step_by_visits(StepWorld& world);
+
+}  // namespace step
