@@ -31,23 +31,10 @@
 int main(int argc, char** argv) {
     // ---- Command line -----------------------------------------------------------------------
     const ParsedCommandLine parsed = parse_command_line(argc, argv);
-    if (!parsed.usage_error.empty()) {
-        std::cerr << "siltbox: " << parsed.usage_error << '\n' << synopsis();
-        return 2;
+    if (const std::optional<int> status = run_without_window(parsed)) {
+        return *status;
     }
     const CommandLine& command = parsed.command;
-    switch (command.mode) {
-        case RunMode::Help:
-            return run_help();
-        case RunMode::Version:
-            return run_version();
-        case RunMode::Steps:
-            return run_steps(command);
-        case RunMode::Info:
-            return run_info(command);
-        case RunMode::Window:
-            break;
-    }
 
     // ---- Start-up ---------------------------------------------------------------------------
     // A plain run has stopped already without its font; one with arguments loads it only now,
@@ -90,12 +77,7 @@ int main(int argc, char** argv) {
     const bool loaded = start.world.has_value();
     Session session(window, arial, starting_world(command, std::move(start.world)),
                     std::move(scene), loaded, command.paused);
-    session.player = command.play;
-    session.plain_run = argc == 1;
-    if (session.player) {
-        use_player_defaults(session);
-    }
-    session.pace.set_rate(command.rate);
+    configure_session(session, command, argc == 1);
     FrameDrawing frame(arial);
     FpsCounter counter;
     // Takes the steps and shows the frames: for a world bigger than the default, each step runs

@@ -1,8 +1,8 @@
 #include "app/starting_world.hpp"
 
 #include "geometry/grid_geometry.hpp"
-
 #include "sand/particles.hpp"
+#include "session/session.hpp"
 
 #include <utility>
 
@@ -20,4 +20,13 @@ ParticleSimulation starting_world(const CommandLine& command, std::optional<Worl
         gen.seed(*command.seed);
     }
     return sim;
+}
+
+void configure_session(Session& session, const CommandLine& command, bool plain_run) {
+    session.player = command.play;
+    session.plain_run = plain_run;
+    if (session.player) {
+        use_player_defaults(session);
+    }
+    session.pace.set_rate(command.rate);
 }

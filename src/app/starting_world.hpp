@@ -12,3 +12,8 @@
 // under natural rules with --play and classic ones without; a scene keeps its own rules unless
 // --rules changes them.
 ParticleSimulation starting_world(const CommandLine& command, std::optional<World> loaded);
+
+class Session;
+// What the command line says of the window's session: the player's program and its defaults,
+// whether this is the plain run (no arguments at all), the pace.
+void configure_session(Session& session, const CommandLine& command, bool plain_run);

@@ -111,3 +111,24 @@ int run_version() {
     std::cout << version_line() << '\n';
     return finish_standard_output(EXIT_SUCCESS);
 }
+
+std::optional<int> run_without_window(const ParsedCommandLine& parsed) {
+    if (!parsed.usage_error.empty()) {
+        std::cerr << "siltbox: " << parsed.usage_error << '\n' << synopsis();
+        return 2;
+    }
+    const CommandLine& command = parsed.command;
+    switch (command.mode) {
+        case RunMode::Help:
+            return run_help();
+        case RunMode::Version:
+            return run_version();
+        case RunMode::Steps:
+            return run_steps(command);
+        case RunMode::Info:
+            return run_info(command);
+        case RunMode::Window:
+            break;
+    }
+    return std::nullopt;
+}

@@ -3,6 +3,7 @@
 #include "app/command_line.hpp"
 #include "sand/particle_simulation.hpp"
 
+#include <optional>
 #include <vector>
 
 // The runs that need no window and no display. Each returns the program's exit status.
@@ -21,3 +22,8 @@ int run_info(const CommandLine& command);
 // --help and --version: the synopsis or the version line on standard output.
 int run_help();
 int run_version();
+
+// What the command line asks for when that is no window: a usage error (its reason and the
+// synopsis on standard error, status 2) or one of the runs above. Its exit status, or nothing
+// when the window is to open.
+std::optional<int> run_without_window(const ParsedCommandLine& parsed);
