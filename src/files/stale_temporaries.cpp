@@ -1,5 +1,7 @@
 #include "files/stale_temporaries.hpp"
 
+#include "files/descriptor.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,19 +19,6 @@ bool random_character(char c) {
 }
 
 constexpr std::size_t random_length = 6;
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 // Whether the file `name` in the folder `folder_fd` is a dead save's own (see the header).
 bool left_by_a_dead_save(int folder_fd, const char* name, const StaleTemporary& kind,

@@ -1,5 +1,6 @@
 #include "persistence/scene_file.hpp"
 
+#include "files/descriptor.hpp"
 #include "files/new_files.hpp"
 #include "files/stale_temporaries.hpp"
 #include "files/temporary_file.hpp"
@@ -29,19 +30,6 @@ constexpr long stale_temporary_seconds = 60;
 std::string reason_of(int error) {
     return std::strerror(error);
 }
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 // The last component of a path, byte for byte.
 std::string base_name(const std::string& path) {
