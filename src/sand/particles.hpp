@@ -45,9 +45,10 @@ enum class MaterialID : std::uint8_t {
     COUNT
 };
 
-// The catalogue has room for materials numbered 0 to 254: the built-in ones above, and any that
-// a caller registers after them. A cell's material is one byte wherever it is kept.
+// A catalogue has room for materials numbered 0 to 254: the built-in ones above, and any that a
+// catalogue of a caller's own adds after them. A cell's material is one byte wherever it is kept.
 constexpr std::size_t material_capacity = 255;
+
 // The first nine materials, the classic ones: a world of them alone steps as it always has.
 constexpr std::size_t classic_material_count = 9;
 
@@ -244,7 +245,7 @@ constexpr unsigned sap_of(const MaterialConduct& conduct, std::uint8_t state) {
     return keeps_sap(conduct) ? static_cast<unsigned>(state) >> sap_shift : 0;
 }
 
-// A registered material's traits: its conduct, and what the program tells of it.
+// A material's traits: its conduct, and what the program tells of it.
 struct MaterialTraits : MaterialConduct {
     // Its name on the command line and in scene files.
     std::string name;
@@ -413,8 +414,8 @@ inline Mt19937 gen = [] {
     return Mt19937(device());
 }();
 
+// Fill behaviors and materials with the built-in catalogue's.
 void register_material_behaviors();
-// Fills materials from the built-in catalogue's rows.
 void register_materials();
 
 // What the natural rules' pass of the newer materials has done to a particle in this step (see

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Fills the catalogue once for a test suite, as start-up does before anything reads it.
+// Fills the program's tables of behaviors and materials once for a test suite, as start-up does
+// before anything reads them.
 class CatalogueTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
