@@ -120,7 +120,7 @@ inline ParticleSimulation large_fire(sf::Vector2i size) {
             if (y >= size.y / 2) {
                 place(sim, x, y, MaterialID::Wood, 600.0f);
                 ParticleSimulationProbe::cell(sim, x, y).state =
-                    material_traits[MaterialID::Wood].burn_steps;
+                    sim.get_catalogue().traits[MaterialID::Wood].burn_steps;
             } else if (half(rng)) {
                 place(sim, x, y, MaterialID::Fire, materials[MaterialID::Fire].paint_temp);
             }

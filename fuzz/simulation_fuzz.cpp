@@ -126,7 +126,7 @@ void check_cells(const Grid& grid) {
             "the grid keeps its number of cells");
     for (const Particle& cell : grid.cells()) {
         require(cell.material < M::COUNT, "every cell holds a material below COUNT");
-        require(state_possible(cell.material, cell.state),
+        require(state_possible(grid.sim.get_catalogue(), cell.material, cell.state),
                 "every cell's state is one its material can have");
         require(std::isfinite(cell.temp), "every temperature is a finite number");
         require(cell.temp >= lowest_temp && cell.temp <= highest_temp,

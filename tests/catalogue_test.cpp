@@ -1,10 +1,9 @@
 #include "catalogue/catalogue.hpp"
-#include "support/catalogue.hpp"
 #include "sand/particles.hpp"
 #include "step/mechanisms.hpp"
 #include "step/step_tables.hpp"
+#include "support/catalogue.hpp"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,11 +72,16 @@ TEST(CatalogueTypes, DefaultAndValueInitialisedParticles) {
 
 using Catalogue = CatalogueTest;
 
+// What every world of the program holds unless it is given another catalogue.
+const ::Catalogue& builtin() {
+    return *builtin_catalogue();
+}
+
 constexpr std::size_t material_count = static_cast<std::size_t>(M::COUNT);
 constexpr std::size_t behavior_count = static_cast<std::size_t>(B::COUNT);
 
 const std::vector<std::uint8_t>& weights_of(B behavior) {
-    return behaviors[behavior].movement_weights;
+    return builtin().behaviors[behavior].movement_weights;
 }
 
 // The moves of the 3 x 3 block by row, from the row above.
@@ -98,7 +102,7 @@ int total(const std::vector<std::uint8_t>& weights, const std::size_t (&moves)[3
 TEST_F(Catalogue, EveryBehaviorHasNineSymmetricWeightsAndMayStay) {
     for (std::size_t k = 0; k < behavior_count; ++k) {
         const B behavior = static_cast<B>(k);
-        SCOPED_TRACE(behaviors[behavior].identifier);
+        SCOPED_TRACE(builtin().behaviors[behavior].identifier);
         const std::vector<std::uint8_t>& weights = weights_of(behavior);
         ASSERT_EQ(weights.size(), 9u);
         EXPECT_GT(int{weights[stay]}, 0);
@@ -145,7 +149,7 @@ struct Arrival {
     float temp;
 };
 std::optional<Arrival> phase_change(M material, float temp) {
-    const Material& m = materials[material];
+    const Material& m = builtin().materials[material];
     std::optional<Arrival> to;
     if (m.state_change_high_new != material && temp > m.state_change_high_temp) {
         to = Arrival{m.state_change_high_new, temp + 5.0f};
@@ -161,8 +165,8 @@ std::optional<Arrival> phase_change(M material, float temp) {
 TEST_F(Catalogue, PhaseChangesLeadToAnotherMaterial) {
     for (std::size_t k = 0; k < material_count; ++k) {
         const M id = static_cast<M>(k);
-        SCOPED_TRACE(material_name(id));
-        const Material& m = materials[id];
+        SCOPED_TRACE(builtin().name(id));
+        const Material& m = builtin().materials[id];
         const struct {
             float temp;
             M to;
@@ -188,7 +192,7 @@ TEST_F(Catalogue, PhaseChangesLeadToAnotherMaterial) {
 TEST_F(Catalogue, NoPhaseChangeFlipsBack) {
     for (std::size_t k = 0; k < material_count; ++k) {
         const M id = static_cast<M>(k);
-        const Material& m = materials[id];
+        const Material& m = builtin().materials[id];
         // Just past each threshold, on the side that makes the change.
         const float starts[] = {std::nextafter(m.state_change_high_temp, 1e9f),
                                 std::nextafter(m.state_change_low_temp, -1e9f)};
@@ -198,8 +202,8 @@ TEST_F(Catalogue, NoPhaseChangeFlipsBack) {
             // Without a material reached twice the chain ends, as there are only so many.
             for (bool again = false; at && !again; at = phase_change(at->material, at->temp)) {
                 again = std::count(visited.begin(), visited.end(), at->material) != 0;
-                EXPECT_FALSE(again) << material_name(id) << " from " << start << " comes back as "
-                                    << material_name(at->material) << " at " << at->temp;
+                EXPECT_FALSE(again) << builtin().name(id) << " from " << start << " comes back as "
+                                    << builtin().name(at->material) << " at " << at->temp;
                 visited.push_back(at->material);
             }
         }
@@ -212,10 +216,11 @@ TEST_F(Catalogue, MeltingAndSettingAreOneDegreeApart) {
     const std::pair<M, M> pairs[] = {
         {M::Rock, M::Lava}, {M::Glass, M::MoltenGlass}, {M::Ice, M::Water}};
     for (const auto& [solid, liquid] : pairs) {
-        SCOPED_TRACE(material_name(solid));
-        EXPECT_EQ(materials[solid].state_change_high_new, liquid);
-        EXPECT_EQ(materials[liquid].state_change_low_new, solid);
-        EXPECT_EQ(materials[solid].state_change_high_temp - materials[liquid].state_change_low_temp,
+        SCOPED_TRACE(builtin().name(solid));
+        EXPECT_EQ(builtin().materials[solid].state_change_high_new, liquid);
+        EXPECT_EQ(builtin().materials[liquid].state_change_low_new, solid);
+        EXPECT_EQ(builtin().materials[solid].state_change_high_temp -
+                      builtin().materials[liquid].state_change_low_temp,
                   1.0f);
     }
 }
@@ -223,28 +228,28 @@ TEST_F(Catalogue, MeltingAndSettingAreOneDegreeApart) {
 // A particle enters a neighbour's cell only when it is strictly denser than what the cell holds,
 // so the densities decide what sinks, floats and rises, and what nothing passes.
 TEST_F(Catalogue, DensitiesOrderTheWorld) {
-    const auto density = [](M m) { return materials[m].density; };
+    const auto density = [](M m) { return builtin().materials[m].density; };
     std::vector<M> solids, fallers, gases;
     for (std::size_t k = 1; k < material_count; ++k) {
         const M id = static_cast<M>(k);
-        const B behavior = materials[id].behavior;
+        const B behavior = builtin().materials[id].behavior;
         (behavior == B::Solid ? solids : behavior == B::Gas ? gases : fallers).push_back(id);
     }
     for (const M mover : fallers) {
-        SCOPED_TRACE(material_name(mover));
+        SCOPED_TRACE(builtin().name(mover));
         EXPECT_GT(density(mover), density(M::Air)) << "it falls through air";
         for (const M gas : gases) {
-            EXPECT_GT(density(mover), density(gas)) << "it falls through " << material_name(gas);
+            EXPECT_GT(density(mover), density(gas)) << "it falls through " << builtin().name(gas);
         }
     }
     for (const M gas : gases) {
-        EXPECT_GT(density(gas), density(M::Air)) << material_name(gas) << " rises through air";
+        EXPECT_GT(density(gas), density(M::Air)) << builtin().name(gas) << " rises through air";
     }
     for (const M solid : solids) {
         for (const std::vector<M>* movers : {&fallers, &gases}) {
             for (const M mover : *movers) {
                 EXPECT_LE(density(mover), density(solid))
-                    << material_name(mover) << " passes " << material_name(solid);
+                    << builtin().name(mover) << " passes " << builtin().name(solid);
             }
         }
     }
@@ -256,47 +261,47 @@ TEST_F(Catalogue, DensitiesOrderTheWorld) {
     };
     for (const auto& [heavy, light] : heavier_than) {
         EXPECT_GT(density(heavy), density(light))
-            << material_name(heavy) << " over " << material_name(light);
+            << builtin().name(heavy) << " over " << builtin().name(light);
     }
 }
 
 // The command line and scene files name materials: every name is one word of lower-case letters
-// and hyphens, short enough for a scene's table, unique, and found again by material_from_name.
+// and hyphens, short enough for a scene's table, unique, and found again by the catalogue's find.
 // What the overlay shows must tell materials apart as well.
 TEST_F(Catalogue, EveryMaterialNameIsUniqueAndRoundTrips) {
     std::set<std::string> names;
     std::set<std::string> identifiers;
     for (std::size_t k = 0; k < material_count; ++k) {
         const M id = static_cast<M>(k);
-        const std::string name = material_name(id);
+        const std::string name = builtin().name(id);
         SCOPED_TRACE(name);
         EXPECT_TRUE(names.insert(name).second) << "named twice";
-        EXPECT_TRUE(identifiers.insert(materials[id].identifier).second) << "shown twice";
+        EXPECT_TRUE(identifiers.insert(builtin().materials[id].identifier).second) << "shown twice";
         EXPECT_GE(name.size(), 1u);
         EXPECT_LE(name.size(), 32u);
         EXPECT_TRUE(std::all_of(name.begin(), name.end(),
                                 [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }));
-        EXPECT_EQ(material_from_name(name), id);
+        EXPECT_EQ(builtin().find(name), id);
     }
     for (const char* unknown : {"", "Sand", "salt water", "sand ", "none", "powder"}) {
-        EXPECT_FALSE(material_from_name(unknown)) << "'" << unknown << "'";
+        EXPECT_FALSE(builtin().find(unknown)) << "'" << unknown << "'";
     }
 }
 
 // The overlay shows a material's identifier and its behavior's: fixed texts. Sand and molten
 // glass have always shown their behaviors' names; the other classic materials show their own.
 TEST_F(Catalogue, TheOverlayShowsTheFixedTexts) {
-    EXPECT_EQ(materials[M::Sand].identifier, "powder");
-    EXPECT_EQ(materials[M::MoltenGlass].identifier, "liquid");
+    EXPECT_EQ(builtin().materials[M::Sand].identifier, "powder");
+    EXPECT_EQ(builtin().materials[M::MoltenGlass].identifier, "liquid");
     for (std::size_t k = 0; k < classic_material_count; ++k) {
         const M id = static_cast<M>(k);
         if (id != M::Sand && id != M::MoltenGlass) {
-            EXPECT_EQ(materials[id].identifier, material_name(id));
+            EXPECT_EQ(builtin().materials[id].identifier, builtin().name(id));
         }
     }
     const char* const shown[] = {"solid", "powder", "liquid", "gas"};
     for (std::size_t k = 0; k < behavior_count; ++k) {
-        EXPECT_EQ(behaviors[static_cast<B>(k)].identifier, shown[k]);
+        EXPECT_EQ(builtin().behaviors[static_cast<B>(k)].identifier, shown[k]);
     }
 }
 
@@ -305,55 +310,83 @@ TEST_F(Catalogue, TheOverlayShowsTheFixedTexts) {
 TEST_F(Catalogue, PaintTemperaturesKeepTheMaterial) {
     for (std::size_t k = 0; k < material_count; ++k) {
         const M id = static_cast<M>(k);
-        const float paint = materials[id].paint_temp;
-        EXPECT_FALSE(phase_change(id, paint)) << material_name(id) << " painted at " << paint;
-        if (material_traits[id].burns) {
-            EXPECT_LT(paint, material_traits[id].ignition_temp) << material_name(id);
+        const float paint = builtin().materials[id].paint_temp;
+        EXPECT_FALSE(phase_change(id, paint)) << builtin().name(id) << " painted at " << paint;
+        if (builtin().traits[id].burns) {
+            EXPECT_LT(paint, builtin().traits[id].ignition_temp) << builtin().name(id);
         }
     }
 }
 
-TEST_F(Catalogue, RegisteringAgainWritesTheSameValues) {
-    const Table<Behavior, BehaviorID> first_behaviors = behaviors;
-    const Table<Material, MaterialID> first_materials = materials;
-    const Table<MaterialTraits, MaterialID> first_traits = material_traits;
-    const std::vector<Reaction> first_reactions = reactions;
+// Every table entry of the program's two tables, as registration leaves them, is the built-in
+// catalogue's: what the program's tables hold and what every world of the program reads are one.
+void expect_tables_hold_the_builtin_catalogue() {
+    for (std::size_t k = 0; k < behaviors.data.size(); ++k) {
+        const Behavior& entry = behaviors.data[k];
+        const Behavior& value = builtin().behaviors.data[k];
+        SCOPED_TRACE(value.identifier);
+        EXPECT_EQ(entry.identifier, value.identifier);
+        EXPECT_EQ(entry.movement_weights, value.movement_weights);
+    }
+    for (std::size_t k = 0; k < materials.data.size(); ++k) {
+        const Material& entry = materials.data[k];
+        const Material& value = builtin().materials.data[k];
+        SCOPED_TRACE(testing::Message() << "material " << k << " " << value.identifier);
+        EXPECT_EQ(entry.identifier, value.identifier);
+        EXPECT_EQ(entry.behavior, value.behavior);
+        EXPECT_EQ(entry.density, value.density);
+        EXPECT_EQ(entry.state_change_high_temp, value.state_change_high_temp);
+        EXPECT_EQ(entry.state_change_high_new, value.state_change_high_new);
+        EXPECT_EQ(entry.state_change_low_temp, value.state_change_low_temp);
+        EXPECT_EQ(entry.state_change_low_new, value.state_change_low_new);
+        EXPECT_EQ(entry.base_color, value.base_color);
+        EXPECT_EQ(entry.color_offset, value.color_offset);
+        EXPECT_EQ(entry.paint_temp, value.paint_temp);
+        EXPECT_EQ(entry.natural.conducts, value.natural.conducts);
+        EXPECT_EQ(entry.natural.holds, value.natural.holds);
+        EXPECT_EQ(entry.natural.spreads, value.natural.spreads);
+    }
+}
+
+// Start-up's registration fills the program's tables with the built-in catalogue's behaviors and
+// materials, and registering again writes the same values.
+TEST_F(Catalogue, RegistrationFillsTheTablesWithTheBuiltInCatalogue) {
+    expect_tables_hold_the_builtin_catalogue();
     register_material_behaviors();
     register_materials();
-    for (std::size_t k = 0; k < behavior_count; ++k) {
-        EXPECT_EQ(behaviors.data[k].identifier, first_behaviors.data[k].identifier);
-        EXPECT_EQ(behaviors.data[k].movement_weights, first_behaviors.data[k].movement_weights);
+    expect_tables_hold_the_builtin_catalogue();
+}
+
+// The built-in catalogue is made once, and made again from the rows it is the same value: every
+// material's entry and traits, and each reaction once.
+TEST_F(Catalogue, TheBuiltInCatalogueIsMadeOnceFromTheRows) {
+    EXPECT_EQ(builtin_catalogue(), builtin_catalogue());
+    const ::Catalogue again = make_builtin_catalogue();
+    ASSERT_EQ(again.count, builtin().count);
+    EXPECT_EQ(again.count, builtin_materials.size());
+    for (std::size_t k = 0; k < again.count; ++k) {
+        const M id = static_cast<M>(k);
+        SCOPED_TRACE(builtin().name(id));
+        const MaterialTraits& traits = again.traits_of(id);
+        const MaterialTraits& first = builtin().traits_of(id);
+        EXPECT_EQ(traits.name, builtin_materials[k].name);
+        EXPECT_EQ(traits.name, first.name);
+        EXPECT_EQ(traits.description, first.description);
+        EXPECT_EQ(traits.group, first.group);
+        EXPECT_EQ(traits.active(), first.active());
+        EXPECT_EQ(again.material(id).identifier, builtin().material(id).identifier);
     }
-    for (std::size_t k = 0; k < material_count; ++k) {
-        const Material& again = materials.data[k];
-        const Material& first = first_materials.data[k];
-        SCOPED_TRACE(material_name(static_cast<M>(k)));
-        EXPECT_EQ(again.identifier, first.identifier);
-        EXPECT_EQ(again.behavior, first.behavior);
-        EXPECT_EQ(again.density, first.density);
-        EXPECT_EQ(again.state_change_high_temp, first.state_change_high_temp);
-        EXPECT_EQ(again.state_change_high_new, first.state_change_high_new);
-        EXPECT_EQ(again.state_change_low_temp, first.state_change_low_temp);
-        EXPECT_EQ(again.state_change_low_new, first.state_change_low_new);
-        EXPECT_EQ(again.base_color, first.base_color);
-        EXPECT_EQ(again.color_offset, first.color_offset);
-        EXPECT_EQ(again.paint_temp, first.paint_temp);
-        const MaterialTraits& again_traits = material_traits.data[k];
-        const MaterialTraits& first_traits_of = first_traits.data[k];
-        EXPECT_EQ(again_traits.name, first_traits_of.name);
-        EXPECT_EQ(again_traits.description, first_traits_of.description);
-        EXPECT_EQ(again_traits.group, first_traits_of.group);
-        EXPECT_EQ(again_traits.active(), first_traits_of.active());
-    }
-    // The reactions are written afresh, not added a second time.
-    ASSERT_EQ(reactions.size(), first_reactions.size());
-    for (std::size_t row = 0; row < reactions.size(); ++row) {
+    ASSERT_EQ(again.reactions.size(), builtin().reactions.size());
+    EXPECT_EQ(again.reactions.size(), builtin_reactions.size);
+    for (std::size_t row = 0; row < again.reactions.size(); ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(reactions[row].a, first_reactions[row].a);
-        EXPECT_EQ(reactions[row].b, first_reactions[row].b);
-        EXPECT_EQ(reactions[row].a_becomes, first_reactions[row].a_becomes);
-        EXPECT_EQ(reactions[row].b_becomes, first_reactions[row].b_becomes);
-        EXPECT_EQ(reactions[row].chance, first_reactions[row].chance);
+        const Reaction& reaction = again.reactions[row];
+        const Reaction& first = builtin().reactions[row];
+        EXPECT_EQ(reaction.a, first.a);
+        EXPECT_EQ(reaction.b, first.b);
+        EXPECT_EQ(reaction.a_becomes, first.a_becomes);
+        EXPECT_EQ(reaction.b_becomes, first.b_becomes);
+        EXPECT_EQ(reaction.chance, first.chance);
     }
 }
 
@@ -366,24 +399,6 @@ TEST_F(Catalogue, RegisteringAgainWritesTheSameValues) {
     changed.traits[M::Fire].flame = false;
     changed.reactions.clear();
     return changed;
-}
-
-// A test that installs a catalogue of its own and stops at a failed ASSERT leaves through the
-// installer's destructor alone, which must bring back the program's tables.
-TEST_F(Catalogue, AnInstalledCatalogueIsTakenBackOnAnEarlyReturn) {
-    const float boiling = materials[M::Water].state_change_high_temp;
-    const std::vector<std::uint8_t> gas = behaviors[B::Gas].movement_weights;
-    const std::size_t reaction_count = reactions.size();
-    EXPECT_FATAL_FAILURE(
-        {
-            const InstalledCatalogue installed(changed_catalogue());
-            ASSERT_TRUE(reactions.size() > 0) << "the test stops here";
-        },
-        "the test stops here");
-    EXPECT_EQ(materials[M::Water].state_change_high_temp, boiling);
-    EXPECT_EQ(behaviors[B::Gas].movement_weights, gas);
-    EXPECT_TRUE(material_traits[M::Fire].flame);
-    EXPECT_EQ(reactions.size(), reaction_count);
 }
 
 // The step's tables are made from the catalogue they are given, and the built-in ones stay as
@@ -422,7 +437,7 @@ TEST_F(Catalogue, RandomColorStaysWithinTheClampedRangeAndCoversIt) {
     };
     gen.seed(12345);
     for (const ColorRange& range : ranges) {
-        SCOPED_TRACE(materials[range.material].identifier);
+        SCOPED_TRACE(builtin().materials[range.material].identifier);
         std::array<std::set<int>, 3> seen;
         for (int i = 0; i < 4000; ++i) {
             const sf::Color c = random_color(range.material);

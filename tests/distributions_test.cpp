@@ -60,8 +60,9 @@ TEST_F(DistributionsTest, UniformIntegersAreTheLibrarys) {
         {-1000000007, 1000000007},
     };
     std::set<int> offsets;
-    for (std::size_t m = 0; m < registered_materials; ++m) {
-        offsets.insert(materials[static_cast<MaterialID>(m)].color_offset);
+    const Catalogue& builtin = *builtin_catalogue();
+    for (std::size_t m = 0; m < builtin.count; ++m) {
+        offsets.insert(builtin.materials[static_cast<MaterialID>(m)].color_offset);
     }
     ASSERT_GT(offsets.size(), 1u);
     for (const int offset : offsets) {
@@ -105,11 +106,12 @@ TEST(UniformFloat, IsTheLibrarys) {
 // way even where the outcome is certain.
 TEST_F(DistributionsTest, BernoulliDrawsAreTheLibrarys) {
     std::set<double> chances = {0.0, std::numeric_limits<double>::denorm_min(), 1e-12, 0.5, 1.0};
-    for (const Reaction& reaction : reactions) {
+    const Catalogue& builtin = *builtin_catalogue();
+    for (const Reaction& reaction : builtin.reactions) {
         chances.insert(reaction.chance);
     }
-    for (std::size_t m = 0; m < registered_materials; ++m) {
-        const MaterialTraits& traits = material_traits[static_cast<MaterialID>(m)];
+    for (std::size_t m = 0; m < builtin.count; ++m) {
+        const MaterialTraits& traits = builtin.traits[static_cast<MaterialID>(m)];
         for (const float chance : {traits.catch_chance, traits.give_off_chance, traits.clone_chance,
                                    traits.sprout_chance, traits.drink_chance, traits.grow_chance}) {
             chances.insert(chance);

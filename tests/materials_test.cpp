@@ -75,8 +75,8 @@ void expect_sound(const ParticleSimulation& sim) {
         ASSERT_LT(static_cast<std::size_t>(p.material), material_count);
         ASSERT_GE(p.temp, -288.0f);
         ASSERT_LE(p.temp, 5015.0f);
-        ASSERT_TRUE(state_possible(p.material, p.state))
-            << material_name(p.material) << " " << int{p.state};
+        ASSERT_TRUE(state_possible(sim.get_catalogue(), p.material, p.state))
+            << sim.get_catalogue().name(p.material) << " " << int{p.state};
     }
     std::size_t particles = 0;
     for (const Particle& p : sim.get_cells()) {
@@ -362,19 +362,20 @@ TEST_F(Materials, HardCasesStaySound) {
 
 // Names, descriptions and how the overlay names a material: one row of the catalogue each.
 TEST_F(Materials, EveryMaterialHasANameADescriptionAndAnOverlayName) {
+    const ::Catalogue& builtin = *builtin_catalogue();
     for (std::size_t k = 0; k < material_count; ++k) {
         const M material = static_cast<M>(k);
-        SCOPED_TRACE(material_name(material));
-        EXPECT_FALSE(material_traits[material].description.empty());
+        SCOPED_TRACE(builtin.name(material));
+        EXPECT_FALSE(builtin.traits[material].description.empty());
         if (k >= classic_material_count) {
-            std::string shown = material_name(material);
+            std::string shown = builtin.name(material);
             for (char& c : shown) {
                 c = c == '-' ? ' ' : c;
             }
-            EXPECT_EQ(materials[material].identifier, shown);
+            EXPECT_EQ(builtin.materials[material].identifier, shown);
         }
         // A material's state means one thing at most.
-        const MaterialTraits& t = material_traits[material];
+        const MaterialTraits& t = builtin.traits[material];
         EXPECT_LE(int{t.burns} + int{t.lifetime != 0} + int{t.clones}, 1);
     }
 }
@@ -395,11 +396,12 @@ TEST_F(Materials, TheReadmeListsEveryMaterialAsTheCatalogueHasIt) {
         }
     }
     ASSERT_EQ(rows.size(), material_count);
+    const ::Catalogue& builtin = *builtin_catalogue();
     for (std::size_t k = 0; k < material_count; ++k) {
         const M material = static_cast<M>(k);
-        EXPECT_EQ(rows[k], "| `" + std::string(material_name(material)) + "` | " +
-                               behaviors[materials[material].behavior].identifier + " | " +
-                               material_traits[material].description + " |");
+        EXPECT_EQ(rows[k], "| `" + std::string(builtin.name(material)) + "` | " +
+                               builtin.behaviors[builtin.materials[material].behavior].identifier +
+                               " | " + builtin.traits[material].description + " |");
     }
 }
 

@@ -278,10 +278,11 @@ TEST_F(Movement, AVacatedCellIsNotEnteredAgainInTheSameSweep) {
 void expect_every_open_set_draws_the_plain_rule(
     const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
     for (const M mover : {M::Sand, M::Water, M::Steam, M::Rock}) {
+        const Material& material = catalogue->materials[mover];
         const std::vector<std::uint8_t>& weights =
-            behaviors[materials[mover].behavior].movement_weights;
+            catalogue->behaviors[material.behavior].movement_weights;
         for (unsigned open = 0; open < 256; ++open) {
-            SCOPED_TRACE(testing::Message() << materials[mover].identifier << ", open " << open);
+            SCOPED_TRACE(testing::Message() << material.identifier << ", open " << open);
             ParticleSimulation start({3, 3}, catalogue);
             std::vector<int> open_moves;
             std::vector<int> open_weights;
@@ -335,7 +336,6 @@ TEST_F(Movement, EveryOpenSetTakesTheMoveThePlainRuleDraws) {
         }
     }
     reweighed.behaviors[BehaviorID::Gas].movement_weights[4] = 0;
-    const InstalledCatalogue installed(reweighed);
     expect_every_open_set_draws_the_plain_rule(shared(reweighed));
 }
 

@@ -48,8 +48,9 @@ ParticleSimulation build(V size, const std::vector<Block>& blocks, Rules rules,
 
 // Every cell's state is one a scene may hold.
 bool states_sound(const ParticleSimulation& sim) {
-    return std::all_of(sim.get_cells().begin(), sim.get_cells().end(),
-                       [](const Particle& p) { return state_possible(p.material, p.state); });
+    return std::all_of(sim.get_cells().begin(), sim.get_cells().end(), [&](const Particle& p) {
+        return state_possible(sim.get_catalogue(), p.material, p.state);
+    });
 }
 
 int count_of(const ParticleSimulation& sim, M material) {
@@ -220,8 +221,10 @@ TEST_F(NaturalMechanisms, ARisingParticleActsOnceAStep) {
         }
         return steps;
     };
-    EXPECT_EQ(steps_as_fire(Rules::Natural), static_cast<int>(material_traits[M::Fire].lifetime));
-    EXPECT_LT(steps_as_fire(Rules::Classic), static_cast<int>(material_traits[M::Fire].lifetime));
+    EXPECT_EQ(steps_as_fire(Rules::Natural),
+              static_cast<int>(builtin_catalogue()->traits[M::Fire].lifetime));
+    EXPECT_LT(steps_as_fire(Rules::Classic),
+              static_cast<int>(builtin_catalogue()->traits[M::Fire].lifetime));
 }
 
 // Growth: a stem reaches at least five rows up within 1000 steps, from a seed on wet soil
@@ -339,11 +342,13 @@ TEST_F(NaturalMechanisms, BoiledSaltWaterLeavesAThinCrust) {
 // scene may hold it, a burning plant never does, and a world that comes to the classic rules
 // drops it.
 TEST_F(NaturalMechanisms, SapIsAStateOfTheNaturalRulesOnly) {
-    const unsigned most = material_traits[M::Plant].sap_per_drink;
-    EXPECT_TRUE(state_possible(M::Plant, static_cast<std::uint8_t>(most << sap_shift)));
-    EXPECT_FALSE(state_possible(M::Plant, static_cast<std::uint8_t>(1u << sap_shift | 1u)));
+    const ::Catalogue& builtin = *builtin_catalogue();
+    const unsigned most = builtin.traits[M::Plant].sap_per_drink;
+    EXPECT_TRUE(state_possible(builtin, M::Plant, static_cast<std::uint8_t>(most << sap_shift)));
+    EXPECT_FALSE(
+        state_possible(builtin, M::Plant, static_cast<std::uint8_t>(1u << sap_shift | 1u)));
     // What does not grow keeps none.
-    EXPECT_FALSE(state_possible(M::Seed, static_cast<std::uint8_t>(1u << sap_shift)));
+    EXPECT_FALSE(state_possible(builtin, M::Seed, static_cast<std::uint8_t>(1u << sap_shift)));
 
     ParticleSimulation sim = build(world, {{M::Plant, {3, 3}, {3, 3}}}, Rules::Natural);
     P::cell(sim, 3, 3).state = static_cast<std::uint8_t>(2u << sap_shift);

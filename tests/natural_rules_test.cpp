@@ -149,7 +149,7 @@ TEST_F(NaturalRules, AWorldAtRoomTemperatureStaysThere) {
     run(sim, 1000);
     for (const Particle& p : P::cells(sim)) {
         if (p.material != M::Air) {
-            ASSERT_NEAR(p.temp, 20.0f, 0.5f) << material_name(p.material);
+            ASSERT_NEAR(p.temp, 20.0f, 0.5f) << sim.get_catalogue().name(p.material);
         }
     }
 }
@@ -335,8 +335,6 @@ TEST_F(NaturalRules, StepsMatchVisitsThatReadTheGrid) {
 // row's sweep by water boiling into one.
 TEST(NaturalRulesFullCatalogue, StepsMatchVisitsThatReadTheGrid) {
     const std::shared_ptr<const Catalogue> full = shared(full_catalogue());
-    // Where the particles placed take their colours and first states from.
-    const InstalledCatalogue installed(*full);
     expect_steps_match_grid_visits(mixed_natural_world({64, 32}, 3, full), 30);
 
     ParticleSimulation boiling = natural_world({40, 12}, full);

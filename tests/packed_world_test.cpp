@@ -121,7 +121,7 @@ World every_kind_of_cell(V size, Rules rules) {
     const std::size_t count = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y);
     for (std::size_t k = 0; k < count; ++k) {
         Particle cell;
-        cell.material = static_cast<M>(k % registered_materials);
+        cell.material = static_cast<M>(k % builtin_catalogue()->count);
         cell.state = static_cast<std::uint8_t>(k * 7);
         cell.temp = temps[k % std::size(temps)];
         cell.color = sf::Color(static_cast<sf::Uint8>(k), static_cast<sf::Uint8>(k * 31),

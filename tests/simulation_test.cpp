@@ -351,7 +351,6 @@ TEST_F(Phase, WhenBothThresholdsFireTheLowerWins) {
     Catalogue crossed = *builtin_catalogue();
     crossed.materials[M::Water].state_change_high_temp = 10.0f;
     crossed.materials[M::Water].state_change_low_temp = 50.0f;
-    const InstalledCatalogue installed(crossed);
     ParticleSimulation sim({1, 1}, shared(crossed));
     place(sim, 0, 0, M::Water, 20.0f);
     Particle copy = P::cell(sim, 0, 0);
@@ -474,7 +473,6 @@ std::uint64_t run_mixed_scene(sf::Vector2i size, unsigned seed, int steps,
 // Steps a world of `size`, every cell a material drawn from the whole catalogue (or air,
 // `air_in_ten` times out of ten), with the program's step and with the plain visits, and holds them
 // to each other cell by cell and word by word of gen after every step.
-// The plain visits read the program's tables: a test of another catalogue installs it there too.
 void expect_steps_match_plain_visits(
     sf::Vector2i size, int air_in_ten, int steps,
     const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
@@ -545,7 +543,6 @@ TEST_F(Determinism, StepsMatchPlainVisitsCellByCell) {
 // codes take the bounds-checked visit, and the world steps exactly as the plain visits do.
 TEST_F(Determinism, AFullCatalogueStepsAsThePlainVisits) {
     const std::shared_ptr<const Catalogue> full = shared(full_catalogue());
-    const InstalledCatalogue installed(*full);
     ASSERT_EQ(full->count, material_capacity);
     ASSERT_TRUE(step_tables_for(full)->wide_by_phase_change);
     expect_steps_match_plain_visits({101, 37}, 0, 40, full);
@@ -617,8 +614,9 @@ TEST_F(Determinism, SeededRunsReachTheRecordedGrids) {
 // The same with every material of the catalogue, so that the chances of burning, reacting,
 // sprouting and cloning are rolled too, and paint colours are drawn for the newer materials.
 TEST_F(Determinism, SeededRunsOfEveryMaterialReachTheRecordedGrids) {
-    EXPECT_EQ(run_mixed_scene({64, 32}, 21, 150, registered_materials), 17276382455413512483ull);
-    EXPECT_EQ(run_mixed_scene({37, 23}, 22, 150, registered_materials), 3801637372604750006ull);
+    const std::size_t every = builtin_catalogue()->count;
+    EXPECT_EQ(run_mixed_scene({64, 32}, 21, 150, every), 17276382455413512483ull);
+    EXPECT_EQ(run_mixed_scene({37, 23}, 22, 150, every), 3801637372604750006ull);
 }
 
 }  // namespace

@@ -92,9 +92,5 @@ void register_material_behaviors() {
 }
 
 void register_materials() {
-    const Catalogue& builtin = *builtin_catalogue();
-    materials = builtin.materials;
-    material_traits = builtin.traits;
-    registered_materials = builtin.count;
-    reactions = builtin.reactions;
+    materials = builtin_catalogue()->materials;
 }

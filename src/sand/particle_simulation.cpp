@@ -1,5 +1,6 @@
 #include "sand/particle_simulation.hpp"
 
+#include "catalogue/particle_states.hpp"
 #include "step/heat.hpp"
 #include "step/step.hpp"
 #include "step/step_tables.hpp"
@@ -204,7 +205,7 @@ void ParticleSimulation::update_material(Particle& particle, int coordinate_inde
     // The push past the threshold keeps a particle that has just changed from changing straight
     // back while its temperature sits near the threshold.
     const float launchpad = tunables.phase_push;
-    const Material& entry = materials[particle.material];
+    const Material& entry = catalogue->materials[particle.material];
     MaterialID new_material = particle.material;
     if (particle.temp > entry.state_change_high_temp &&
         entry.state_change_high_new != particle.material) {
@@ -221,8 +222,8 @@ void ParticleSimulation::update_material(Particle& particle, int coordinate_inde
     }
     count_change(particle.material, new_material);
     particle.material = new_material;
-    particle.color = random_color(new_material);
-    particle.state = initial_state(new_material);
+    particle.color = material_color(catalogue->materials[new_material], gen);
+    particle.state = initial_state(*catalogue, new_material);
     particle_layers[static_cast<std::size_t>(coordinate_index)] = particle;
 }
 
@@ -233,8 +234,9 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
     if (particle_layers[static_cast<std::size_t>(coordinate_index)].moved) {
         return;
     }
-    const Material& material = materials[particle.material];
-    const std::vector<std::uint8_t>& weights = behaviors[material.behavior].movement_weights;
+    const Material& material = catalogue->materials[particle.material];
+    const std::vector<std::uint8_t>& weights =
+        catalogue->behaviors[material.behavior].movement_weights;
     std::vector<int> valid_moves;
     std::vector<int> valid_weights;
     for (int i = 0; i < block_moves; ++i) {
@@ -248,7 +250,8 @@ void ParticleSimulation::update_movement(Particle& particle, sf::Vector2i coordi
                 continue;
             }
             const Particle& target = particle_layers[static_cast<std::size_t>(index)];
-            if (target.moved || !(material.density > materials[target.material].density)) {
+            if (target.moved ||
+                !(material.density > catalogue->materials[target.material].density)) {
                 continue;
             }
         }

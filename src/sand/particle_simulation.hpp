@@ -149,8 +149,8 @@ private:
     void swap(sf::Vector2i a, sf::Vector2i b);
 
     // One visit, move by move as written, its move drawn through std::discrete_distribution
-    // itself from gen, reading the program's tables: the reference that the step's own visits are
-    // held to. The step does not call it.
+    // itself from gen, reading the world's catalogue: the reference that the step's own visits
+    // are held to. The step does not call it.
     void update_particle(sf::Vector2i coordinate);
     void update_temp(Particle& particle, int coordinate_index, const Neighbors& surroundings);
     void update_material(Particle& particle, int coordinate_index);

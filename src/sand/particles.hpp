@@ -45,16 +45,9 @@ enum class MaterialID : std::uint8_t {
     COUNT
 };
 
-// The catalogue has room for materials numbered 0 to 254: the built-in ones above, and any that
-// a caller registers after them. A cell's material is one byte wherever it is kept.
+// A catalogue has room for materials numbered 0 to 254: the built-in ones above, and any that a
+// catalogue of a caller's own adds after them. A cell's material is one byte wherever it is kept.
 constexpr std::size_t material_capacity = 255;
-// How many materials the catalogue holds: the built-in ones, unless more have been registered.
-inline std::size_t registered_materials = static_cast<std::size_t>(MaterialID::COUNT);
-
-// A registered material's name, from its traits.
-const char* material_name(MaterialID material);
-// The registered material of a name, or nothing for a name no material has.
-std::optional<MaterialID> material_from_name(const std::string& name);
 
 // The first nine materials, the classic ones: a world of them alone steps as it always has.
 constexpr std::size_t classic_material_count = 9;
@@ -252,7 +245,7 @@ constexpr unsigned sap_of(const MaterialConduct& conduct, std::uint8_t state) {
     return keeps_sap(conduct) ? static_cast<unsigned>(state) >> sap_shift : 0;
 }
 
-// A registered material's traits: its conduct, and what the program tells of it.
+// A material's traits: its conduct, and what the program tells of it.
 struct MaterialTraits : MaterialConduct {
     // Its name on the command line and in scene files.
     std::string name;
@@ -303,8 +296,8 @@ struct RowColor {
     std::uint8_t b = 0;
 };
 
-// One built-in material, the whole of it: register_materials spreads each row over materials and
-// material_traits.
+// One built-in material, the whole of it: make_builtin_catalogue spreads each row over the
+// catalogue's materials and traits.
 struct MaterialRow {
     MaterialID id{};
     // On the command line and in scene files: lower-case letters and hyphens, at most 32.
@@ -381,11 +374,11 @@ public:
     const T& operator[](Enum id) const { return data[static_cast<std::size_t>(id)]; }
 };
 
-// The catalogue: written once at start-up by the register functions, read-only afterwards.
+// The program's tables of the built-in behaviors and materials: written once at start-up by the
+// register functions, read-only afterwards. A world reads its own catalogue; these hold the same
+// values as the built-in one.
 inline Table<Behavior, BehaviorID> behaviors;
 inline Table<Material, MaterialID> materials;
-inline Table<MaterialTraits, MaterialID> material_traits;
-inline std::vector<Reaction> reactions;
 
 // What the step asks of a cell, its material and whether it has moved in this step, in
 // cell_code_bits + 1 bits: the material's code in the low cell_code_bits, the flag above them.
@@ -421,8 +414,8 @@ inline Mt19937 gen = [] {
     return Mt19937(device());
 }();
 
+// Fill behaviors and materials with the built-in catalogue's.
 void register_material_behaviors();
-// Fills materials, material_traits and reactions from the built-in catalogue's rows.
 void register_materials();
 
 // What the natural rules' pass of the newer materials has done to a particle in this step (see
@@ -448,15 +441,6 @@ struct Particle {
     sf::Color color = sf::Color(0, 0, 0, 255);
     bool moved = false;
 };
-
-// The state a new particle of `material` starts with: its whole life for what ages, else 0.
-inline std::uint8_t initial_state(MaterialID material) {
-    const MaterialTraits& traits = material_traits[material];
-    return traits.state_use == StateUse::Life ? traits.lifetime : std::uint8_t{0};
-}
-
-// Whether a step can leave a particle of `material` with `state`.
-bool state_possible(MaterialID material, std::uint8_t state);
 
 // The answer to a question about the cell under a pixel position.
 struct ParticleInformation {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Fills the catalogue once for a test suite, as start-up does before anything reads it.
+// Fills the program's tables of behaviors and materials once for a test suite, as start-up does
+// before anything reads them.
 class CatalogueTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -76,40 +77,3 @@ inline Catalogue full_catalogue() {
     catalogue.count = material_capacity;
     return catalogue;
 }
-
-// Puts a catalogue into the program's own tables (materials, behaviors, material_traits,
-// reactions and their count) for as long as it lives, for what reads those rather than a world's
-// catalogue: the literal visit that the step is held to, and the readers outside the step. Puts
-// back what was there on every way out of the scope, a failed ASSERT's early return included, so
-// that later tests meet the tables start-up wrote.
-class InstalledCatalogue {
-public:
-    explicit InstalledCatalogue(const Catalogue& catalogue)
-        : saved_behaviors(behaviors),
-          saved_materials(materials),
-          saved_traits(material_traits),
-          saved_reactions(reactions),
-          saved_count(registered_materials) {
-        behaviors = catalogue.behaviors;
-        materials = catalogue.materials;
-        material_traits = catalogue.traits;
-        reactions = catalogue.reactions;
-        registered_materials = catalogue.count;
-    }
-    ~InstalledCatalogue() {
-        behaviors = saved_behaviors;
-        materials = saved_materials;
-        material_traits = saved_traits;
-        reactions = saved_reactions;
-        registered_materials = saved_count;
-    }
-    InstalledCatalogue(const InstalledCatalogue&) = delete;
-    InstalledCatalogue& operator=(const InstalledCatalogue&) = delete;
-
-private:
-    const Table<Behavior, BehaviorID> saved_behaviors;
-    const Table<Material, MaterialID> saved_materials;
-    const Table<MaterialTraits, MaterialID> saved_traits;
-    const std::vector<Reaction> saved_reactions;
-    const std::size_t saved_count;
-};

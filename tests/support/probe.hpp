@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/particle_states.hpp"
 #include "sand/particle_simulation.hpp"
 #include "step/step.hpp"
 
@@ -53,13 +54,14 @@ public:
     }
 };
 
-// Puts a particle of the given material and temperature at (x, y), with a plain colour, its first
-// state and a clear moved flag, without drawing from gen.
+// Puts a particle of the given material and temperature at (x, y), with the plain colour and the
+// first state that the world's catalogue gives it and a clear moved flag, without drawing from gen.
 inline void place(ParticleSimulation& sim, int x, int y, MaterialID material, float temp = 20.0f) {
+    const Catalogue& catalogue = sim.get_catalogue();
     Particle& p = ParticleSimulationProbe::cell(sim, x, y);
     p.material = material;
     p.temp = temp;
-    p.color = materials[material].base_color;
-    p.state = initial_state(material);
+    p.color = catalogue.materials[material].base_color;
+    p.state = initial_state(catalogue, material);
     p.moved = false;
 }
