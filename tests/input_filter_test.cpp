@@ -280,6 +280,20 @@ TEST(InputFilter, AReleaseAndAPressBetweenTwoStepsEndOneStrokeAndBeginAnother) {
         EXPECT_TRUE(window.filter.stroke_ended());
     }
     {
+        SCOPED_TRACE("down as the events tell: pressed here, or seen held since");
+        Window window;
+        EXPECT_FALSE(window.filter.pressed_here(Button::Left)) << "held, but pressed elsewhere";
+        EXPECT_EQ(window.step(false, false), Missed{});
+        window.press(Button::Left, {1, 1});
+        EXPECT_TRUE(window.filter.pressed_here(Button::Left));
+        EXPECT_FALSE(window.filter.pressed_here(Button::Right));
+        EXPECT_EQ(window.step(true, false), Missed{});
+        EXPECT_TRUE(window.filter.pressed_here(Button::Left)) << "seen held";
+        window.release(Button::Left);
+        EXPECT_FALSE(window.filter.pressed_here(Button::Left));
+        EXPECT_FALSE(window.filter.pressed_here(Button::Middle));
+    }
+    {
         SCOPED_TRACE("the middle button ends no stroke");
         Window window;
         window.press(Button::Left, {1, 1});

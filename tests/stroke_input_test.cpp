@@ -154,6 +154,27 @@ TEST_F(StrokeInput, ThePlainRunStampsWhereThePointerIsEitherWay) {
     }
 }
 
+// The buttons' state can show a press before its event has been read. The press may be one that
+// the timeline strip, lying over the grid, or the palette takes when it is read, so a held
+// button paints from the pass that has read its press, and never one pressed elsewhere.
+TEST_F(StrokeInput, AButtonPaintsOnceItsPressHasBeenRead) {
+    pass(first_place, true);
+    EXPECT_EQ(sand(), Cells{});
+    EXPECT_EQ(session->history.undo_steps(), 0u);
+    press(first_place);
+    pass(first_place, true);
+    release(first_place);
+    pass(first_place, false);
+    Cells expected;
+    for (const auto& [x, y] : two_blocks()) {
+        if (x < 30) {
+            expected.insert({x, y});
+        }
+    }
+    EXPECT_EQ(sand(), expected);
+    EXPECT_EQ(session->history.undo_steps(), 1u);
+}
+
 // A quick click between the two strokes is painted once where it was and joins neither. (It is
 // painted after the pass has begun the second stroke, and so is a part of that step of undo, as
 // a quick press while a stroke is open is.)

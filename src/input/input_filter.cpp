@@ -100,6 +100,10 @@ InputFilter::Presses InputFilter::take_missed(bool left_held, bool right_held) {
     return missed;
 }
 
+bool InputFilter::pressed_here(sf::Mouse::Button button) const {
+    return (button == sf::Mouse::Left || button == sf::Mouse::Right) && down(slot(button));
+}
+
 std::optional<sf::Vector2i> InputFilter::released_at(sf::Mouse::Button button) const {
     if (button != sf::Mouse::Left && button != sf::Mouse::Right) {
         return std::nullopt;

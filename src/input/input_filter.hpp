@@ -70,6 +70,12 @@ public:
     // Whether neither painting button is down, as far as those events and what the last
     // painting step saw held tell.
     bool painting_buttons_up() const { return !down(0) && !down(1); }
+    // Whether `button` (left or right) is down as far as this window's events tell: its press
+    // came here and no release since, or the last painting step saw it so. A button that the
+    // live state shows held before its press has been read may belong to what the press will
+    // find (the timeline strip, the palette, the panel), and one pressed elsewhere to another
+    // window: neither paints.
+    bool pressed_here(sf::Mouse::Button button) const;
 
 private:
     static int slot(sf::Mouse::Button button) { return button == sf::Mouse::Left ? 0 : 1; }

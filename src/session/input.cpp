@@ -102,8 +102,10 @@ void paint_buttons(Session& session, bool left_down, bool right_down) {
         session.buttons_to_panel = false;
     }
     const bool may_paint = session.input.may_paint() && !to_panel;
-    const bool left_held = may_paint && left_down;
-    const bool right_held = may_paint && right_down;
+    // Held, a button paints once its press has been read: until then it may be a press that
+    // the strip, the palette or the panel takes, which must paint nothing.
+    const bool left_held = may_paint && left_down && session.input.pressed_here(sf::Mouse::Left);
+    const bool right_held = may_paint && right_down && session.input.pressed_here(sf::Mouse::Right);
     // A release seen in the events ends the stroke, and the line or rectangle of the left button
     // where it was released, even where a new press in the same pass makes the buttons' state
     // look held throughout: the button held now begins anew, joined to nothing before it.

@@ -10,9 +10,9 @@ struct Session;
 void handle_events(Session& session);
 
 // Paints with the left button and then erases with the right, for as long as each is held over
-// the focused window, read once a pass; a stroke that reaches the world opens one step of
-// history. Then paints once for each press too quick for that: pressed and released between two
-// passes.
+// the focused window, read once a pass, from the pass that has read its press on; a stroke that
+// reaches the world opens one step of history. Then paints once for each press too quick for that:
+// pressed and released between two passes.
 void paint_held_buttons(Session& session);
 // The same with the buttons' state given, as the display has it at this pass. A release and a
 // new press that both came since the last pass, which that state cannot show, end one stroke and
