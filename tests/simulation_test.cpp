@@ -611,10 +611,13 @@ TEST_F(Determinism, SeededRunsReachTheRecordedGrids) {
     EXPECT_EQ(run_mixed_scene({9, 1}, 14, 40), 16151473327161926729ull);
 }
 
-// The same with every material of the catalogue, so that the chances of burning, reacting,
-// sprouting and cloning are rolled too, and paint colours are drawn for the newer materials.
+// The same with the newer materials too, so that the chances of burning, reacting, sprouting and
+// cloning are rolled, and paint colours are drawn for them: every material up to the drain, the
+// last one when these grids were recorded, so that a material added to the catalogue later leaves
+// them as they are.
 TEST_F(Determinism, SeededRunsOfEveryMaterialReachTheRecordedGrids) {
-    const std::size_t every = builtin_catalogue()->count;
+    const std::size_t every = static_cast<std::size_t>(MaterialID::Drain) + 1;
+    ASSERT_LE(every, builtin_catalogue()->count);
     EXPECT_EQ(run_mixed_scene({64, 32}, 21, 150, every), 17276382455413512483ull);
     EXPECT_EQ(run_mixed_scene({37, 23}, 22, 150, every), 3801637372604750006ull);
 }
