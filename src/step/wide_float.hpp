@@ -239,12 +239,8 @@ inline void cell_store(void* to, WideCell cell) {
 
 inline WideCell cell_from_words(std::uint32_t a, std::uint32_t b, std::uint32_t c,
                                 std::uint32_t d) {
-#if SILTBOX_WIDE_SSE2
-    return {_mm_setr_epi32(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c),
-                           static_cast<int>(d))};
-#else
-    return {{a, b, c, d}};
-#endif
+    // A cell's four words are laid out as any four words are.
+    return {words_set(a, b, c, d).v};
 }
 
 // The cell's word 0.
