@@ -45,12 +45,19 @@ PackedWorld pack_cells(sf::Vector2i size, const std::vector<Particle>& cells,
 }  // namespace
 
 PackedWorld pack(const ParticleSimulation& sim, const Mt19937::State& engine) {
-    return pack_cells(sim.get_size(), sim.get_cells(), sim.get_step_count(), engine,
-                      sim.get_rules());
+    PackedWorld packed =
+        pack_cells(sim.get_size(), sim.get_cells(), sim.get_step_count(), engine, sim.get_rules());
+    packed.seed = sim.get_seed();
+    packed.air = sim.get_air();
+    return packed;
 }
 
 PackedWorld pack(const World& world) {
-    return pack_cells(world.size, world.cells, world.step_count, world.random_state, world.rules);
+    PackedWorld packed =
+        pack_cells(world.size, world.cells, world.step_count, world.random_state, world.rules);
+    packed.seed = world.seed;
+    packed.air = world.air;
+    return packed;
 }
 
 UnpackedWorld unpack(const PackedWorld& packed) {
@@ -64,6 +71,8 @@ UnpackedWorld unpack(const PackedWorld& packed) {
     world.step_count = packed.step_count;
     world.random_state = packed.engine;
     world.rules = packed.rules;
+    world.seed = packed.seed;
+    world.air = packed.air;
     world.cells = planes_to_cells(planes.data(), count, layout);
     return {std::move(world), {}};
 }

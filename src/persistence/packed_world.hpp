@@ -21,10 +21,16 @@ struct PackedWorld {
     std::uint64_t step_count = 0;
     Mt19937::State engine;
     Rules rules = Rules::Classic;
+    std::uint64_t seed = 0;
+    AirField air;
     std::vector<std::uint8_t> cells;
 
     // Bytes on the heap besides the struct itself.
-    std::size_t heap_bytes() const { return cells.capacity(); }
+    std::size_t heap_bytes() const {
+        return cells.capacity() +
+               (air.pressure.capacity() + air.flow_x.capacity() + air.flow_y.capacity()) *
+                   sizeof(float);
+    }
 };
 
 // The world that `sim` and `engine` hold, packed.

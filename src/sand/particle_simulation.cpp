@@ -35,6 +35,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size,
       geometry(size),
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),
+      air(size),
       row_order(step::row_order_size(*tables, size.x)) {
     const int len = size.x * size.y;
     particle_layers.resize(static_cast<std::size_t>(len));
@@ -57,6 +58,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> 
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),
       step_count(step_count),
+      air(size),
       row_order(step::row_order_size(*tables, size.x)) {
     for (Particle& particle : particle_layers) {
         particle.moved = false;

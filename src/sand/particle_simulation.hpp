@@ -1,5 +1,6 @@
 #pragma once
 
+#include "air/air_field.hpp"
 #include "catalogue/catalogue.hpp"
 #include "geometry/cell_mask.hpp"
 #include "geometry/grid_geometry.hpp"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The world draws itself through these (draw_sfml, defined with the picture), and the font is
@@ -60,6 +62,17 @@ public:
     // comes to the classic rules loses what only the natural ones give (a plant's sap).
     Rules get_rules() const { return rules; }
     void set_rules(Rules new_rules);
+    // The seed of the natural rules' keyed draws (see World::seed); 0 for a new world.
+    std::uint64_t get_seed() const { return seed; }
+    void set_seed(std::uint64_t new_seed) { seed = new_seed; }
+    // The air over the world: one AirField cell for each block of AirField::span cells.
+    const AirField& get_air() const { return air; }
+    // Takes `new_air` where it is of the world's size; an air of another size is left unused.
+    void set_air(AirField new_air) {
+        if (new_air.columns == air.columns && new_air.rows == air.rows) {
+            air = std::move(new_air);
+        }
+    }
     // Paints the square of cells around the cell under a pixel position. A material fills only
     // air cells; Air erases whatever the square holds.
     void brush(int brush_size, sf::Vector2i position, MaterialID material);
@@ -129,6 +142,8 @@ private:
     std::uint16_t gap;
     std::uint64_t step_count = 0;
     Rules rules = Rules::Classic;
+    std::uint64_t seed = 0;
+    AirField air;
     // Kept by every change the grid makes to itself; a step changes them only where a cell
     // becomes another material.
     mutable CellCounts counts;

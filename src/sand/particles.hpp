@@ -440,7 +440,12 @@ struct Particle {
     float temp;
     sf::Color color = sf::Color(0, 0, 0, 255);
     bool moved = false;
+    // Under the natural rules, the particle's velocity in sixteenths of a cell a step (positive x
+    // rightward, positive y downward); 0 for a particle at rest and under the classic rules.
+    std::int8_t velocity_x = 0;
+    std::int8_t velocity_y = 0;
 };
+static_assert(sizeof(Particle) == 16, "a particle fits in 16 bytes");
 
 // The answer to a question about the cell under a pixel position.
 struct ParticleInformation {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "air/air_field.hpp"
 #include "platform/values.hpp"
 #include "random/mt19937.hpp"
 #include "rules/rules.hpp"
@@ -18,6 +19,11 @@ struct World {
     std::uint64_t step_count = 0;
     Mt19937::State random_state;
     Rules rules = Rules::Classic;
+    // What the natural rules draw from: every draw of their step is keyed by the seed, the step,
+    // the cell and what it is for (see KeyedDraws). The classic rules draw from the engine alone.
+    std::uint64_t seed = 0;
+    // The air over the world, at rest under the classic rules.
+    AirField air;
 
     // Temperatures compare by their bits, so -0 and +0 differ, as they do in a file.
     bool operator==(const World& other) const;
