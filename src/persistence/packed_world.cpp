@@ -56,10 +56,11 @@ PackedWorld pack_cells(sf::Vector2i size, const std::vector<Particle>& cells,
                         rules == Rules::Natural ? natural_runs : classic_runs);
     // Hundreds of these are kept: none holds more room than its bytes.
     packed.cells.shrink_to_fit();
-    if (air.cells() > 0) {
-        packed.air = compress_planes(air_to_planes(air, FieldBytes::Apart), Z_BEST_SPEED);
-        packed.air.shrink_to_fit();
-    }
+    // Air without cells is air at rest over the whole world, and is packed as that: every
+    // packed world has its air's bytes, and bytes emptied by damage are caught.
+    packed.air = compress_planes(
+        air_to_planes(air.cells() == 0 ? AirField(size) : air, FieldBytes::Apart), Z_BEST_SPEED);
+    packed.air.shrink_to_fit();
     return packed;
 }
 
@@ -82,13 +83,9 @@ UnpackedWorld unpack(const PackedWorld& packed) {
     if (const std::optional<std::string> damage = uncompress_planes(packed.cells, planes)) {
         return {std::nullopt, *damage};
     }
-    AirField air;
-    if (!packed.air.empty()) {
-        std::vector<std::uint8_t> air_planes(AirField(packed.size).cells() * air_bytes_per_cell);
-        if (const std::optional<std::string> damage = uncompress_planes(packed.air, air_planes)) {
-            return {std::nullopt, "the air: " + *damage};
-        }
-        air = planes_to_air(air_planes.data(), packed.size, FieldBytes::Apart);
+    std::vector<std::uint8_t> air_planes(AirField(packed.size).cells() * air_bytes_per_cell);
+    if (const std::optional<std::string> damage = uncompress_planes(packed.air, air_planes)) {
+        return {std::nullopt, "the air: " + *damage};
     }
     World world;
     world.size = packed.size;
@@ -96,7 +93,7 @@ UnpackedWorld unpack(const PackedWorld& packed) {
     world.random_state = packed.engine;
     world.rules = packed.rules;
     world.seed = packed.seed;
-    world.air = std::move(air);
+    world.air = planes_to_air(air_planes.data(), packed.size, FieldBytes::Apart);
     world.cells = planes_to_cells(planes.data(), count, layout);
     return {std::move(world), {}};
 }

@@ -24,7 +24,7 @@ struct PackedWorld {
     Rules rules = Rules::Classic;
     std::uint64_t seed = 0;
     std::vector<std::uint8_t> cells;
-    // The air's planes, compressed; none for a world whose air has no cells (at rest).
+    // The air's planes, compressed: air without cells is packed as air at rest.
     std::vector<std::uint8_t> air;
 
     // Bytes on the heap besides the struct itself.

@@ -34,8 +34,9 @@ std::uint32_t colour_bits(sf::Color colour) {
 
 bool same_cell(const Particle& a, const Particle& b) {
     return a.material == b.material && a.state == b.state &&
-           float_bits(a.temp) == float_bits(b.temp) && colour_bits(a.color) == colour_bits(b.color) &&
-           a.velocity_x == b.velocity_x && a.velocity_y == b.velocity_y;
+           float_bits(a.temp) == float_bits(b.temp) &&
+           colour_bits(a.color) == colour_bits(b.color) && a.velocity_x == b.velocity_x &&
+           a.velocity_y == b.velocity_y;
 }
 
 std::vector<std::uint8_t> pack_bytes(const std::vector<std::uint8_t>& bytes) {
@@ -344,22 +345,23 @@ Timeline::Change Timeline::cell_change(const World& before, const ParticleSimula
         }
         const std::uint32_t index = static_cast<std::uint32_t>(k);
         const std::uint32_t temp = float_bits(cell.temp);
-        const std::uint8_t record[changed_cell_bytes] = {static_cast<std::uint8_t>(index),
-                                                         static_cast<std::uint8_t>(index >> 8),
-                                                         static_cast<std::uint8_t>(index >> 16),
-                                                         static_cast<std::uint8_t>(index >> 24),
-                                                         static_cast<std::uint8_t>(cell.material),
-                                                         cell.state,
-                                                         static_cast<std::uint8_t>(temp),
-                                                         static_cast<std::uint8_t>(temp >> 8),
-                                                         static_cast<std::uint8_t>(temp >> 16),
-                                                         static_cast<std::uint8_t>(temp >> 24),
-                                                         cell.color.r,
-                                                         cell.color.g,
-                                                         cell.color.b,
-                                                         cell.color.a,
-                                                         static_cast<std::uint8_t>(cell.velocity_x),
-                                                         static_cast<std::uint8_t>(cell.velocity_y)};
+        const std::uint8_t record[changed_cell_bytes] = {
+            static_cast<std::uint8_t>(index),
+            static_cast<std::uint8_t>(index >> 8),
+            static_cast<std::uint8_t>(index >> 16),
+            static_cast<std::uint8_t>(index >> 24),
+            static_cast<std::uint8_t>(cell.material),
+            cell.state,
+            static_cast<std::uint8_t>(temp),
+            static_cast<std::uint8_t>(temp >> 8),
+            static_cast<std::uint8_t>(temp >> 16),
+            static_cast<std::uint8_t>(temp >> 24),
+            cell.color.r,
+            cell.color.g,
+            cell.color.b,
+            cell.color.a,
+            static_cast<std::uint8_t>(cell.velocity_x),
+            static_cast<std::uint8_t>(cell.velocity_y)};
         bytes.insert(bytes.end(), record, record + changed_cell_bytes);
         ++change.count;
     }
@@ -524,8 +526,8 @@ std::size_t Timeline::worlds_at_hand_bytes(sf::Vector2i size) {
     // working ones and one being packed) and the packed one's planes.
     const std::size_t count = cell_count(size);
     const std::size_t air = AirField(size).cells() * 3 * sizeof(float);
-    return 2 * keyframe_interval * (count * sizeof(Particle) + air) +
-           4 * count * sizeof(Particle) + 2 * planes_bytes(size);
+    return 2 * keyframe_interval * (count * sizeof(Particle) + air) + 4 * count * sizeof(Particle) +
+           2 * planes_bytes(size);
 }
 
 void Timeline::forget_stretches() {
