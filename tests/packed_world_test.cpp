@@ -2,6 +2,7 @@
 #include "persistence/history.hpp"
 #include "scenes.hpp"
 #include "support/catalogue.hpp"
+#include "support/probe.hpp"
 #include "timeline/timeline.hpp"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,18 @@ TEST_F(PackedWorldTest, EveryMaterialStateAndBitComesBackExactly) {
     for (int s = 0; s < 60; ++s) {
         sim.update();
     }
+    // With its seed, velocities and air as a natural world has them, set here by hand.
+    const World moving = every_kind_of_cell({96, 48}, Rules::Natural);
+    sim.set_seed(moving.seed);
+    sim.set_air(moving.air);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            Particle& cell = ParticleSimulationProbe::cell(sim, x, y);
+            cell.velocity_x = static_cast<std::int8_t>(x % 7 - 3);
+            cell.velocity_y = static_cast<std::int8_t>(y % 5 * 20);
+        }
+    }
+    ASSERT_FALSE(sim.get_air().at_rest());
     UnpackedWorld back = unpack(pack(sim, gen.get_state()));
     ASSERT_TRUE(back.world) << back.error;
     EXPECT_TRUE(*back.world == capture_world(sim, gen));
