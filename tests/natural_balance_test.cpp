@@ -4,6 +4,7 @@
 // block of rock over seconds and is used up doing it; a burnt forest leaves little ash, which
 // cools; plants branch. The bounds are wide enough for any sweep of the same rules, and each is
 // one that the balance before these rows missed by far.
+#include "geometry/cell_mask.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "support/catalogue.hpp"
@@ -24,10 +25,15 @@ constexpr int steps_a_second = 60;
 
 class NaturalBalance : public CatalogueTest {};
 
+// A natural world of `size`, seeded: its own seed, which the natural rules' draws are keyed by,
+// and the engine, which the brush draws its shades from.
 ParticleSimulation natural_world(
-    V size, const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
+    V size, unsigned seed,
+    const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
+    gen.seed(seed);
     ParticleSimulation sim(size, catalogue);
     sim.set_rules(Rules::Natural);
+    sim.set_seed(seed);
     return sim;
 }
 
@@ -82,8 +88,7 @@ Spread spread_of(const ParticleSimulation& sim, M material) {
 TEST_F(NaturalBalance, PaintedSteamGathersUnderACeilingAndRainsBackOverTensOfSeconds) {
     for (const unsigned seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
-        gen.seed(seed);
-        ParticleSimulation sim = natural_world({64, 48});
+        ParticleSimulation sim = natural_world({64, 48}, seed);
         fill(sim, {0, 4}, {63, 4}, M::Rock);
         fill(sim, {0, 47}, {63, 47}, M::Rock);
         sim.brush_at_cell(12, {32, 36}, M::Steam);
@@ -106,8 +111,7 @@ TEST_F(NaturalBalance, PaintedSteamGathersUnderACeilingAndRainsBackOverTensOfSec
 // A heap of snow at -10 degrees on a rock floor in a room at 20: most of it is still snow after
 // 15 s, and it does melt within a minute.
 TEST_F(NaturalBalance, SnowLastsWellOverTenSecondsInAWarmRoom) {
-    gen.seed(4);
-    ParticleSimulation sim = natural_world({64, 32});
+    ParticleSimulation sim = natural_world({64, 32}, 4);
     fill(sim, {0, 31}, {63, 31}, M::Rock);
     fill(sim, {26, 25}, {37, 30}, M::Snow, -10.0f);
     const int heaped = count_of(sim, M::Snow);
@@ -120,13 +124,12 @@ TEST_F(NaturalBalance, SnowLastsWellOverTenSecondsInAWarmRoom) {
 }
 
 // An 11 by 8 block of rock under a pool of acid in a glass basin: eaten over several seconds
-// (a tenth of it at most in 0.1 s, half of it after more than a second, nearly all within 20 s),
+// (a tenth of it at most in 0.1 s, half of it after more than 1.5 s, nearly all within 20 s),
 // every bite costing the acid a cell.
 TEST_F(NaturalBalance, AcidEatsABlockOfRockOverSecondsAndIsUsedUpDoingIt) {
     for (const unsigned seed : {5u, 6u}) {
         SCOPED_TRACE(seed);
-        gen.seed(seed);
-        ParticleSimulation sim = natural_world({64, 32});
+        ParticleSimulation sim = natural_world({64, 32}, seed);
         fill(sim, {18, 31}, {44, 31}, M::Glass);
         fill(sim, {18, 14}, {18, 30}, M::Glass);
         fill(sim, {44, 14}, {44, 30}, M::Glass);
@@ -143,7 +146,7 @@ TEST_F(NaturalBalance, AcidEatsABlockOfRockOverSecondsAndIsUsedUpDoingIt) {
             sim.update();
             ++step;
         }
-        EXPECT_GT(step, steps_a_second) << "half the rock eaten";
+        EXPECT_GT(step, 3 * steps_a_second / 2) << "half the rock eaten";
         run(sim, 20 * steps_a_second - step);
         const int eaten = rock - count_of(sim, M::Rock);
         EXPECT_GE(eaten, rock * 9 / 10) << "rock eaten within 20 s";
@@ -155,15 +158,21 @@ TEST_F(NaturalBalance, AcidEatsABlockOfRockOverSecondsAndIsUsedUpDoingIt) {
 // is at most a fifth as much ash as there was wood and plant, and some; the ash, hot as the fire
 // left it, cools to the room's temperature.
 TEST_F(NaturalBalance, ABurntForestLeavesLittleAshAndTheAshCools) {
-    gen.seed(7);
-    ParticleSimulation sim = natural_world({64, 48});
+    ParticleSimulation sim = natural_world({64, 48}, 7);
     fill(sim, {0, 47}, {63, 47}, M::Rock);
     for (int x = 12; x < 52; x += 4) {
         fill(sim, {x, 35}, {x + 1, 46}, M::Wood);
         fill(sim, {x - 1, 29}, {x + 2, 34}, M::Plant);
     }
     const int forest = count_of(sim, M::Wood) + count_of(sim, M::Plant);
-    fill(sim, {12, 46}, {12, 46}, M::Fire, 900.0f);
+    // Lit as the ignite tool lights it: the foot of the first trunk.
+    CellMask lit;
+    lit.reset(sim.get_size());
+    for (int y = 43; y <= 46; ++y) {
+        lit.mark({12, y});
+        lit.mark({13, y});
+    }
+    sim.ignite_cells(lit);
     double hottest_ash = 0.0;
     int step = 0;
     const auto burning = [&] {
@@ -190,8 +199,7 @@ TEST_F(NaturalBalance, PlantsBranch) {
     const auto widths = [](const std::shared_ptr<const Catalogue>& catalogue) {
         std::vector<int> columns;
         for (unsigned seed = 1; seed <= 4; ++seed) {
-            gen.seed(seed);
-            ParticleSimulation sim = natural_world({64, 32}, catalogue);
+            ParticleSimulation sim = natural_world({64, 32}, seed, catalogue);
             fill(sim, {0, 31}, {63, 31}, M::Rock);
             fill(sim, {32, 30}, {32, 30}, M::Plant);
             fill(sim, {33, 30}, {40, 30}, M::Water);

@@ -301,7 +301,7 @@ constexpr std::optional<Rules> natural_only = Rules::Natural;
 // Under the natural rules acid bites into what it eats with this chance a step for each
 // neighbour it touches, each bite costing the acid cell that took it, so that an 11 by 8 block of
 // rock is eaten over several seconds rather than in a few steps.
-constexpr float acid_bite_chance = 0.005f;
+constexpr float acid_bite_chance = 0.003f;
 
 // Under the natural rules boiling salt water leaves a thin crust: of every cell that boils away
 // at its surface, about one in ten (0.05 against 0.95 * 0.45) leaves its salt, the others turn
