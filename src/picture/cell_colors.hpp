@@ -2,7 +2,7 @@
 
 #include "sand/particles.hpp"
 
-#include <SFML/Graphics/Color.hpp>
+#include "platform/values.hpp"
 
 #include <cstddef>
 #include <cstdint>

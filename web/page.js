@@ -1,0 +1,287 @@
+// The page: the world drawn on the canvas, scaled to fill it and crisp, stepped at the player's
+// pace of 60 steps a second; the pointer, the wheel and the keys as the desktop window takes
+// them; the bar's picker, buttons and files. Everything the world does goes through
+// window.siltbox (interface.js).
+"use strict";
+
+const stepsPerSecond = 60;
+// More steps than this in one frame are dropped rather than caught up, as a slow frame would
+// otherwise make the next one slower still.
+const mostStepsAFrame = 4;
+const largestBrush = 50;
+
+const $ = (id) => document.getElementById(id);
+
+window.siltboxReady.then((silt) => {
+  const canvas = $("world");
+  const context = canvas.getContext("2d");
+  const picture = document.createElement("canvas");
+  const pictureContext = picture.getContext("2d");
+  const state = {
+    paused: false, heat: false, due: 0, last: null, frames: [], drawn: null, held: null, stroke: false,
+  };
+
+  function say(text) { $("status").textContent = text; }
+
+  // The bar's picker: every material by its group, then the tools that change cells.
+  for (const group of silt.groups) {
+    const options = document.createElement("optgroup");
+    options.label = group;
+    for (const m of silt.materials.filter((entry) => entry.group === group)) {
+      options.append(new Option(m.name.replace(/-/g, " "), m.name));
+    }
+    if (group === "tools") {
+      for (const tool of ["heat", "cool", "ignite"]) {
+        options.append(new Option(tool, tool));
+      }
+    }
+    if (options.children.length > 0) {
+      $("material").append(options);
+    }
+  }
+  function choose(name) {
+    $("material").value = name;
+    silt.choose(name);
+  }
+  function setBrush() {
+    const size = Math.min(largestBrush, Math.max(1, Math.round(Number($("size").value)) || 1));
+    $("size").value = size;
+    silt.setBrush($("shape").value, size);
+  }
+
+  function newWorld() {
+    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+    try {
+      silt.newWorld(Number($("columns").value), Number($("rows").value), $("rules").value, seed);
+      say(`a new world of ${silt.columns} by ${silt.rows} cells, ${silt.rules} rules`);
+    } catch (error) {
+      say(error.message);
+    }
+  }
+
+  // Where the world lies on the canvas, in the canvas's own pixels: the largest whole multiple of
+  // the cells that fits, or any smaller scale below one pixel a cell, centred.
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(canvas.clientWidth * ratio);
+    const height = Math.round(canvas.clientHeight * ratio);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    let scale = Math.min(width / silt.columns, height / silt.rows);
+    if (scale >= 1) {
+      scale = Math.floor(scale);
+    }
+    const w = silt.columns * scale;
+    const h = silt.rows * scale;
+    return { ratio, scale, left: Math.floor((width - w) / 2), top: Math.floor((height - h) / 2), w, h };
+  }
+
+  function draw() {
+    const place = layout();
+    if (picture.width !== silt.columns || picture.height !== silt.rows) {
+      picture.width = silt.columns;
+      picture.height = silt.rows;
+    }
+    pictureContext.putImageData(new ImageData(silt.texels(state.heat), silt.columns, silt.rows), 0, 0);
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, place.left, place.top, place.w, place.h);
+    state.drawn = place;
+  }
+
+  // The cell under a point of the page, on the world or off it.
+  function cellAt(clientX, clientY) {
+    const place = state.drawn || layout();
+    const box = canvas.getBoundingClientRect();
+    const x = ((clientX - box.left) * place.ratio - place.left) / place.scale;
+    const y = ((clientY - box.top) * place.ratio - place.top) / place.scale;
+    return [Math.floor(x), Math.floor(y)];
+  }
+
+  function frame(now) {
+    if (state.last !== null && !state.paused) {
+      state.due = Math.min(state.due + ((now - state.last) * stepsPerSecond) / 1000, mostStepsAFrame);
+      const steps = Math.floor(state.due);
+      state.due -= steps;
+      silt.step(steps);
+    }
+    state.last = now;
+    // A brush held still goes on painting, as the window's does each frame.
+    if (state.held) {
+      silt.move(...state.held);
+    }
+    draw();
+    state.frames.push(now);
+    while (state.frames.length > 0 && now - state.frames[0] > 1000) {
+      state.frames.shift();
+    }
+    requestAnimationFrame(frame);
+  }
+
+  function pause(on) {
+    state.paused = on;
+    $("pause").textContent = on ? "Resume" : "Pause";
+  }
+  function stepOnce() {
+    if (state.paused) {
+      silt.step(1);
+    }
+  }
+  function heatView(on) {
+    state.heat = on;
+    $("heat").checked = on;
+  }
+
+  function save() {
+    const bytes = silt.save();
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, "0");
+    const name = `siltbox-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+      `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.silt`;
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    say(`saved ${name}`);
+  }
+  async function open(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    try {
+      silt.open(bytes);
+      say(`opened ${file.name}: ${silt.columns} by ${silt.rows} cells, ${silt.rules} rules`);
+    } catch (error) {
+      say(`cannot open scene ${file.name}: ${error.message}`);
+    }
+  }
+
+  // The pointer: the left button paints (with Shift a line, Ctrl a rectangle, both a fill), the
+  // right one erases, the middle one picks the material under it.
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  canvas.addEventListener("pointerdown", (event) => {
+    const [x, y] = cellAt(event.clientX, event.clientY);
+    if (event.button === 1) {
+      const cell = silt.cellAt(x, y);
+      if (cell) {
+        choose(cell.material);
+      }
+      event.preventDefault();
+      return;
+    }
+    if (event.button !== 0 && event.button !== 2) {
+      return;
+    }
+    canvas.setPointerCapture(event.pointerId);
+    const ctrl = event.ctrlKey || event.metaKey;
+    const erase = event.button === 2;
+    silt.press(x, y, { shift: event.shiftKey, ctrl, erase });
+    state.stroke = erase || !(event.shiftKey || ctrl);
+    state.held = state.stroke ? [x, y] : null;
+  });
+  canvas.addEventListener("pointermove", (event) => {
+    const [x, y] = cellAt(event.clientX, event.clientY);
+    if (event.buttons & 3) {
+      silt.move(x, y);
+      if (state.stroke) {
+        state.held = [x, y];
+      }
+    }
+    const cell = silt.cellAt(x, y);
+    if (cell && !(event.buttons & 3)) {
+      say(`${cell.material} at ${x},${y}: ${cell.temperature.toFixed(1)} degrees`);
+    }
+  });
+  canvas.addEventListener("pointerup", (event) => {
+    const [x, y] = cellAt(event.clientX, event.clientY);
+    silt.release(x, y);
+    state.held = null;
+    state.stroke = false;
+  });
+  canvas.addEventListener("wheel", (event) => {
+    event.preventDefault();
+    $("size").value = Number($("size").value) + (event.deltaY < 0 ? 1 : -1);
+    setBrush();
+    say(`brush size ${$("size").value}`);
+  }, { passive: false });
+
+  // The keys, as the desktop window's.
+  document.addEventListener("keydown", (event) => {
+    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) {
+      return;
+    }
+    const ctrl = event.ctrlKey || event.metaKey;
+    const key = event.key.toLowerCase();
+    const act = {
+      " ": () => pause(!state.paused),
+      f: () => stepOnce(),
+    }[key] || (ctrl ? {
+      z: () => say(event.shiftKey ? silt.redo() : silt.undo()),
+      y: () => say(silt.redo()),
+      s: () => save(),
+      n: () => newWorld(),
+    }[key] : !event.shiftKey && !event.altKey && {
+      t: () => heatView(!state.heat),
+      b: () => { $("shape").value = $("shape").value === "round" ? "square" : "round"; setBrush(); },
+      r: () => { $("replace").checked = !$("replace").checked; silt.setReplace($("replace").checked); },
+    }[key]);
+    if (act) {
+      event.preventDefault();
+      act();
+    }
+  });
+
+  $("material").addEventListener("change", () => silt.choose($("material").value));
+  $("size").addEventListener("change", setBrush);
+  $("shape").addEventListener("change", setBrush);
+  $("replace").addEventListener("change", () => silt.setReplace($("replace").checked));
+  $("pause").addEventListener("click", () => pause(!state.paused));
+  $("step").addEventListener("click", stepOnce);
+  $("undo").addEventListener("click", () => say(silt.undo()));
+  $("redo").addEventListener("click", () => say(silt.redo()));
+  $("heat").addEventListener("change", () => heatView($("heat").checked));
+  $("new").addEventListener("click", newWorld);
+  $("save").addEventListener("click", save);
+  $("open").addEventListener("change", () => {
+    if ($("open").files.length > 0) {
+      open($("open").files[0]);
+      $("open").value = "";
+    }
+  });
+  document.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    document.body.classList.add("dropping");
+  });
+  document.addEventListener("dragleave", () => document.body.classList.remove("dropping"));
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    document.body.classList.remove("dropping");
+    if (event.dataTransfer.files.length > 0) {
+      open(event.dataTransfer.files[0]);
+    }
+  });
+
+  // What the page's own tests and a user's script ask of the page itself.
+  window.siltboxPage = {
+    pause,
+    get paused() { return state.paused; },
+    // The frames drawn in the last second.
+    get framesPerSecond() { return state.frames.length; },
+    // The point of the page at the middle of a cell.
+    pointOf(x, y) {
+      const place = state.drawn || layout();
+      const box = canvas.getBoundingClientRect();
+      return {
+        x: box.left + (place.left + (x + 0.5) * place.scale) / place.ratio,
+        y: box.top + (place.top + (y + 0.5) * place.scale) / place.ratio,
+      };
+    },
+  };
+
+  choose("sand");
+  setBrush();
+  newWorld();
+  requestAnimationFrame(frame);
+});
