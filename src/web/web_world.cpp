@@ -58,8 +58,7 @@ bool WebWorld::edit(const Edit& edit) {
     if (!grid.contains(edit.from) || (two && !grid.contains(edit.to))) {
         return false;
     }
-    cells.mark(sim, edit);
-    cells.make_as_step(sim, history);
+    make_edit(sim, edit, cells);
     return true;
 }
 

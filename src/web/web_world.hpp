@@ -47,9 +47,10 @@ public:
     // Runs `steps` steps of the world's rules.
     void step(std::uint32_t steps);
 
-    // The command line's edits, each one step of undo history when it changes anything: what
-    // --paint MATERIAL:X,Y,SIZE, --rect MATERIAL:X0,Y0,X1,Y1 and --fill MATERIAL:X,Y do (the square
-    // brush, into air only). Returns false, changing nothing, where a cell lies outside the world.
+    // The command line's edits: what --paint MATERIAL:X,Y,SIZE, --rect MATERIAL:X0,Y0,X1,Y1 and
+    // --fill MATERIAL:X,Y do (the square brush, into air only). Like those, they are no steps of
+    // undo history, so that a script may make thousands without keeping a world for each.
+    // Returns false, changing nothing, where a cell lies outside the world.
     bool edit(const Edit& edit);
 
     // The player's tools: the material the left button paints (Air erases), or a tool that heats,
