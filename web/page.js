@@ -233,6 +233,10 @@ window.siltboxReady.then((silt) => {
     }
   });
 
+  // A clicked button gives the focus back, so that Space after it pauses rather than clicks again.
+  for (const button of document.querySelectorAll("button")) {
+    button.addEventListener("click", () => button.blur());
+  }
   $("material").addEventListener("change", () => silt.choose($("material").value));
   $("size").addEventListener("change", setBrush);
   $("shape").addEventListener("change", setBrush);
