@@ -43,6 +43,18 @@ window.siltboxReady.then((silt) => {
     $("material").value = name;
     silt.choose(name);
   }
+  // Typing narrows the picker to the names that hold the text, and takes the first of them.
+  $("find").addEventListener("input", () => {
+    const text = $("find").value.trim().toLowerCase();
+    let first = null;
+    for (const option of $("material").querySelectorAll("option")) {
+      option.hidden = !option.textContent.includes(text);
+      first = first || (option.hidden ? null : option);
+    }
+    if (first) {
+      choose(first.value);
+    }
+  });
   function setBrush() {
     const size = Math.min(largestBrush, Math.max(1, Math.round(Number($("size").value)) || 1));
     $("size").value = size;
