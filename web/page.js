@@ -12,18 +12,13 @@ const largestBrush = 50;
 
 const $ = (id) => document.getElementById(id);
 
-window.siltboxReady.then((silt) => {
-  const canvas = $("world");
-  const context = canvas.getContext("2d");
-  const picture = document.createElement("canvas");
-  const pictureContext = picture.getContext("2d");
-  const state = {
-    paused: false, heat: false, due: 0, last: null, frames: [], drawn: null, held: null, stroke: false,
-  };
+function say(text) {
+  $("status").textContent = text;
+}
 
-  function say(text) { $("status").textContent = text; }
-
-  // The bar's picker: every material by its group, then the tools that change cells.
+// The bar's picker: every material by its group, then the tools that change cells; typing in the
+// box beside it narrows it to the names that hold the text, and takes the first of them.
+function makePicker(silt) {
   for (const group of silt.groups) {
     const options = document.createElement("optgroup");
     options.label = group;
@@ -39,11 +34,11 @@ window.siltboxReady.then((silt) => {
       $("material").append(options);
     }
   }
-  function choose(name) {
+  const choose = (name) => {
     $("material").value = name;
     silt.choose(name);
-  }
-  // Typing narrows the picker to the names that hold the text, and takes the first of them.
+  };
+  $("material").addEventListener("change", () => silt.choose($("material").value));
   $("find").addEventListener("input", () => {
     const text = $("find").value.trim().toLowerCase();
     let first = null;
@@ -55,24 +50,19 @@ window.siltboxReady.then((silt) => {
       choose(first.value);
     }
   });
-  function setBrush() {
-    const size = Math.min(largestBrush, Math.max(1, Math.round(Number($("size").value)) || 1));
-    $("size").value = size;
-    silt.setBrush($("shape").value, size);
-  }
+  return choose;
+}
 
-  function newWorld() {
-    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-    try {
-      silt.newWorld(Number($("columns").value), Number($("rows").value), $("rules").value, seed);
-      say(`a new world of ${silt.columns} by ${silt.rows} cells, ${silt.rules} rules`);
-    } catch (error) {
-      say(error.message);
-    }
-  }
+// The world on the canvas, and the way between the page's points and the cells.
+function makeView(silt) {
+  const canvas = $("world");
+  const context = canvas.getContext("2d");
+  const picture = document.createElement("canvas");
+  const pictureContext = picture.getContext("2d");
+  let drawn = null;
 
-  // Where the world lies on the canvas, in the canvas's own pixels: the largest whole multiple of
-  // the cells that fits, or any smaller scale below one pixel a cell, centred.
+  // Where the world lies on the canvas, in the canvas's own pixels: the largest whole multiple
+  // of the cells that fits, or any smaller scale below one pixel a cell, centred.
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.round(canvas.clientWidth * ratio);
@@ -90,91 +80,90 @@ window.siltboxReady.then((silt) => {
     return { ratio, scale, left: Math.floor((width - w) / 2), top: Math.floor((height - h) / 2), w, h };
   }
 
-  function draw() {
-    const place = layout();
-    if (picture.width !== silt.columns || picture.height !== silt.rows) {
-      picture.width = silt.columns;
-      picture.height = silt.rows;
-    }
-    pictureContext.putImageData(new ImageData(silt.texels(state.heat), silt.columns, silt.rows), 0, 0);
-    context.fillStyle = "#000";
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    context.imageSmoothingEnabled = false;
-    context.drawImage(picture, place.left, place.top, place.w, place.h);
-    state.drawn = place;
-  }
+  return {
+    canvas,
+    draw(heat) {
+      const place = layout();
+      if (picture.width !== silt.columns || picture.height !== silt.rows) {
+        picture.width = silt.columns;
+        picture.height = silt.rows;
+      }
+      pictureContext.putImageData(new ImageData(silt.texels(heat), silt.columns, silt.rows), 0, 0);
+      context.fillStyle = "#000";
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      context.imageSmoothingEnabled = false;
+      context.drawImage(picture, place.left, place.top, place.w, place.h);
+      drawn = place;
+    },
+    // The cell under a point of the page, on the world or off it.
+    cellAt(clientX, clientY) {
+      const place = drawn || layout();
+      const box = canvas.getBoundingClientRect();
+      const x = ((clientX - box.left) * place.ratio - place.left) / place.scale;
+      const y = ((clientY - box.top) * place.ratio - place.top) / place.scale;
+      return [Math.floor(x), Math.floor(y)];
+    },
+    // The point of the page at the middle of a cell.
+    pointOf(x, y) {
+      const place = drawn || layout();
+      const box = canvas.getBoundingClientRect();
+      return {
+        x: box.left + (place.left + (x + 0.5) * place.scale) / place.ratio,
+        y: box.top + (place.top + (y + 0.5) * place.scale) / place.ratio,
+      };
+    },
+  };
+}
 
-  // The cell under a point of the page, on the world or off it.
-  function cellAt(clientX, clientY) {
-    const place = state.drawn || layout();
-    const box = canvas.getBoundingClientRect();
-    const x = ((clientX - box.left) * place.ratio - place.left) / place.scale;
-    const y = ((clientY - box.top) * place.ratio - place.top) / place.scale;
-    return [Math.floor(x), Math.floor(y)];
-  }
-
+// The frame loop: the steps the pace has made due, a brush held still painting on, the picture.
+function makePlayer(silt, view) {
+  const player = { paused: false, heat: false, held: null, frames: [] };
+  let due = 0;
+  let last = null;
   function frame(now) {
-    if (state.last !== null && !state.paused) {
-      state.due = Math.min(state.due + ((now - state.last) * stepsPerSecond) / 1000, mostStepsAFrame);
-      const steps = Math.floor(state.due);
-      state.due -= steps;
+    if (last !== null && !player.paused) {
+      due = Math.min(due + ((now - last) * stepsPerSecond) / 1000, mostStepsAFrame);
+      const steps = Math.floor(due);
+      due -= steps;
       silt.step(steps);
     }
-    state.last = now;
+    last = now;
     // A brush held still goes on painting, as the window's does each frame.
-    if (state.held) {
-      silt.move(...state.held);
+    if (player.held) {
+      silt.move(...player.held);
     }
-    draw();
-    state.frames.push(now);
-    while (state.frames.length > 0 && now - state.frames[0] > 1000) {
-      state.frames.shift();
+    view.draw(player.heat);
+    player.frames.push(now);
+    while (player.frames.length > 0 && now - player.frames[0] > 1000) {
+      player.frames.shift();
     }
     requestAnimationFrame(frame);
   }
-
-  function pause(on) {
-    state.paused = on;
+  player.start = () => requestAnimationFrame(frame);
+  player.pause = (on) => {
+    player.paused = on;
     $("pause").textContent = on ? "Resume" : "Pause";
-  }
-  function stepOnce() {
-    if (state.paused) {
+  };
+  player.stepOnce = () => {
+    if (player.paused) {
       silt.step(1);
     }
-  }
-  function heatView(on) {
-    state.heat = on;
+  };
+  player.heatView = (on) => {
+    player.heat = on;
     $("heat").checked = on;
-  }
+  };
+  return player;
+}
 
-  function save() {
-    const bytes = silt.save();
-    const now = new Date();
-    const two = (n) => String(n).padStart(2, "0");
-    const name = `siltbox-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
-      `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.silt`;
-    const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
-    link.download = name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    say(`saved ${name}`);
-  }
-  async function open(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    try {
-      silt.open(bytes);
-      say(`opened ${file.name}: ${silt.columns} by ${silt.rows} cells, ${silt.rules} rules`);
-    } catch (error) {
-      say(`cannot open scene ${file.name}: ${error.message}`);
-    }
-  }
-
-  // The pointer: the left button paints (with Shift a line, Ctrl a rectangle, both a fill), the
-  // right one erases, the middle one picks the material under it.
+// The pointer: the left button paints (with Shift a line, Ctrl a rectangle, both a fill), the
+// right one erases, the middle one picks the material under it; the wheel sizes the brush.
+function bindPointer(silt, view, player, choose, setBrush) {
+  const canvas = view.canvas;
+  let stroke = false;
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   canvas.addEventListener("pointerdown", (event) => {
-    const [x, y] = cellAt(event.clientX, event.clientY);
+    const [x, y] = view.cellAt(event.clientX, event.clientY);
     if (event.button === 1) {
       const cell = silt.cellAt(x, y);
       if (cell) {
@@ -190,27 +179,28 @@ window.siltboxReady.then((silt) => {
     const ctrl = event.ctrlKey || event.metaKey;
     const erase = event.button === 2;
     silt.press(x, y, { shift: event.shiftKey, ctrl, erase });
-    state.stroke = erase || !(event.shiftKey || ctrl);
-    state.held = state.stroke ? [x, y] : null;
+    stroke = erase || !(event.shiftKey || ctrl);
+    player.held = stroke ? [x, y] : null;
   });
   canvas.addEventListener("pointermove", (event) => {
-    const [x, y] = cellAt(event.clientX, event.clientY);
+    const [x, y] = view.cellAt(event.clientX, event.clientY);
     if (event.buttons & 3) {
       silt.move(x, y);
-      if (state.stroke) {
-        state.held = [x, y];
+      if (stroke) {
+        player.held = [x, y];
       }
+      return;
     }
     const cell = silt.cellAt(x, y);
-    if (cell && !(event.buttons & 3)) {
+    if (cell) {
       say(`${cell.material} at ${x},${y}: ${cell.temperature.toFixed(1)} degrees`);
     }
   });
   canvas.addEventListener("pointerup", (event) => {
-    const [x, y] = cellAt(event.clientX, event.clientY);
+    const [x, y] = view.cellAt(event.clientX, event.clientY);
     silt.release(x, y);
-    state.held = null;
-    state.stroke = false;
+    player.held = null;
+    stroke = false;
   });
   canvas.addEventListener("wheel", (event) => {
     event.preventDefault();
@@ -218,51 +208,89 @@ window.siltboxReady.then((silt) => {
     setBrush();
     say(`brush size ${$("size").value}`);
   }, { passive: false });
+}
 
-  // The keys, as the desktop window's.
+// The keys, as the desktop window's, and the bar's buttons that do the same.
+function bindKeys(silt, player, files) {
+  const toggleShape = () => {
+    $("shape").value = $("shape").value === "round" ? "square" : "round";
+    $("shape").dispatchEvent(new Event("change"));
+  };
+  const toggleReplace = () => {
+    $("replace").checked = !$("replace").checked;
+    silt.setReplace($("replace").checked);
+  };
   document.addEventListener("keydown", (event) => {
     if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) {
       return;
     }
     const ctrl = event.ctrlKey || event.metaKey;
     const key = event.key.toLowerCase();
-    const act = {
-      " ": () => pause(!state.paused),
-      f: () => stepOnce(),
-    }[key] || (ctrl ? {
-      z: () => say(event.shiftKey ? silt.redo() : silt.undo()),
-      y: () => say(silt.redo()),
-      s: () => save(),
-      n: () => newWorld(),
-    }[key] : !event.shiftKey && !event.altKey && {
-      t: () => heatView(!state.heat),
-      b: () => { $("shape").value = $("shape").value === "round" ? "square" : "round"; setBrush(); },
-      r: () => { $("replace").checked = !$("replace").checked; silt.setReplace($("replace").checked); },
-    }[key]);
+    const plain = !ctrl && !event.shiftKey && !event.altKey;
+    const act = { " ": () => player.pause(!player.paused), f: player.stepOnce }[key] ||
+      (ctrl && {
+        z: () => say(event.shiftKey ? silt.redo() : silt.undo()),
+        y: () => say(silt.redo()),
+        s: files.save,
+        n: files.newWorld,
+      }[key]) ||
+      (plain && { t: () => player.heatView(!player.heat), b: toggleShape, r: toggleReplace }[key]);
     if (act) {
       event.preventDefault();
       act();
     }
   });
-
+  $("pause").addEventListener("click", () => player.pause(!player.paused));
+  $("step").addEventListener("click", player.stepOnce);
+  $("undo").addEventListener("click", () => say(silt.undo()));
+  $("redo").addEventListener("click", () => say(silt.redo()));
+  $("heat").addEventListener("change", () => player.heatView($("heat").checked));
+  $("replace").addEventListener("change", () => silt.setReplace($("replace").checked));
   // A clicked button gives the focus back, so that Space after it pauses rather than clicks again.
   for (const button of document.querySelectorAll("button")) {
     button.addEventListener("click", () => button.blur());
   }
-  $("material").addEventListener("change", () => silt.choose($("material").value));
-  $("size").addEventListener("change", setBrush);
-  $("shape").addEventListener("change", setBrush);
-  $("replace").addEventListener("change", () => silt.setReplace($("replace").checked));
-  $("pause").addEventListener("click", () => pause(!state.paused));
-  $("step").addEventListener("click", stepOnce);
-  $("undo").addEventListener("click", () => say(silt.undo()));
-  $("redo").addEventListener("click", () => say(silt.redo()));
-  $("heat").addEventListener("change", () => heatView($("heat").checked));
-  $("new").addEventListener("click", newWorld);
-  $("save").addEventListener("click", save);
+}
+
+// New worlds, and scenes saved as a download and opened by the file chooser or a drop.
+function makeFiles(silt) {
+  const files = {
+    newWorld() {
+      const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+      try {
+        silt.newWorld(Number($("columns").value), Number($("rows").value), $("rules").value, seed);
+        say(`a new world of ${silt.columns} by ${silt.rows} cells, ${silt.rules} rules`);
+      } catch (error) {
+        say(error.message);
+      }
+    },
+    save() {
+      const now = new Date();
+      const two = (n) => String(n).padStart(2, "0");
+      const name = `siltbox-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+        `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.silt`;
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([silt.save()], { type: "application/octet-stream" }));
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      say(`saved ${name}`);
+    },
+    async open(file) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      try {
+        silt.open(bytes);
+        say(`opened ${file.name}: ${silt.columns} by ${silt.rows} cells, ${silt.rules} rules`);
+      } catch (error) {
+        say(`cannot open scene ${file.name}: ${error.message}`);
+      }
+    },
+  };
+  $("new").addEventListener("click", files.newWorld);
+  $("save").addEventListener("click", files.save);
   $("open").addEventListener("change", () => {
     if ($("open").files.length > 0) {
-      open($("open").files[0]);
+      files.open($("open").files[0]);
       $("open").value = "";
     }
   });
@@ -275,29 +303,38 @@ window.siltboxReady.then((silt) => {
     event.preventDefault();
     document.body.classList.remove("dropping");
     if (event.dataTransfer.files.length > 0) {
-      open(event.dataTransfer.files[0]);
+      files.open(event.dataTransfer.files[0]);
     }
   });
+  return files;
+}
+
+window.siltboxReady.then((silt) => {
+  const choose = makePicker(silt);
+  const setBrush = () => {
+    const size = Math.min(largestBrush, Math.max(1, Math.round(Number($("size").value)) || 1));
+    $("size").value = size;
+    silt.setBrush($("shape").value, size);
+  };
+  $("size").addEventListener("change", setBrush);
+  $("shape").addEventListener("change", setBrush);
+  const view = makeView(silt);
+  const player = makePlayer(silt, view);
+  const files = makeFiles(silt);
+  bindPointer(silt, view, player, choose, setBrush);
+  bindKeys(silt, player, files);
 
   // What the page's own tests and a user's script ask of the page itself.
   window.siltboxPage = {
-    pause,
-    get paused() { return state.paused; },
+    pause: player.pause,
+    get paused() { return player.paused; },
     // The frames drawn in the last second.
-    get framesPerSecond() { return state.frames.length; },
-    // The point of the page at the middle of a cell.
-    pointOf(x, y) {
-      const place = state.drawn || layout();
-      const box = canvas.getBoundingClientRect();
-      return {
-        x: box.left + (place.left + (x + 0.5) * place.scale) / place.ratio,
-        y: box.top + (place.top + (y + 0.5) * place.scale) / place.ratio,
-      };
-    },
+    get framesPerSecond() { return player.frames.length; },
+    pointOf: view.pointOf,
   };
 
   choose("sand");
   setBrush();
-  newWorld();
-  requestAnimationFrame(frame);
+  files.newWorld();
+  player.start();
 });
