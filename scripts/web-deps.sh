@@ -31,14 +31,19 @@ if ((${#missing[@]} > 0)); then
 fi
 
 # zlib's sources: the version Debian builds the desktop's zlib from, so that the page compresses
-# a scene to the same bytes. apt reads a sources list of its own here, with its own lists and
-# cache, and leaves the system's alone.
-zlib_version=$(dpkg-query -W -f='${source:Upstream-Version}' zlib1g | sed 's/\.dfsg.*//')
+# a scene to the same bytes, unpacked as build/web-deps/zlib-VERSION/ and named by the link
+# build/web-deps/zlib. apt reads a sources list of its own here, with its own lists and cache,
+# and leaves the system's alone.
+zlib_version=$(dpkg-query -W -f='${source:Upstream-Version}' zlib1g)
 if [[ ! -f $deps/zlib-$zlib_version/zlib.h ]]; then
     apt_dir=$PWD/$deps/apt
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$deps/sources"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
-        "http://deb.debian.org/debian bookworm main" >"$apt_dir/sources.list"
+    keyring="[signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]"
+    {
+        echo "deb-src $keyring http://deb.debian.org/debian bookworm main"
+        echo "deb-src $keyring http://deb.debian.org/debian bookworm-updates main"
+        echo "deb-src $keyring http://deb.debian.org/debian-security bookworm-security main"
+    } >"$apt_dir/sources.list"
     apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
                  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
                  -o APT::Sandbox::User=root)
@@ -46,8 +51,9 @@ if [[ ! -f $deps/zlib-$zlib_version/zlib.h ]]; then
     (cd "$deps/sources" && apt-get "${apt_options[@]}" source -q --download-only \
         "zlib=$(dpkg-query -W -f='${source:Version}' zlib1g)")
     # The upstream sources, which unpack as zlib-VERSION/.
-    tar -xf "$deps"/sources/zlib_"$zlib_version"*.orig.tar.* -C "$deps"
+    tar --no-same-owner -xf "$deps/sources/zlib_$zlib_version.orig.tar."* -C "$deps"
 fi
+ln -sfn "zlib-$zlib_version" "$deps/zlib"
 
 # The test driver, at the version web/package.json names.
 node_dir=$deps/node

@@ -17,9 +17,10 @@ jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs
 
 # zlib, compiled from Debian's sources with emcc: the library alone, no examples or tests.
-zlib_source=$(echo "$deps"/zlib-*/)
+zlib_source=$deps/zlib
 zlib=$objects/zlib
-if [[ ! -f $zlib/libz.a || $0 -nt $zlib/libz.a ]]; then
+if [[ ! -f $zlib/libz.a || $(cat "$zlib/source" 2>/dev/null) != $(readlink "$zlib_source") ]]; then
+    rm -rf "$zlib"
     mkdir -p "$zlib/objects"
     for file in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
         emcc -O2 -c "$zlib_source/$file.c" -o "$zlib/objects/$file.o" &
@@ -27,6 +28,7 @@ if [[ ! -f $zlib/libz.a || $0 -nt $zlib/libz.a ]]; then
     wait
     emar rcs "$zlib/libz.a" "$zlib"/objects/*.o
     cp "$zlib_source"/zlib.h "$zlib_source"/zconf.h "$zlib"/
+    readlink "$zlib_source" >"$zlib/source"
 fi
 
 emcmake cmake -S . -B "$objects/siltbox" -G Ninja -DCMAKE_BUILD_TYPE=Release \
