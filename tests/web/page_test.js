@@ -2,8 +2,9 @@
 // [PICTURE]. Seeded worlds stepped in the page save the bytes `siltbox --steps` writes from the
 // same seed and edits; a scene the desktop saved opens in the page and steps on to the desktop's
 // bytes, and a refused one gives the desktop's reason; strokes, a rectangle and a fill made with
-// the page's pointer and keys give the cells of the desktop's tools; and the canvas shows each
-// cell in its colour. With PICTURE, a picture of the page is written there too.
+// the page's pointer and keys give the cells of the desktop's tools; the canvas shows each cell
+// in its colour, in the heat view too; and the bar's file chooser opens a scene or says why not.
+// With PICTURE, a picture of the page is written there too.
 "use strict";
 
 const assert = require("assert");
@@ -167,38 +168,64 @@ async function pointerTools(page) {
   console.log("ok: strokes, a rectangle and a fill by the pointer give the desktop tools' cells");
 }
 
-// The canvas as the screen shows it: each cell's middle pixel in the cell's own colour.
+// The canvas as the screen shows it: each cell's middle pixel in the cell's own colour, and with
+// T in the heat view's.
 async function screenColours(page) {
-  await page.evaluate(() => new Promise(requestAnimationFrame));
-  await page.evaluate(() => new Promise(requestAnimationFrame));
-  const shot = await page.screenshot({ encoding: "base64" });
-  const mismatches = await page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${png}`;
-    await image.decode();
-    const canvas = document.createElement("canvas");
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext("2d");
-    context.drawImage(image, 0, 0);
-    const s = window.siltbox;
-    const texels = s.texels(false).slice();
-    const ratio = image.width / window.innerWidth;
-    const wrong = [];
-    for (let y = 0; y < s.rows; y += 3) {
-      for (let x = 0; x < s.columns; x += 3) {
-        const at = window.siltboxPage.pointOf(x, y);
-        const pixel = context.getImageData(Math.floor(at.x * ratio), Math.floor(at.y * ratio), 1, 1).data;
-        const k = (y * s.columns + x) * 4;
-        if ([0, 1, 2].some((c) => Math.abs(pixel[c] - texels[k + c]) > 2)) {
-          wrong.push(`${x},${y}: ${pixel.slice(0, 3)} for ${texels.slice(k, k + 3)}`);
+  for (const heat of [false, true]) {
+    if (heat) {
+      await page.keyboard.press("t");
+    }
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    const shot = await page.screenshot({ encoding: "base64" });
+    const mismatches = await page.evaluate(async (png, heat) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const s = window.siltbox;
+      const texels = s.texels(heat).slice();
+      const ratio = image.width / window.innerWidth;
+      const wrong = [];
+      for (let y = 0; y < s.rows; y += 3) {
+        for (let x = 0; x < s.columns; x += 3) {
+          const at = window.siltboxPage.pointOf(x, y);
+          const pixel = context.getImageData(Math.floor(at.x * ratio), Math.floor(at.y * ratio), 1, 1).data;
+          const k = (y * s.columns + x) * 4;
+          if ([0, 1, 2].some((c) => Math.abs(pixel[c] - texels[k + c]) > 2)) {
+            wrong.push(`${x},${y}: ${pixel.slice(0, 3)} for ${texels.slice(k, k + 3)}`);
+          }
         }
       }
-    }
-    return wrong;
-  }, shot);
-  assert.deepStrictEqual(mismatches, [], "cells the screen shows in another colour");
-  console.log("ok: the screen shows every cell in its colour");
+      return wrong;
+    }, shot, heat);
+    assert.deepStrictEqual(mismatches, [], `cells the screen shows in another colour (heat ${heat})`);
+  }
+  await page.keyboard.press("t");
+  console.log("ok: the screen shows every cell in its colour, and in the heat view's");
+}
+
+// A scene chosen with the bar's file chooser opens; a refused one leaves the world and says why.
+async function fileChooser(page) {
+  const scene = path.join(work, "chosen.silt");
+  fs.writeFileSync(scene, desktop(["--steps", "3", "--size", "40x20", "--rules", "classic",
+    "--paint", "sand:10,10,5"]));
+  const bad = path.join(work, "bad.silt");
+  fs.writeFileSync(bad, "SILTBOX?");
+  const reason = spawnSync(siltbox, ["--info", bad], { encoding: "utf8" }).stderr.trim()
+    .replace(`siltbox: cannot open scene ${bad}: `, "");
+  const input = await page.$("#open");
+  await input.uploadFile(scene);
+  await page.waitForFunction(() => window.siltbox.columns === 40 && window.siltbox.stepCount === 3);
+  await input.uploadFile(bad);
+  await page.waitForFunction((text) => document.getElementById("status").textContent === text, {},
+    `cannot open scene bad.silt: ${reason}`);
+  assert.strictEqual(await page.evaluate(() => window.siltbox.columns), 40);
+  console.log("ok: the file chooser opens a scene, and refuses a bad one with the reason");
 }
 
 async function main() {
@@ -208,6 +235,7 @@ async function main() {
     await openedScenes(page);
     await pointerTools(page);
     await screenColours(page);
+    await fileChooser(page);
     if (picture) {
       await page.evaluate(() => {
         window.siltbox.newWorld(144, 72, "natural", 12);
