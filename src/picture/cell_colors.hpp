@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sand/particles.hpp"
-
 #include "platform/values.hpp"
+#include "sand/particles.hpp"
 
 #include <cstddef>
 #include <cstdint>
