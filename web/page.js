@@ -89,7 +89,8 @@ function makeView(silt) {
         picture.height = silt.rows;
       }
       pictureContext.putImageData(new ImageData(silt.texels(heat), silt.columns, silt.rows), 0, 0);
-      context.fillStyle = "#000";
+      // Around the world, a grey apart from the black of its air.
+      context.fillStyle = "#2a2a2a";
       context.fillRect(0, 0, canvas.width, canvas.height);
       context.imageSmoothingEnabled = false;
       context.drawImage(picture, place.left, place.top, place.w, place.h);

@@ -250,6 +250,10 @@ async function main() {
         s.paint("oil", 120, 50, 9);
         s.step(90);
       });
+      // The pointer over the tank: the status line says what lies there.
+      const over = await page.evaluate(() => window.siltboxPage.pointOf(30, 50));
+      await page.mouse.move(over.x, over.y);
+      await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("water"));
       await page.evaluate(() => new Promise(requestAnimationFrame));
       await page.screenshot({ path: picture });
     }
