@@ -1,5 +1,6 @@
 #include "app/windowless.hpp"
 
+#include "app/stamp_placements.hpp"
 #include "app/standard_output.hpp"
 #include "app/starting_world.hpp"
 
@@ -65,7 +66,18 @@ int run_steps(const CommandLine& command) {
             }
         }
     }
-    apply_edits(sim, command.edits);
+    StampRefusal refusal;
+    const std::vector<LoadedStamp> stamps =
+        load_stamps(command.stamps, size, sim.get_catalogue(), refusal);
+    if (!refusal.message.empty()) {
+        std::cerr << refusal.message << '\n';
+        if (refusal.usage) {
+            std::cerr << synopsis();
+            return usage_status;
+        }
+        return EXIT_FAILURE;
+    }
+    apply_edits_and_stamps(sim, command.edits, stamps);
     for (std::uint32_t step = 0; step < command.steps; ++step) {
         sim.update();
     }
