@@ -64,8 +64,8 @@ class StampsTest(FolderTestCase):
         self.key("ctrl+c")
         self.drag((2, 6), (5, 8))
         wait_for("a stamp file", lambda: len(self.stamp_files()) == 1)
-        # Copying leaves the world as it was.
-        self.assertEqual(self.cells(is_rock), shape)
+        # Copying leaves the world as it was, once the frame of the drag's cover is gone.
+        wait_for("the copied rock as it was", lambda: self.cells(is_rock) == shape)
 
         # Turned a quarter clockwise the 4 by 3 stamp is 3 by 4: the rock stands in its two
         # right columns and the sand lies at the bottom left. Centred on (30, 15), its corner is
@@ -86,11 +86,14 @@ class StampsTest(FolderTestCase):
                              for y in range(55, 109, 3)))
         self.app.move_pointer(*FIRST_TILE)
         self.app.xdotool("click", "1")
+        # Mirrored, the sand lies under the left end.
+        self.app.move_pointer(*cell_pixel(45, 20))
+        self.key("shift+r")
         self.click_cell((45, 20))
         again = {(x, y) for x in range(43, 47) for y in range(19, 21)}
         wait_for("the stamp from the library",
                  lambda: self.cells(is_rock) == shape | turned | again)
-        self.assertIn((46, 21), self.cells(is_sand))
+        self.assertEqual(self.cells(is_sand), {(5, 8), (29, 16), (43, 21)})
         # The right button drops it: a click then paints sand, as the player's brush does.
         self.click_cell((10, 25), "3")
         self.click_cell((10, 25))
