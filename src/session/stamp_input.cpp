@@ -9,6 +9,7 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -69,6 +70,14 @@ void finish_grab(Session& session, sf::Vector2i position) {
     hand.corner.reset();
     if (stamp.empty()) {
         session.status.show("nothing copied: the rectangle lies off the world");
+        return;
+    }
+    const bool only_air =
+        std::all_of(stamp.cells.begin(), stamp.cells.end(),
+                    [](const Particle& p) { return p.material == MaterialID::Air; });
+    if (only_air) {
+        // Nothing to place: no stamp is kept, and the last copy stays.
+        session.status.show("nothing copied: the rectangle holds only air");
         return;
     }
     const std::string kept = keep_stamp_file(session, stamp);
