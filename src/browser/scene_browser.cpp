@@ -34,7 +34,6 @@ void fit_name(sf::Text& text, std::string name) {
 SceneBrowser::SceneBrowser(const sf::Font& font, std::shared_ptr<const Catalogue> catalogue)
     : font(font),
       catalogue(std::move(catalogue)),
-      thumbnails({thumbnail_width, thumbnail_height}),
       title_text("", font, 14),
       filter_text("", font, 12),
       empty_text("", font, 12),
@@ -168,7 +167,7 @@ SceneBrowser::Outcome SceneBrowser::handle(const sf::Event& event, sf::Vector2f 
     return outcome;
 }
 
-void SceneBrowser::draw(sf::RenderTarget& target) const {
+void SceneBrowser::draw(sf::RenderTarget& target, ThumbnailCache& thumbnails) const {
     if (!shown) {
         return;
     }

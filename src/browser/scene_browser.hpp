@@ -60,9 +60,9 @@ public:
     // Where the tile of shown entry `index` lies, whether or not it is scrolled into view.
     sf::Vector2f tile_position(std::size_t index) const;
 
-    // Draws the browser while it is open; the thumbnails of the tiles in view are decoded here the
-    // first time they show.
-    void draw(sf::RenderTarget& target) const;
+    // Draws the browser while it is open, the tiles in view with their pictures from `thumbnails`,
+    // which decodes each file the first time its tile shows.
+    void draw(sf::RenderTarget& target, ThumbnailCache& thumbnails) const;
 
 private:
     // Sets the filter line's text from what is typed.
@@ -74,8 +74,7 @@ private:
     // The opening key's letter, until its typed character has come or another key is pressed.
     char letter_to_pass = '\0';
     BrowserModel list;
-    // Drawing fills the cache and places the tiles' parts; the browser shown stays the same.
-    mutable ThumbnailCache thumbnails;
+    // Drawing places the tiles' parts; the browser shown stays the same.
     sf::RectangleShape frame;
     mutable sf::RectangleShape tile_back;
     mutable sf::RectangleShape selection;

@@ -41,7 +41,8 @@ FrameDrawing::FrameDrawing(const sf::Font& font)
     : general_info("", font, 15),
       particle_info("", font, 15),
       heat_legend(font),
-      timeline_strip(font) {
+      timeline_strip(font),
+      thumbnails({SceneBrowser::thumbnail_width, SceneBrowser::thumbnail_height}) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
 }
@@ -154,7 +155,7 @@ void FrameDrawing::draw(const Session& session, int fps) {
     session.key_guide.draw(window);
     session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
                                             static_cast<float>(session.mouse_pos.y)));
-    session.browser.draw(window);
+    session.browser.draw(window, thumbnails);
     // Last, so that what just happened shows even over the guide; below the open panel rather
     // than across its frame.
     session.status.draw(window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/thumbnails.hpp"
 #include "geometry/cell_mask.hpp"
 #include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
@@ -56,4 +57,6 @@ private:
     sf::VertexArray preview_quads;
     sf::VertexArray stamp_quads;
     TimelineStrip timeline_strip;
+    // The browser's pictures of its files, kept for as long as the window is open.
+    ThumbnailCache thumbnails;
 };
