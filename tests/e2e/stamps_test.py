@@ -123,6 +123,15 @@ class StampsTest(FolderTestCase):
         self.start("alpha.silt", title="Siltbox - alpha.silt")
         wait_for("alpha's rock", lambda: len(self.cells(is_rock)) > 1000)
 
+        # Escape closes the browser and does not quit.
+        below_tiles = cell_pixel(40, 20)
+        self.key("ctrl+o")
+        wait_for("the browser over the world", lambda: not is_rock(self.shot()(*below_tiles)))
+        self.key("Escape")
+        wait_for("the browser closed", lambda: is_rock(self.shot()(*below_tiles)))
+        self.app.wait_frames(0.1)
+        self.assertIsNone(self.app.proc.poll())
+
         # Narrowed to the broken file, it shows as one that cannot be opened; Enter on it says
         # why and leaves the world alone.
         self.key("ctrl+o", "b", "r", "o")
