@@ -9,7 +9,6 @@
 #include "persistence/scene_format.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
-#include "tools/apply_edit.hpp"
 
 #include <array>
 #include <cstdlib>
@@ -36,10 +35,7 @@ std::vector<sf::Vector2i> edit_cells(const Edit& edit) {
 }  // namespace
 
 void apply_edits(ParticleSimulation& sim, const std::vector<Edit>& edits) {
-    EditCells cells;
-    for (const Edit& edit : edits) {
-        make_edit(sim, edit, cells);
-    }
+    apply_edits_and_stamps(sim, edits, {});
 }
 
 int run_steps(const CommandLine& command) {
