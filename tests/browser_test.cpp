@@ -151,8 +151,12 @@ TEST_F(Browser, AThumbnailIsTheFilesCellsDecodedOnce) {
     std::ofstream(path("bad.silt")) << "not a scene";
     ThumbnailCache cache({108, 54});
     const BrowserEntry wide = list_scene_files({}, {path("wide.silt")}).at(0);
+    // A frame that may decode no more finds nothing yet, and decodes nothing.
+    EXPECT_EQ(cache.find(wide, *builtin_catalogue(), false), nullptr);
+    EXPECT_EQ(cache.decoded(), 0u);
     const Thumbnail& first = cache.get(wide, *builtin_catalogue());
     ASSERT_TRUE(first.opened) << first.error;
+    EXPECT_EQ(cache.find(wide, *builtin_catalogue(), false), &first);
     // Its shape kept: 64 by 8 cells in 108 by 54 is 108 by 13.
     EXPECT_EQ(first.size, sf::Vector2u(108, 13));
     for (int k = 0; k < 5; ++k) {

@@ -181,14 +181,19 @@ void SceneBrowser::draw(sf::RenderTarget& target, ThumbnailCache& thumbnails) co
     }
     const std::size_t first = list.top_row() * per_row;
     const std::size_t end = std::min(visible.size(), first + per_row * rows_fit);
+    const std::size_t decodes_before = thumbnails.decoded();
     for (std::size_t k = first; k < end; ++k) {
         const std::size_t entry = visible[k];
         const sf::Vector2f at = tile_position(k);
         const sf::Vector2f box(at.x + 3.0f, at.y + 3.0f);
         tile_back.setPosition(box);
         target.draw(tile_back);
-        const Thumbnail& thumbnail = thumbnails.get(list.entries()[entry], *catalogue);
-        if (thumbnail.opened) {
+        // One file is decoded a frame, so that a page of large scenes keeps the frames short; the
+        // tiles still to come show their empty box meanwhile.
+        const Thumbnail* made = thumbnails.find(list.entries()[entry], *catalogue,
+                                                thumbnails.decoded() == decodes_before);
+        if (made != nullptr && made->opened) {
+            const Thumbnail& thumbnail = *made;
             picture.setTexture(thumbnail.texture, true);
             // Centred in its box.
             picture.setPosition(
@@ -197,7 +202,7 @@ void SceneBrowser::draw(sf::RenderTarget& target, ThumbnailCache& thumbnails) co
                 box.y + static_cast<float>(thumbnail_height - static_cast<int>(thumbnail.size.y)) /
                             2.0f);
             target.draw(picture);
-        } else {
+        } else if (made != nullptr) {
             unopened_text.setPosition(box.x + 4.0f, box.y + 20.0f);
             target.draw(unopened_text);
         }

@@ -29,6 +29,16 @@ sf::Image thumbnail_image(const World& world, sf::Vector2i box) {
     return image;
 }
 
+const Thumbnail* ThumbnailCache::find(const BrowserEntry& entry, const Catalogue& catalogue,
+                                      bool may_decode) {
+    const auto place = kept.find(entry.path);
+    if (place != kept.end() && place->second.thumbnail &&
+        place->second.modified == entry.modified) {
+        return place->second.thumbnail.get();
+    }
+    return may_decode ? &get(entry, catalogue) : nullptr;
+}
+
 const Thumbnail& ThumbnailCache::get(const BrowserEntry& entry, const Catalogue& catalogue) {
     Kept& place = kept[entry.path];
     if (place.thumbnail && place.modified == entry.modified) {

@@ -35,6 +35,8 @@ public:
     // The picture of `entry`'s file, its materials looked up in `catalogue`: made the first time
     // it is asked for, and again only when the file was written since.
     const Thumbnail& get(const BrowserEntry& entry, const Catalogue& catalogue);
+    // The picture when it is made already; else, while `may_decode`, made now; else nothing.
+    const Thumbnail* find(const BrowserEntry& entry, const Catalogue& catalogue, bool may_decode);
     // How many files were decoded: each once, however often it is drawn.
     std::size_t decoded() const { return decodes; }
 

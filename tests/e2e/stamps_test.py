@@ -49,6 +49,13 @@ class StampsTest(FolderTestCase):
         self.app.move_pointer(*cell_pixel(*cell))
         self.app.xdotool("click", button)
 
+    def red_text_in_tile(self):
+        """Whether the first tile's box shows the red words of a file that cannot be opened."""
+        shot = self.shot()
+        left, top, right, bottom = FIRST_THUMBNAIL
+        return any(r > 200 and g < 170 and b < 170 for r, g, b in
+                   (shot(x, y) for x in range(left, right) for y in range(top, bottom)))
+
     def stamp_files(self):
         return sorted(os.listdir(self.stamps)) if os.path.isdir(self.stamps) else []
 
@@ -135,9 +142,7 @@ class StampsTest(FolderTestCase):
         # Narrowed to the broken file, it shows as one that cannot be opened; Enter on it says
         # why and leaves the world alone.
         self.key("ctrl+o", "b", "r", "o")
-        wait_for("no thumbnail of the broken file",
-                 lambda: not any(is_rock(self.shot()(x, y)) for x in range(27, 135, 3)
-                                 for y in range(55, 109, 3)))
+        wait_for("'cannot be opened' in red for the broken file", lambda: self.red_text_in_tile())
         self.key("Return")
         wait_for("the reason on standard error",
                  lambda: "cannot open scene" in self.app.error_output())
