@@ -20,11 +20,14 @@ std::string trimmed(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
-// The rows of the README's table of controls, below the heading and its two header lines.
-Lines readme_controls() {
+// The rows of the README's first table under `heading`, below its two header lines.
+Lines readme_controls(const std::string& heading = "## Controls") {
     std::ifstream readme("README.md");
     std::string line;
-    while (std::getline(readme, line) && line != "## Controls") {
+    while (std::getline(readme, line) && line != heading) {
+    }
+    // Past the lines that introduce the table.
+    while (readme.peek() != '|' && std::getline(readme, line)) {
     }
     Lines rows;
     int header_lines = 2;
@@ -80,6 +83,20 @@ TEST(Bindings, TheReadmeListsTheKeyGuideRowForRow) {
     ASSERT_EQ(guide.size(), table.size() + 1);
     EXPECT_TRUE(std::equal(table.begin(), table.end(), guide.begin()));
     EXPECT_EQ(guide.back().first, "Command line");
+}
+
+// The player's program's own keys are listed in their own table, and none of them is a key of the
+// plain run's table: the plain run keeps its keys.
+TEST(Bindings, TheReadmeListsThePlayersKeysAndThePlainRunHasNoneOfThem) {
+    EXPECT_EQ(readme_controls("## Stamps and the scene browser"), player_binding_lines());
+    for (const Binding& added : player_bindings()) {
+        if (added.trigger != Trigger::Key) {
+            continue;
+        }
+        const sf::Event event = key_event(added.chord.key, added.chord.modifiers);
+        EXPECT_TRUE(binding_matches(added, event, false)) << binding_name(added);
+        EXPECT_EQ(answered_by(event), std::vector<std::string>{}) << binding_name(added);
+    }
 }
 
 // The program's own keys want exactly their chord; the first keys of all answer whatever
