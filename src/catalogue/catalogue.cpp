@@ -1,6 +1,11 @@
 #include "catalogue/catalogue.hpp"
 
-namespace {
+#include "catalogue/builtin_text.hpp"
+#include "catalogue/catalogue_builder.hpp"
+#include "catalogue/catalogue_reader.hpp"
+
+#include <cstdio>
+#include <cstdlib>
 
 Table<Behavior, BehaviorID> builtin_behaviors() {
     Table<Behavior, BehaviorID> table;
@@ -12,6 +17,8 @@ Table<Behavior, BehaviorID> builtin_behaviors() {
     table[BehaviorID::Liquid] = Behavior{"liquid", {0, 0, 0, 10, 5, 10, 20, 30, 20}};
     return table;
 }
+
+namespace {
 
 Material material_of(const MaterialRow& row) {
     // A phase change the row leaves out holds 0 degrees and the material itself, which the step
@@ -65,7 +72,28 @@ std::optional<MaterialID> Catalogue::find(const std::string& wanted) const {
     return std::nullopt;
 }
 
+const CatalogueRecords& builtin_records() {
+    static const CatalogueRecords records = [] {
+        RecordsRead read = read_catalogue_text(builtin_materials_text, builtin_file_name);
+        if (read.error) {
+            std::fprintf(stderr, "siltbox: %s\n", read.error->message().c_str());
+            std::abort();
+        }
+        return std::move(read.records);
+    }();
+    return records;
+}
+
 Catalogue make_builtin_catalogue() {
+    CatalogueBuild build = build_catalogue(builtin_records());
+    if (build.error) {
+        std::fprintf(stderr, "siltbox: %s\n", build.error->message().c_str());
+        std::abort();
+    }
+    return std::move(build.catalogue);
+}
+
+Catalogue make_catalogue_of_rows() {
     Catalogue catalogue;
     catalogue.behaviors = builtin_behaviors();
     for (const MaterialRow& row : builtin_materials) {
