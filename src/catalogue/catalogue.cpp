@@ -18,47 +18,6 @@ Table<Behavior, BehaviorID> builtin_behaviors() {
     return table;
 }
 
-namespace {
-
-Material material_of(const MaterialRow& row) {
-    // A phase change the row leaves out holds 0 degrees and the material itself, which the step
-    // ignores.
-    const PhaseChange& high = row.above;
-    const PhaseChange& low = row.below;
-    return Material{row.behavior,
-                    row.identifier,
-                    row.density,
-                    high.temp,
-                    high.into.value_or(row.id),
-                    low.temp,
-                    low.into.value_or(row.id),
-                    sf::Color(row.color.r, row.color.g, row.color.b, 255),
-                    row.color_offset,
-                    row.paint_temp,
-                    row.natural};
-}
-
-MaterialTraits traits_of(const MaterialRow& row) {
-    MaterialTraits traits;
-    static_cast<MaterialConduct&>(traits) = row.conduct;
-    traits.name = row.name;
-    traits.description = row.description;
-    traits.group = row.group;
-    return traits;
-}
-
-MaterialSet materials_tagged(MaterialTags tags) {
-    MaterialSet tagged;
-    for (const MaterialRow& row : builtin_materials) {
-        if (share_a_tag(row.tags, tags)) {
-            tagged |= material_bit(row.id);
-        }
-    }
-    return tagged;
-}
-
-}  // namespace
-
 const char* Catalogue::name(MaterialID material) const {
     return traits.data[static_cast<std::size_t>(material)].name.c_str();
 }
@@ -91,22 +50,6 @@ Catalogue make_builtin_catalogue() {
         std::abort();
     }
     return std::move(build.catalogue);
-}
-
-Catalogue make_catalogue_of_rows() {
-    Catalogue catalogue;
-    catalogue.behaviors = builtin_behaviors();
-    for (const MaterialRow& row : builtin_materials) {
-        catalogue.materials[row.id] = material_of(row);
-        catalogue.traits[row.id] = traits_of(row);
-    }
-    catalogue.count = builtin_materials.size();
-    for (const ReactionRow& row : builtin_reactions) {
-        catalogue.reactions.push_back(
-            Reaction{row.a, row.b.materials | materials_tagged(row.b.tags), row.a_becomes,
-                     row.b_becomes, row.chance, row.min_temp, row.max_temp, row.only_under});
-    }
-    return catalogue;
 }
 
 const std::shared_ptr<const Catalogue>& builtin_catalogue() {

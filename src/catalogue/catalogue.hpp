@@ -42,7 +42,6 @@ constexpr const char* builtin_file_name = "materials.toml (built in)";
 const CatalogueRecords& builtin_records();
 // The built-in catalogue, made from the built-in file's records.
 Catalogue make_builtin_catalogue();
-Catalogue make_catalogue_of_rows();
 // The one built-in catalogue that every world holds unless it is given another: made once, never
 // changed.
 const std::shared_ptr<const Catalogue>& builtin_catalogue();

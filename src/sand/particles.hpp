@@ -269,89 +269,12 @@ struct Reaction {
     std::optional<Rules> only_under = std::nullopt;
 };
 
-// Classes of materials that a reaction can name as a whole, one bit each. A row says which
-// classes its material belongs to, so that a new material joins every reaction meant for a class
-// from its own row.
-enum class MaterialTags : std::uint8_t {
-    None = 0,
-    CorrodedByAcid = 1u << 0,
-};
-constexpr MaterialTags operator|(MaterialTags a, MaterialTags b) {
-    return static_cast<MaterialTags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr bool share_a_tag(MaterialTags a, MaterialTags b) {
-    return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
-}
-
-// A row's phase change: past `temp` the material becomes `into`. Without `into` there is none.
-struct PhaseChange {
-    float temp = 0.0f;
-    std::optional<MaterialID> into;
-};
-
-// A row's colour. Every material is opaque.
+// A material's colour as its record gives it. Every material is opaque.
 struct RowColor {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
 };
-
-// One built-in material, the whole of it: make_builtin_catalogue spreads each row over the
-// catalogue's materials and traits.
-struct MaterialRow {
-    MaterialID id{};
-    // On the command line and in scene files: lower-case letters and hyphens, at most 32.
-    const char* name = "";
-    // What the overlay shows.
-    const char* identifier = "";
-    BehaviorID behavior{};
-    float density = 0.0f;
-    MaterialGroup group{};
-    // The phase changes above a temperature and below one.
-    PhaseChange above;
-    PhaseChange below;
-    RowColor color;
-    std::int32_t color_offset = 0;
-    float paint_temp = 20.0f;
-    MaterialTags tags = MaterialTags::None;
-    MaterialConduct conduct;
-    const char* description = "";
-    // Under the natural rules (step/natural_heat.hpp, step/natural_flow.hpp).
-    NaturalConduct natural{};
-};
-
-// What a reaction row's `a` reacts with: these materials, and every built-in one whose row
-// carries any of these tags.
-struct Touching {
-    MaterialSet materials;
-    MaterialTags tags = MaterialTags::None;
-};
-
-// A built-in reaction, as a Reaction but for `b`, which may name classes of materials.
-struct ReactionRow {
-    MaterialID a{};
-    Touching b;
-    MaterialID a_becomes{};
-    MaterialID b_becomes{};
-    float chance = 0.0f;
-    float min_temp = -std::numeric_limits<float>::infinity();
-    float max_temp = std::numeric_limits<float>::infinity();
-    std::optional<Rules> only_under = std::nullopt;
-};
-
-// The rows of a constant table, for a range-for.
-template <typename Row>
-struct RowSpan {
-    const Row* first = nullptr;
-    std::size_t size = 0;
-    constexpr const Row* begin() const { return first; }
-    constexpr const Row* end() const { return first + size; }
-};
-
-// The built-in catalogue (src/catalogue/material_rows.cpp): a row for each material, in the
-// enumeration's order, and the reactions, in the order the step tries them.
-extern const std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> builtin_materials;
-extern const RowSpan<ReactionRow> builtin_reactions;
 
 // How many entries a table indexed by `Enum` has: one per enumerator, and for materials one for
 // every number the catalogue has room for.
