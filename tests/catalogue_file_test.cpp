@@ -19,7 +19,8 @@ std::string file_text(const std::string& path) {
 
 // The built-in file makes, field for field and reaction for reaction, the catalogue that the
 // program's rows in C++ made before the file took their place (tests/data/builtin_catalogue.txt
-// is what those rows made): the classic worlds step under the same values as ever.
+// is what those rows made, but that salt water now carries a spark, which keeps it in its state):
+// the classic worlds step under the same values as ever.
 TEST(BuiltinFile, MakesTheCatalogueTheRowsMade) {
     const std::string recorded = file_text("tests/data/builtin_catalogue.txt");
     ASSERT_FALSE(recorded.empty());

@@ -149,9 +149,13 @@ void expect_every_material_inside_the_frame(const Catalogue& catalogue, const Pa
 TEST_F(PanelLayoutTest, EveryMaterialHasOneSwatchInsideTheFrameAndThePicture) {
     const PanelLayout layout = lay_out_panel(builtin, "");
     expect_every_material_inside_the_frame(builtin, layout, PanelLayout::usual_bottom);
-    // The built-in catalogue at the usual sizes, one heading per group.
+    // The built-in catalogue at the usual sizes, one heading per group it has materials of.
     EXPECT_EQ(layout.metrics.line_height, PanelLayout::usual.line_height);
-    EXPECT_EQ(layout.heading_count, material_group_count);
+    std::set<MaterialGroup> groups;
+    for (std::size_t m = 0; m < builtin.count; ++m) {
+        groups.insert(group_of(builtin, static_cast<MaterialID>(m)));
+    }
+    EXPECT_EQ(layout.heading_count, groups.size());
 }
 
 // A catalogue of 64 materials lays out at the dense sizes inside the picture, for materials

@@ -115,6 +115,16 @@ private:
         if (conduct.clones) {
             uses.emplace_back(StateUse::Cloned, "clones");
         }
+        if (conduct.conductor || conduct.sparks_every != 0) {
+            uses.emplace_back(StateUse::Spark, conduct.conductor ? "conductor" : "sparks_every");
+        }
+        if (conduct.spark_steps + conduct.rest_steps > largest_spark_cycle) {
+            refuse(record.place, "'spark_steps' and 'rest_steps' come to more than " +
+                                     std::to_string(largest_spark_cycle));
+        }
+        if ((conduct.switches || conduct.glows) && !conduct.conductor) {
+            refuse(record.place, "a switch or a lamp is a conductor: it needs 'conductor = true'");
+        }
         if (uses.size() > 1) {
             refuse(record.place, std::string("'") + uses[0].second + "' and '" + uses[1].second +
                                      "' would both keep the particle's state");

@@ -133,7 +133,7 @@ public:
 
 constexpr const char* move_names[] = {"solid", "powder", "liquid", "gas"};
 constexpr const char* group_names[] = {"solids", "powders", "liquids", "gases",
-                                       "fire",   "life",    "tools"};
+                                       "fire",   "life",    "tools",   "electricity"};
 constexpr const char* rules_names[] = {"classic", "natural"};
 static_assert(std::size(move_names) == static_cast<std::size_t>(BehaviorID::COUNT));
 static_assert(std::size(group_names) == material_group_count);
@@ -199,6 +199,20 @@ const MaterialKey material_keys[] = {
     {"grow_chance", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.conduct.grow_chance = r.chance(n); }},
     {"drowned_by", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.drowned_by = r.names(n); }},
     {"drunk_into", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.drunk_into = r.name(n); }},
+    // Electricity.
+    {"conductor", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.conduct.conductor = r.flag(n); }},
+    {"spark_steps", [](const Reader& r, const toml::node& n, MaterialRecord& m) {
+        m.conduct.spark_steps = static_cast<std::uint8_t>(r.whole(n, 1, largest_spark_cycle)); }},
+    {"rest_steps", [](const Reader& r, const toml::node& n, MaterialRecord& m) {
+        m.conduct.rest_steps = static_cast<std::uint8_t>(r.whole(n, 2, largest_spark_cycle)); }},
+    {"spark_heats", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.conduct.spark_heats = r.finite(n); }},
+    {"spark_temp", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.conduct.spark_temp = r.finite(n); }},
+    {"switches", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.conduct.switches = r.flag(n); }},
+    {"glow_color", [](const Reader& r, const toml::node& n, MaterialRecord& m) {
+        m.conduct.glows = true;
+        m.conduct.glow_color = r.color(n); }},
+    {"sparks_every", [](const Reader& r, const toml::node& n, MaterialRecord& m) {
+        m.conduct.sparks_every = static_cast<std::uint8_t>(r.whole(n, 1, 255)); }},
 };
 
 // Under the natural rules (NaturalConduct), in the record's `natural` table.

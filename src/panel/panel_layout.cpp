@@ -70,7 +70,7 @@ PanelLayout lay_out_at(const Catalogue& catalogue, const std::string& typed,
 
 const char* group_name(MaterialGroup group) {
     static const char* const names[material_group_count] = {
-        "solids", "powders", "liquids", "gases", "fire and fuel", "life", "tools"};
+        "solids", "powders", "liquids", "gases", "fire and fuel", "life", "tools", "electricity"};
     return names[static_cast<std::size_t>(group)];
 }
 

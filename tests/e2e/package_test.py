@@ -38,6 +38,7 @@ EXPECTED_FILES = [
     "share/siltbox/fonts/Arial.ttf",
     "share/siltbox/fonts/LICENSE.txt",
     "share/siltbox/materials.toml",
+    "share/siltbox/more-materials.toml",
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
     f"share/icons/hicolor/48x48/apps/{APP_ID}.png",
