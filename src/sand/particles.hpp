@@ -230,13 +230,13 @@ struct MaterialConduct {
     // What a particle of this material leaves when something drinks it.
     MaterialID drunk_into = MaterialID::Air;
 
-    // Electricity (step/conduct.hpp). A conductor touched by a sparked conductor, or by a
-    // battery on the battery's beat, is sparked for spark_steps steps, then rests for rest_steps
-    // (2 at least) before it can spark again: so a spark runs along a wire, a cell a step, and
-    // never back. While sparked it warms by spark_heats degrees a step, brings what burns beside
-    // it up to spark_temp degrees (0: leaves it be) and, where it glows, is drawn in glow_color.
-    // A switch conducts only while on, and only sideways: a fresh spark from the conductor above
-    // or below it turns it on or off.
+    // Electricity (step/conduct.hpp). A conductor that shares a side with a sparked conductor,
+    // or with a battery on the battery's beat, is sparked for spark_steps steps, then rests for
+    // rest_steps (2 at least) before it can spark again: so a spark runs along a wire, a cell a
+    // step, and never back. While sparked it warms by spark_heats degrees a step, brings what burns
+    // beside it up to spark_temp degrees (0: leaves it be) and, where it glows, is drawn in
+    // glow_color. A switch conducts only while on, and only sideways: a fresh spark from the
+    // conductor above or below it turns it on or off.
     bool conductor = false;
     std::uint8_t spark_steps = 1;
     std::uint8_t rest_steps = 2;

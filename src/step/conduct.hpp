@@ -12,11 +12,11 @@
 
 namespace step {
 
-// Electricity (see MaterialConduct). A conductor's state stamps the step it was sparked at; its
-// neighbours take the spark up on the step after, whatever order the pass visits them in, so a
-// spark runs a cell a step. It rests until spark_steps + rest_steps steps have passed, which is
-// longer than its neighbours take to spark and go quiet: a spark never runs back. A battery
-// stamps itself on its beat. It takes no draw: where there is no spark, nothing changes.
+// Electricity (see MaterialConduct). A conductor's state stamps the step it was sparked at; the
+// conductors that share a side with it take the spark up on the step after, whatever order the pass
+// visits them in, so a spark runs a cell a step. It rests until spark_steps + rest_steps steps have
+// passed, which is longer than its neighbours take to spark and go quiet: a spark never runs back.
+// A battery stamps itself on its beat. It takes no draw: where there is no spark, nothing changes.
 struct Conducting {
     bool conductor = false;
     bool switches = false;
@@ -71,42 +71,46 @@ inline bool fresh_spark(std::uint8_t state, std::uint64_t step) {
     return stamp != 0 && spark_age(stamp, step) == 1;
 }
 
-// The neighbours beside the particle, in its row, bit k for neighbour k.
-template <class Turn>
-unsigned sideways(Turn& turn, unsigned neighbors) {
-    const int here = static_cast<int>(&turn.cell - turn.world.cells);
+// Of `neighbors`, those beside the particle in its row and those straight above and below it,
+// bit k for neighbour k: a spark passes only between conductors that share a side.
+struct SideNeighbors {
     unsigned beside = 0;
+    unsigned across = 0;
+};
+template <class Turn>
+SideNeighbors sharing_a_side(Turn& turn, unsigned neighbors) {
+    const int here = static_cast<int>(&turn.cell - turn.world.cells);
+    const int width = turn.world.width;
+    SideNeighbors sides;
     for (unsigned rest = neighbors; rest != 0; rest &= rest - 1) {
         const std::size_t k = Turn::lowest(rest);
         const int there = turn.ring.index_of(k);
-        beside |= unsigned{there == here - 1 || there == here + 1} << k;
+        sides.beside |= unsigned{there == here - 1 || there == here + 1} << k;
+        sides.across |= unsigned{there == here - width || there == here + width} << k;
     }
-    return beside;
+    return sides;
 }
 
-// Whether a conductor beside it sparked on the step before; a switch takes a spark only from
-// beside it, and gives one only to what is beside it.
+// Whether a conductor that shares a side with it sparked on the step before; a switch takes a
+// spark only from beside it, and gives one only to what is beside it.
 template <class Turn>
-bool spark_reaches(Turn& turn, const Conducting& rule, unsigned conductors) {
+bool spark_reaches(Turn& turn, const Conducting& rule, unsigned conductors,
+                   const SideNeighbors& sides) {
     const std::uint64_t now = turn.world.step_count;
-    const unsigned from_switches = turn.holding_any(rule.switches_set);
-    const unsigned beside = sideways(turn, conductors);
-    for (unsigned rest = conductors; rest != 0; rest &= rest - 1) {
-        const std::size_t k = Turn::lowest(rest);
-        const bool only_beside = rule.switches || ((from_switches >> k) & 1u) != 0;
-        if ((!only_beside || ((beside >> k) & 1u) != 0) &&
-            fresh_spark(turn.neighbor(k).state, now)) {
+    const unsigned switches = turn.holding_any(rule.switches_set);
+    const unsigned from = rule.switches ? sides.beside : sides.beside | (sides.across & ~switches);
+    for (unsigned rest = conductors & from; rest != 0; rest &= rest - 1) {
+        if (fresh_spark(turn.neighbor(Turn::lowest(rest)).state, now)) {
             return true;
         }
     }
     return false;
 }
 
-// A switch turns on or off at a fresh spark from above or below it.
+// A switch turns on or off at a fresh spark from straight above or below it.
 template <class Turn>
-bool switch_flipped(Turn& turn, unsigned conductors) {
-    const unsigned across = conductors & ~sideways(turn, conductors);
-    for (unsigned rest = across; rest != 0; rest &= rest - 1) {
+bool switch_flipped(Turn& turn, unsigned conductors, const SideNeighbors& sides) {
+    for (unsigned rest = conductors & sides.across; rest != 0; rest &= rest - 1) {
         if (fresh_spark(turn.neighbor(Turn::lowest(rest)).state, turn.world.step_count)) {
             return true;
         }
@@ -133,12 +137,15 @@ void conduct(Turn& turn, const Conducting& rule) {
         }
     } else {
         const unsigned conductors = turn.holding_any(rule.conductors);
-        if (rule.switches && conductors != 0 && switch_flipped(turn, conductors)) {
-            top ^= spark_top_bit;
-        }
-        if (stamp == 0 && (!rule.switches || top != 0) && conductors != 0 &&
-            spark_reaches(turn, rule, conductors)) {
-            stamp = spark_stamp(now);
+        if (conductors != 0) {
+            const SideNeighbors sides = sharing_a_side(turn, conductors);
+            if (rule.switches && switch_flipped(turn, conductors, sides)) {
+                top ^= spark_top_bit;
+            }
+            if (stamp == 0 && (!rule.switches || top != 0) &&
+                spark_reaches(turn, rule, conductors, sides)) {
+                stamp = spark_stamp(now);
+            }
         }
     }
     const bool sparked = stamp != 0 && spark_age(stamp, now) < rule.spark_steps;
