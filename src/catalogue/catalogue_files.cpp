@@ -70,14 +70,14 @@ CatalogueLoad load_material_files(const std::vector<std::string>& files) {
     CatalogueRecords records = carried_records();
     for (const std::string& file : files) {
         std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in.good() && !in.eof()) {
-            load.refusals.push_back(file + ": cannot be read");
-            continue;
-        }
         if (!in.is_open()) {
             load.refusals.push_back(file + ": cannot be opened");
+            continue;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        if (in.bad()) {
+            load.refusals.push_back(file + ": cannot be read");
             continue;
         }
         CatalogueRecords added;
