@@ -23,13 +23,13 @@ moves = "powder"
 density = 1.0
 color = [200, 10, 200]
 color_spread = 4
-description = "turns water into steam"
+description = "turns water into salt"
 
 [[reaction]]
 a = "fizz"
 b = "water"
 a_becomes = "fizz"
-b_becomes = "steam"
+b_becomes = "salt"
 chance = 1.0
 )";
 
@@ -118,7 +118,8 @@ TEST(MaterialFiles, ABadFileIsRefusedWithWhereAndWhat) {
     }
 }
 
-// A file adds its material after the carried ones, and its reaction steps: fizz boils water.
+// A file adds its material after the carried ones, and its reaction steps: fizz turns the water
+// beside it into salt.
 TEST(MaterialFiles, AGoodFileAddsAMaterialWithAReaction) {
     CatalogueRecords added;
     CatalogueBuild build = add_material_text(carried_records(), good_material, "mine.toml", added);
@@ -129,12 +130,15 @@ TEST(MaterialFiles, AGoodFileAddsAMaterialWithAReaction) {
     ASSERT_TRUE(fizz);
     EXPECT_EQ(static_cast<std::size_t>(*fizz), carried_catalogue()->count);
     for (const Rules rules : {Rules::Classic, Rules::Natural}) {
+        gen.seed(1);
         ParticleSimulation sim({8, 8}, catalogue);
         sim.set_rules(rules);
-        place(sim, 3, 7, *fizz);
-        place(sim, 4, 7, MaterialID::Water);
+        for (int x = 0; x < 8; ++x) {
+            place(sim, x, 7, x < 4 ? *fizz : MaterialID::Water);
+        }
         sim.update();
-        EXPECT_NE(ParticleSimulationProbe::cell(sim, 4, 7).material, MaterialID::Water);
+        EXPECT_EQ(ParticleSimulationProbe::cell(sim, 4, 7).material, MaterialID::Salt)
+            << rules_name(rules);
     }
 }
 

@@ -108,25 +108,25 @@ std::string take_edit(const OptionValue& value, OptionsRead& read, std::optional
 }
 
 std::string read_paint(const OptionValue& value, OptionsRead& read) {
-    return take_edit(value, read, parse_paint(value.text),
+    return take_edit(value, read, parse_paint(value.text, *read.command.catalogue),
                      "MATERIAL:COL,ROW,SIZE with a material of {names}, a cell within {columns} "
                      "by {rows} and a size from {brush_min} to {brush_max}");
 }
 
 std::string read_line(const OptionValue& value, OptionsRead& read) {
-    return take_edit(value, read, parse_line(value.text),
+    return take_edit(value, read, parse_line(value.text, *read.command.catalogue),
                      "MATERIAL:X0,Y0,X1,Y1,SIZE with a material of {names}, cells within "
                      "{columns} by {rows} and a size from {brush_min} to {brush_max}");
 }
 
 std::string read_rect(const OptionValue& value, OptionsRead& read) {
-    return take_edit(value, read, parse_rect(value.text),
+    return take_edit(value, read, parse_rect(value.text, *read.command.catalogue),
                      "MATERIAL:X0,Y0,X1,Y1 with a material of {names}, cells within {columns} by "
                      "{rows}");
 }
 
 std::string read_fill(const OptionValue& value, OptionsRead& read) {
-    return take_edit(value, read, parse_fill(value.text),
+    return take_edit(value, read, parse_fill(value.text, *read.command.catalogue),
                      "MATERIAL:X,Y with a material of {names} and a cell within {columns} by "
                      "{rows}");
 }
@@ -142,6 +142,14 @@ std::string read_ignite(const OptionValue& value, OptionsRead& read) {
     return take_edit(value, read, parse_ignite(value.text),
                      "X,Y,SIZE with a cell within {columns} by {rows} and a size from {brush_min} "
                      "to {brush_max}");
+}
+
+std::string read_materials(const OptionValue& value, OptionsRead& read) {
+    if (value.text.empty()) {
+        return "--materials wants a file name";
+    }
+    read.command.material_files.push_back(value.text);
+    return "";
 }
 
 std::string read_brush(const OptionValue& value, OptionsRead& read) {
@@ -181,6 +189,12 @@ const std::vector<OptionRow>& option_rows() {
          "leaves, steam rains) for a new world; with a SCENE, its\n"
          "rules change to these",
          RunMode::Window, window_or_steps, false},
+        {"materials", 0, "FILE", read_materials,
+         "add the materials and reactions of a material file (TOML;\n"
+         "may be given again), after the built-in ones and those\n"
+         "the player's program carries; --play adds the files of\n"
+         "the materials folder first",
+         RunMode::Window, Anywhere, true},
         {"rate", 0, "N", read_rate,
          "in the window, N steps a second ({rate_min} to {rate_max}) whatever the\n"
          "frame rate, or 0: one step a frame, as without --play",
