@@ -190,10 +190,7 @@ const std::vector<OptionRow>& option_rows() {
          "rules change to these",
          RunMode::Window, window_or_steps, false},
         {"materials", 0, "FILE", read_materials,
-         "add the materials and reactions of a material file (TOML;\n"
-         "may be given again), after the built-in ones and those\n"
-         "the player's program carries; --play adds the files of\n"
-         "the materials folder first",
+         "also the materials of FILE (docs/materials.md)",
          RunMode::Window, Anywhere, true},
         {"rate", 0, "N", read_rate,
          "in the window, N steps a second ({rate_min} to {rate_max}) whatever the\n"
