@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,6 +239,32 @@ TEST(MoreMaterials, TheCarriedFileBuildsAndAddsThirtyAfterTheBuiltInOnes) {
             }
         }
         EXPECT_TRUE(named) << name << " has no outcome";
+    }
+}
+
+// The README's table of further materials is the carried file's, row for row.
+TEST(MoreMaterials, TheReadmeListsEveryFurtherMaterial) {
+    std::ifstream readme("README.md");
+    ASSERT_TRUE(readme) << "run from the repository root";
+    std::vector<std::string> rows;
+    bool in_section = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0) {
+            in_section = line == "## Further materials";
+            continue;
+        }
+        if (in_section && line.rfind("| `", 0) == 0) {
+            rows.push_back(line);
+        }
+    }
+    const std::size_t first = builtin_catalogue()->count;
+    ASSERT_EQ(rows.size(), catalogue().count - first);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const MaterialID material = static_cast<MaterialID>(first + k);
+        EXPECT_EQ(rows[k],
+                  "| `" + std::string(catalogue().name(material)) + "` | " +
+                      catalogue().behaviors[catalogue().material(material).behavior].identifier +
+                      " | " + catalogue().traits_of(material).description + " |");
     }
 }
 
