@@ -366,7 +366,7 @@ CatalogueLoad given_material_files(const std::vector<std::string>& files, bool p
 }
 
 CatalogueLoad player_material_files(const std::vector<std::string>& files, bool play) {
-    std::vector<std::string> all = play ? material_files_in(materials_folder()) : files;
+    std::vector<std::string> all = play ? material_files_in(materials_path()) : files;
     if (play) {
         all.insert(all.end(), files.begin(), files.end());
     }
