@@ -19,13 +19,13 @@ moves = "powder"
 density = 1.0
 color = [200, 10, 200]
 color_spread = 0
-description = "turns the water it touches into salt"
+description = "turns the water it touches into glass"
 
 [[reaction]]
 a = "fizz"
 b = "water"
 a_becomes = "fizz"
-b_becomes = "salt"
+b_becomes = "glass"
 chance = 1.0
 """
 # The status line over the top of the picture, in window pixels at the first size.
@@ -69,7 +69,7 @@ class MaterialFilesTest(unittest.TestCase):
         self.assertEqual(info.returncode, 0, info.stderr)
         found = counts(info.stdout)
         self.assertEqual(found["fizz"], 20)
-        self.assertGreater(found["salt"], 0, "fizz turned the water beside it into salt")
+        self.assertGreater(found["glass"], 0, "fizz turned the water beside it into glass")
         # Without the file the scene is refused, naming the material it lacks.
         self.write("other.toml", FIZZ.replace('"fizz"', '"buzz"'))
         refused = self.run_program("--info", "fizz.silt", "--materials", "other.toml")
