@@ -24,12 +24,12 @@ constexpr int steps_per_block = 8;
 constexpr unsigned seed = 99;
 
 // Every material of the carried catalogue at once, air among them, each at its paint
-// temperature, under the natural rules: every mechanism runs somewhere, electricity too
-// (batteries among wires and metal).
-ParticleSimulation every_carried_material(sf::Vector2i size) {
+// temperature, under `rules`: every mechanism runs somewhere, electricity too (batteries among
+// wires and metal).
+ParticleSimulation every_carried_material(sf::Vector2i size, Rules rules) {
     const Catalogue& catalogue = *carried_catalogue();
     ParticleSimulation sim(size, carried_catalogue());
-    sim.set_rules(Rules::Natural);
+    sim.set_rules(rules);
     std::mt19937 rng(1234);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(catalogue.count) - 1);
     for (int y = 0; y < size.y; ++y) {
@@ -41,7 +41,8 @@ ParticleSimulation every_carried_material(sf::Vector2i size) {
     return sim;
 }
 
-// A world of every carried material against the classic churning world, in blocks of steps
+// A world of every carried material, under the natural rules (range 1: 1) or the classic ones
+// (0), against the classic churning world, in blocks of steps
 // taken in turn so that both see the machine at the same moments, each counted per particle the
 // world holds as a step begins. Its time is the every-material block's; the counters give both
 // and their ratio.
@@ -51,7 +52,8 @@ void BM_EveryCarriedMaterialAgainstChurning(benchmark::State& state) {
     scenes::register_catalogue();
     const sf::Vector2i size = scenes::grid_size(static_cast<int>(state.range(0)));
     const ParticleSimulation churning_start = scenes::churning(size);
-    const ParticleSimulation every_start = every_carried_material(size);
+    const ParticleSimulation every_start =
+        every_carried_material(size, state.range(1) != 0 ? Rules::Natural : Rules::Classic);
     const auto particles_of = [](const ParticleSimulation& start) {
         ParticleSimulation counted = start;
         gen.seed(seed);
@@ -92,9 +94,11 @@ void BM_EveryCarriedMaterialAgainstChurning(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryCarriedMaterialAgainstChurning)
     ->Name("Update/every_carried_material_against_churning")
-    ->ArgName("grid")
-    ->Arg(0)
-    ->Arg(2)
+    ->ArgNames({"grid", "natural"})
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({0, 1})
+    ->Args({2, 1})
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 
