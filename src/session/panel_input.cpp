@@ -81,6 +81,16 @@ void handle_panel_event(Session& session, const sf::Event& event) {
         case sf::Event::MouseButtonPressed:
             press(session, event.mouseButton);
             break;
+        case sf::Event::MouseWheelScrolled:
+            // The wheel over the panel scrolls its rows where they outgrow the picture.
+            if (event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel) {
+                const sf::Vector2i at = map_pointer_to_picture(
+                    session.window, {event.mouseWheelScroll.x, event.mouseWheelScroll.y});
+                if (panel.contains({static_cast<float>(at.x), static_cast<float>(at.y)})) {
+                    panel.scroll(event.mouseWheelScroll.delta > 0.0f ? -1 : 1);
+                }
+            }
+            break;
         default:
             break;
     }
