@@ -1,3 +1,4 @@
+#include "geometry/cell_mask.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "support/material_world.hpp"
@@ -137,6 +138,34 @@ TEST_P(Electricity, WhatConductsAndWhatDoesNot) {
     for (const Circuit& c : circuits) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run_circuit(c, GetParam()).reached, c.reaches);
+    }
+}
+
+// The igniter turns a switch on, and again off: a spark then passes it, and then does not.
+TEST_P(Electricity, TheIgniterFlipsASwitch) {
+    const Circuit off = {"a switch", "switch", false};
+    for (const int clicks : {0, 1, 2}) {
+        SCOPED_TRACE(clicks);
+        ParticleSimulation sim = build({10, 4},
+                                       {{"battery", {0, 2}, {0, 2}},
+                                        {"wire", {1, 2}, {3, 2}},
+                                        {off.middle, {4, 2}, {4, 2}},
+                                        {"wire", {5, 2}, {8, 2}},
+                                        {"insulator", {0, 3}, {9, 3}}},
+                                       GetParam());
+        CellMask cell;
+        cell.reset(sim.get_size());
+        cell.mark({4, 2});
+        for (int k = 0; k < clicks; ++k) {
+            ASSERT_TRUE(sim.ignite_changes(cell));
+            sim.ignite_cells(cell);
+        }
+        bool reached = false;
+        for (int step = 0; step < 60; ++step) {
+            sim.update();
+            reached = reached || lit(at(sim, 8, 2));
+        }
+        EXPECT_EQ(reached, clicks == 1);
     }
 }
 
