@@ -118,6 +118,23 @@ bool switch_flipped(Turn& turn, unsigned conductors, const SideNeighbors& sides)
     return false;
 }
 
+// Whether any neighbour that shares a side holds what could be a fresh spark, read from the
+// states alone: what the step looks at before it reads what the neighbours are.
+template <class Turn>
+bool fresh_beside(Turn& turn) {
+    const int here = static_cast<int>(&turn.cell - turn.world.cells);
+    const int width = turn.world.width;
+    for (std::size_t k = 0; k < turn.ring.size(); ++k) {
+        const int there = turn.ring.index_of(k);
+        const int apart = there > here ? there - here : here - there;
+        if ((apart == 1 || apart == width) &&
+            fresh_spark(turn.world.cells[there].state, turn.world.step_count)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <class Turn>
 void conduct(Turn& turn, const Conducting& rule) {
     if (!rule.conductor) {
@@ -135,7 +152,7 @@ void conduct(Turn& turn, const Conducting& rule) {
         if (now % rule.sparks_every == 0) {
             stamp = spark_stamp(now);
         }
-    } else {
+    } else if (fresh_beside(turn)) {
         const unsigned conductors = turn.holding_any(rule.conductors);
         if (conductors != 0) {
             const SideNeighbors sides = sharing_a_side(turn, conductors);
