@@ -142,6 +142,22 @@ TEST(MaterialFiles, AGoodFileAddsAMaterialWithAReaction) {
     }
 }
 
+// A file's material that carries a tag joins the reactions that name the tag, the built-in ones
+// too: acid eats what is tagged eaten-by-acid.
+TEST(MaterialFiles, AFilesTagJoinsTheReactionsThatNameIt) {
+    CatalogueRecords added;
+    const CatalogueBuild build = add_material_text(
+        carried_records(), plain("gloop", "tags = [\"eaten-by-acid\"]\n"), "mine.toml", added);
+    ASSERT_FALSE(build.error) << build.error->message();
+    const MaterialID gloop = *build.catalogue.find("gloop");
+    bool eaten = false;
+    for (const Reaction& reaction : build.catalogue.reactions) {
+        eaten = eaten || (reaction.a == MaterialID::Acid && reaction.b.contains(gloop));
+    }
+    EXPECT_TRUE(eaten);
+    EXPECT_FALSE(carried_catalogue()->find("gloop"));
+}
+
 // Files are added in turn; one refused adds nothing, and those after it are added to the rest.
 TEST(MaterialFiles, ARefusedFileLeavesTheOthers) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
