@@ -1,6 +1,7 @@
 #include "picture/grid_picture.hpp"
 
 #include "picture/cell_colors.hpp"
+#include "picture/glow.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 // Two layouts, by the world's geometry:
 // - cells with gaps between them (pitch 3 and up): a line of texels per row of cells, each cell
@@ -58,8 +60,11 @@ void draw_squares(const ParticleSimulation& sim, sf::RenderTarget& target, CellC
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
             const Particle& particle = cells[static_cast<std::size_t>(j) * size.x + i];
+            const std::optional<sf::Color> glow = coloring == CellColoring::Standard
+                                                      ? glow_of(particle, sim.get_catalogue())
+                                                      : std::nullopt;
             put_rectangle(&squares[vertex], to_float(geometry.square({i, j})),
-                          cell_color(particle, coloring));
+                          glow.value_or(cell_color(particle, coloring)));
             vertex += 6;
         }
     }
@@ -127,6 +132,10 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, CellColoring colori
     if (geometry.gap() == 0) {
         // Texels and cells line up one to one.
         cell_texels(cells, static_cast<std::size_t>(size.x) * size.y, coloring, texels.data());
+        if (coloring == CellColoring::Standard) {
+            put_glows(cells, static_cast<std::size_t>(size.x) * size.y, sim.get_catalogue(),
+                      texels.data());
+        }
         return;
     }
     const int pitch = geometry.pitch();
@@ -135,6 +144,9 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, CellColoring colori
     for (int j = 0; j < size.y; ++j) {
         const Particle* const row = cells + static_cast<std::size_t>(j) * size.x;
         cell_texels(row, row_texels.size(), coloring, row_texels.data());
+        if (coloring == CellColoring::Standard) {
+            put_glows(row, row_texels.size(), sim.get_catalogue(), row_texels.data());
+        }
         std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * line_length;
         for (int i = 0; i < size.x; ++i) {
             std::fill_n(line + i * pitch, side, row_texels[static_cast<std::size_t>(i)]);
