@@ -1,10 +1,13 @@
 #include "guide/key_guide.hpp"
 
+#include "text/sharp_text.hpp"
+
 #include <SFML/Graphics/RenderStates.hpp>
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -85,9 +88,83 @@ bool lay_out_rows(std::vector<sf::Text>& texts, const sf::Font& font, const Guid
     return fits;
 }
 
+// Breaks `text` into lines no wider than `width` at its spaces (a word wider than that keeps a
+// line of its own); returns the number of lines.
+std::size_t wrap(sf::Text& text, float width) {
+    const std::string whole = text.getString();
+    std::string wrapped;
+    std::string line;
+    std::size_t lines = 1;
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        std::size_t end = whole.find(' ', start);
+        if (end == std::string::npos) {
+            end = whole.size();
+        }
+        const std::string word = whole.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        text.setString(longer);
+        if (!line.empty() && text.getLocalBounds().width > width) {
+            wrapped += line + "\n";
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    text.setString(wrapped + line);
+    return lines;
+}
+
+// The rows in `columns` columns, each effect wrapped to the room its column leaves it, a row as
+// high as its lines; false when they do not all fit inside the panel. Each column takes an equal
+// share of the rows, in order.
+bool lay_out_wrapped(std::vector<sf::Text>& texts, const sf::Font& font, const GuideLines& rows,
+                     RowStyle style, std::size_t columns) {
+    texts.resize(1);
+    const std::size_t per_column = (rows.size() + columns - 1) / columns;
+    const float left = panel_left + inset;
+    const float column_width =
+        (panel_right - inset - left - column_gap * static_cast<float>(columns - 1)) /
+        static_cast<float>(columns);
+    // The text's own spacing between the lines of one effect.
+    const float line_height = font.getLineSpacing(style.size);
+    bool fits = true;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::size_t first = c * per_column;
+        const std::size_t last = std::min(rows.size(), first + per_column);
+        const float column_left = left + static_cast<float>(c) * (column_width + column_gap);
+        float key_width = 0.0f;
+        for (std::size_t r = first; r < last; ++r) {
+            key_width = std::max(key_width,
+                                 sf::Text(rows[r].first, font, style.size).getLocalBounds().width);
+        }
+        const float effect_left = column_left + key_width + key_gap;
+        float y = first_row;
+        for (std::size_t r = first; r < last; ++r) {
+            sf::Text key_text(rows[r].first, font, style.size);
+            key_text.setPosition(column_left, y);
+            key_text.setFillColor(key_colour);
+            sf::Text effect_text(rows[r].second, font, style.size);
+            const std::size_t lines =
+                wrap(effect_text, column_left + column_width - effect_left - 2.0f);
+            effect_text.setPosition(effect_left, y);
+            effect_text.setFillColor(sf::Color::White);
+            fits = fits && right_of(effect_text) <= column_left + column_width &&
+                   bottom_of(effect_text) <= panel_bottom - 4.0f &&
+                   bottom_of(key_text) <= panel_bottom - 4.0f;
+            texts.push_back(key_text);
+            texts.push_back(effect_text);
+            y += style.height + line_height * static_cast<float>(lines - 1);
+        }
+    }
+    return fits;
+}
+
 }  // namespace
 
-KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
+KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) : font(&font), rows(rows) {
     panel.setPosition(panel_left, panel_top);
     panel.setSize({panel_right - panel_left, panel_bottom - panel_top});
     // Nearly opaque: the overlay text underneath would otherwise read through the rows.
@@ -100,27 +177,45 @@ KeyGuide::KeyGuide(const sf::Font& font, const GuideLines& rows) {
     title.setPosition(panel_left + inset, panel_top + 6.0f);
     title.setFillColor(key_colour);
     texts.push_back(title);
+    lay_out_usual();
+}
 
+void KeyGuide::lay_out_usual() {
     // The largest text that fits, in one column where it can and in two where the rows are too
     // many for one and short enough for two; the smallest in one column when nothing fits (the
     // test of the boxes says so).
     for (const RowStyle style : row_styles) {
         for (std::size_t columns = 1; columns <= 2; ++columns) {
-            if (lay_out_rows(texts, font, rows, style, columns)) {
+            if (lay_out_rows(texts, *font, rows, style, columns)) {
                 return;
             }
         }
     }
-    lay_out_rows(texts, font, rows, row_styles[std::size(row_styles) - 1], 1);
+    lay_out_rows(texts, *font, rows, row_styles[std::size(row_styles) - 1], 1);
 }
 
-void KeyGuide::draw(sf::RenderTarget& target) const {
+void KeyGuide::wrap_rows() {
+    // Two columns where they fit, three for a longer table; a smaller size only when neither does.
+    for (const RowStyle style : row_styles) {
+        if (style.size < 9) {
+            break;
+        }
+        for (std::size_t columns = 2; columns <= 3; ++columns) {
+            if (lay_out_wrapped(texts, *font, rows, style, columns)) {
+                return;
+            }
+        }
+    }
+    lay_out_usual();
+}
+
+void KeyGuide::draw(sf::RenderTarget& target, const SharpText* sharp) const {
     if (!shown) {
         return;
     }
     target.draw(panel, sf::RenderStates::Default);
     for (const sf::Text& text : texts) {
-        target.draw(text, sf::RenderStates::Default);
+        draw_text(target, text, sharp);
     }
 }
 

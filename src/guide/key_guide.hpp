@@ -6,6 +6,8 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Text.hpp>
 
+class SharpText;
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +21,18 @@ class KeyGuide {
 public:
     KeyGuide(const sf::Font& font, const GuideLines& rows);
 
+    // Lays the rows out again in two columns (three for a longer table), each effect wrapped to
+    // its column's width, at the largest size of at least 9 that fits: the player's program's
+    // guide, which reads at the window's first size. Falls back to the usual layout where nothing
+    // fits.
+    void wrap_rows();
+
     void toggle() { shown = !shown; }
     bool visible() const { return shown; }
 
-    // Draws the panel while it is shown; nothing otherwise.
-    void draw(sf::RenderTarget& target) const;
+    // Draws the panel while it is shown; nothing otherwise. With `sharp`, its texts at the
+    // window's resolution.
+    void draw(sf::RenderTarget& target, const SharpText* sharp = nullptr) const;
 
     // The panel, and the smallest rectangle that holds all of its text.
     sf::FloatRect panel_bounds() const { return panel.getGlobalBounds(); }
@@ -32,7 +41,11 @@ public:
     std::vector<sf::FloatRect> text_boxes() const;
 
 private:
+    void lay_out_usual();
+
     bool shown = false;
+    const sf::Font* font;
+    GuideLines rows;
     sf::RectangleShape panel;
     std::vector<sf::Text> texts;
 };
