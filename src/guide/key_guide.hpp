@@ -39,6 +39,8 @@ public:
     sf::FloatRect text_bounds() const;
     // Each text's own bounds: the title, then each row's key and effect.
     std::vector<sf::FloatRect> text_boxes() const;
+    // The rows' text size as laid out.
+    unsigned row_size() const { return texts.size() > 1 ? texts[1].getCharacterSize() : 0; }
 
 private:
     void lay_out_usual();

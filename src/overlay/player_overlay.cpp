@@ -10,17 +10,19 @@ std::string compose_player_info(const PlayerInfo& info) {
            << (info.round_brush ? "round" : "square") << " brush " << info.brush_size
            << ", replace " << (info.replace ? "on" : "off") << "\n";
     if (info.paused) {
-        stream << "paused at ";
+        stream << "paused, ";
     }
     if (info.rate == 0) {
         stream << "1 step a frame, ";
     } else {
         stream << info.rate << " steps/s, ";
     }
-    stream << info.fps << " fps";
+    // Under a frame limit: so many frames a second of the most allowed.
+    stream << info.fps;
     if (info.frame_limit > 0) {
-        stream << " (at most " << info.frame_limit << ")";
+        stream << " of " << info.frame_limit;
     }
+    stream << " fps";
     stream << "\n" << info.particles << (info.particles == 1 ? " particle" : " particles");
     if (info.heat_view) {
         stream << ", heat view";

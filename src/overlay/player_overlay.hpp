@@ -26,15 +26,16 @@ struct PlayerInfo {
 };
 
 // Four lines, no line end after the last: the chosen material or tool; the brush and replace;
-// the pace and the frame rate ("60 steps/s, 480 fps", "paused at 60 steps/s, 480 fps"); the
-// number of particles and the view.
+// the pace and the frame rate ("60 steps/s, 480 fps", "paused, 60 steps/s, 480 fps", under a
+// frame limit of 60 "60 steps/s, 59 of 60 fps"); the number of particles and the view.
 std::string compose_player_info(const PlayerInfo& info);
 
 // The cell under the pointer: its material's name and its temperature, in degrees Celsius.
 std::string compose_player_cell_info(const std::string& name, float temperature);
 
 // Where the texts lie, in picture units: below the world's area (which ends at 288), the
-// general lines at the left, left of the heat view's key at x 228, the cell's lines right of it.
+// general lines at the left, left of the heat view's key (whose first figure reaches left to
+// x 221), the cell's lines right of it.
 struct PlayerOverlayPlace {
     static constexpr unsigned text_size = 12;
     static constexpr float general_left = 8.0f;
@@ -42,7 +43,7 @@ struct PlayerOverlayPlace {
     static constexpr float cell_left = 450.0f;
     // The room each block has: the general one up to the heat key, the cell one up to the
     // palette bar's column.
-    static constexpr float general_right = 224.0f;
+    static constexpr float general_right = 220.0f;
     static constexpr float cell_right = 588.0f;
     static constexpr float bottom = 358.0f;
 };

@@ -151,8 +151,10 @@ void FrameDrawing::draw(const Session& session, int fps) {
     draw_timeline(session);
     session.start_hint.draw(window, sharp_text);
     session.key_guide.draw(window, sharp_text);
-    session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
-                                            static_cast<float>(session.mouse_pos.y)));
+    session.panel.draw(window,
+                       sf::Vector2f(static_cast<float>(session.mouse_pos.x),
+                                    static_cast<float>(session.mouse_pos.y)),
+                       sharp_text);
     // Last, so that what just happened shows even over the guide; below the open panel rather
     // than across its frame.
     session.status.draw(window, sharp_text);
