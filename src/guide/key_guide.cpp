@@ -209,7 +209,7 @@ void KeyGuide::wrap_rows() {
     lay_out_usual();
 }
 
-void KeyGuide::draw(sf::RenderTarget& target, const SharpText* sharp) const {
+void KeyGuide::draw(sf::RenderTarget& target, SharpText* sharp) const {
     if (!shown) {
         return;
     }

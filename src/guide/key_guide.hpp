@@ -32,7 +32,7 @@ public:
 
     // Draws the panel while it is shown; nothing otherwise. With `sharp`, its texts at the
     // window's resolution.
-    void draw(sf::RenderTarget& target, const SharpText* sharp = nullptr) const;
+    void draw(sf::RenderTarget& target, SharpText* sharp = nullptr) const;
 
     // The panel, and the smallest rectangle that holds all of its text.
     sf::FloatRect panel_bounds() const { return panel.getGlobalBounds(); }

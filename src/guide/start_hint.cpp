@@ -31,7 +31,7 @@ void StartHint::start() {
     clock.restart();
 }
 
-void StartHint::draw(sf::RenderTarget& target, const SharpText* sharp) const {
+void StartHint::draw(sf::RenderTarget& target, SharpText* sharp) const {
     if (!visible()) {
         return;
     }

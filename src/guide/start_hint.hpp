@@ -28,7 +28,7 @@ public:
     void dismiss() { active = false; }
     bool visible() const { return active && clock.getElapsedTime().asSeconds() < shown_seconds; }
 
-    void draw(sf::RenderTarget& target, const SharpText* sharp) const;
+    void draw(sf::RenderTarget& target, SharpText* sharp) const;
 
     sf::FloatRect box_bounds() const { return box.getGlobalBounds(); }
     sf::FloatRect text_bounds() const { return text.getGlobalBounds(); }

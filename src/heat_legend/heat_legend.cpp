@@ -84,7 +84,7 @@ HeatLegend::HeatLegend(const sf::Font& font) {
     box = united(box, caption.getGlobalBounds());
 }
 
-void HeatLegend::draw(sf::RenderTarget& target, const SharpText* sharp) const {
+void HeatLegend::draw(sf::RenderTarget& target, SharpText* sharp) const {
     target.draw(strip, sf::RenderStates::Default);
     target.draw(ticks, sf::RenderStates::Default);
     for (const sf::Text& figure : figures) {

@@ -26,7 +26,7 @@ public:
     explicit HeatLegend(const sf::Font& font);
 
     // With `sharp`, its figures and caption at the window's resolution.
-    void draw(sf::RenderTarget& target, const SharpText* sharp = nullptr) const;
+    void draw(sf::RenderTarget& target, SharpText* sharp = nullptr) const;
 
     // The whole key, which holds every part of it; the coloured strip; where the mark of
     // marks[i] meets the strip (its x) and the bounds of its figure; the caption's bounds.

@@ -158,8 +158,7 @@ void MaterialPanel::relayout() {
     frame.setSize({current.frame.width, current.frame.height});
 }
 
-void MaterialPanel::draw(sf::RenderTarget& target, sf::Vector2f pointer,
-                         const SharpText* sharp) const {
+void MaterialPanel::draw(sf::RenderTarget& target, sf::Vector2f pointer, SharpText* sharp) const {
     if (!shown) {
         return;
     }

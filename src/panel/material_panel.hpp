@@ -52,8 +52,7 @@ public:
 
     // Draws the panel while it is open, with the description of the swatch under `pointer`; with
     // `sharp`, its texts at the window's resolution.
-    void draw(sf::RenderTarget& target, sf::Vector2f pointer,
-              const SharpText* sharp = nullptr) const;
+    void draw(sf::RenderTarget& target, sf::Vector2f pointer, SharpText* sharp = nullptr) const;
 
     // The bounds of every text the panel may draw as it is laid out now: the typed text, the
     // headings and names shown, every description and the hint (one of which shows at a time).

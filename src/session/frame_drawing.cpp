@@ -128,7 +128,7 @@ void FrameDrawing::draw(const Session& session, int fps) {
     }
     // The player's program draws its texts at the window's resolution; the plain one as it
     // always has, through the picture's view.
-    const SharpText* const sharp_text = player ? &sharp : nullptr;
+    SharpText* const sharp_text = player ? &sharp : nullptr;
 
     sf::RenderWindow& window = session.window;
     window.clear(sf::Color(0, 0, 0, 255));

@@ -49,7 +49,7 @@ void StatusLine::hold(bool covered) {
     held = covered;
 }
 
-void StatusLine::draw(sf::RenderTarget& target, const SharpText* sharp) const {
+void StatusLine::draw(sf::RenderTarget& target, SharpText* sharp) const {
     if (!visible()) {
         return;
     }

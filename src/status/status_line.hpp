@@ -40,7 +40,7 @@ public:
 
     // Draws the message and its dark backing at the top of the picture while it is visible;
     // nothing otherwise. With `sharp`, the text at the window's resolution.
-    void draw(sf::RenderTarget& target, const SharpText* sharp = nullptr) const;
+    void draw(sf::RenderTarget& target, SharpText* sharp = nullptr) const;
 
     // The dark backing and the text's bounds at the top of the picture, for the message shown.
     sf::FloatRect backing_bounds() const { return backing.getGlobalBounds(); }

@@ -13,7 +13,7 @@ float SharpText::magnification(const sf::RenderTarget& target) {
     return static_cast<float>(port.width) / view.getSize().x;
 }
 
-void SharpText::draw(sf::RenderTarget& target, const sf::Text& text) const {
+void SharpText::draw(sf::RenderTarget& target, const sf::Text& text) {
     const sf::Font* font = text.getFont();
     if (font == nullptr) {
         return;
@@ -48,7 +48,7 @@ void SharpText::draw(sf::RenderTarget& target, const sf::Text& text) const {
     target.setView(picture);
 }
 
-void draw_text(sf::RenderTarget& target, const sf::Text& text, const SharpText* sharp) {
+void draw_text(sf::RenderTarget& target, const sf::Text& text, SharpText* sharp) {
     if (sharp != nullptr) {
         sharp->draw(target, text);
         return;

@@ -13,7 +13,7 @@ class SharpText {
 public:
     // Draws `text`, laid out in the target's current view (no rotation, its scale 1), as sharp
     // as the target's pixels allow; the target keeps its view.
-    void draw(sf::RenderTarget& target, const sf::Text& text) const;
+    void draw(sf::RenderTarget& target, const sf::Text& text);
 
     // How many pixels a picture unit takes in the target's current view.
     static float magnification(const sf::RenderTarget& target);
@@ -21,8 +21,8 @@ public:
 private:
     // The text drawn at pixel size, kept from draw to draw so that a frame allocates nothing
     // once every text has been drawn at the window's size.
-    mutable sf::Text scratch;
+    sf::Text scratch;
 };
 
 // Draws `text` sharp through `sharp` when it is given, else through the target's view as it is.
-void draw_text(sf::RenderTarget& target, const sf::Text& text, const SharpText* sharp);
+void draw_text(sf::RenderTarget& target, const sf::Text& text, SharpText* sharp);

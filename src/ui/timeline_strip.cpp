@@ -35,7 +35,7 @@ std::uint64_t TimelineStrip::step_at(sf::Vector2i position, std::uint64_t first,
 }
 
 void TimelineStrip::draw(sf::RenderTarget& target, std::uint64_t first, std::uint64_t last,
-                         std::uint64_t shown, const StripPlace& place, const SharpText* sharp) {
+                         std::uint64_t shown, const StripPlace& place, SharpText* sharp) {
     const double along =
         last > first ? static_cast<double>(shown - first) / static_cast<double>(last - first) : 1.0;
     const float x = static_cast<float>(along) * place.width;

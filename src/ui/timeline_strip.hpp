@@ -49,7 +49,7 @@ public:
     // With `sharp`, its line at the window's resolution.
     void draw(sf::RenderTarget& target, std::uint64_t first, std::uint64_t last,
               std::uint64_t shown, const StripPlace& place = over_world,
-              const SharpText* sharp = nullptr);
+              SharpText* sharp = nullptr);
 
     // The line's bounds as last drawn, in picture units.
     sf::FloatRect label_bounds() const { return label.getGlobalBounds(); }
