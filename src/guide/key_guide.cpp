@@ -24,6 +24,8 @@ constexpr float first_row = 52.0f;
 // Between a key and its effect, and between two columns of rows.
 constexpr float key_gap = 14.0f;
 constexpr float column_gap = 18.0f;
+// The most of a column a wrapped guide's keys take before they wrap.
+constexpr float key_share = 0.34f;
 constexpr unsigned title_size = 15;
 // The rows take the first of these text sizes and row heights that fits them all, from the one
 // that reads best at the window's first size down to the smallest that still reads when the
@@ -117,9 +119,10 @@ std::size_t wrap(sf::Text& text, float width) {
     return lines;
 }
 
-// The rows in `columns` columns, each effect wrapped to the room its column leaves it, a row as
-// high as its lines; false when they do not all fit inside the panel. Each column takes an equal
-// share of the rows, in order.
+// The rows in `columns` columns, each key wrapped to at most a third of its column or so (a long
+// chord of modifiers and a button) and each effect to the room the keys leave it, a row as high
+// as its lines; false when they do not all fit inside the panel. Each column takes an equal share
+// of the rows, in order.
 bool lay_out_wrapped(std::vector<sf::Text>& texts, const sf::Font& font, const GuideLines& rows,
                      RowStyle style, std::size_t columns) {
     texts.resize(1);
@@ -137,13 +140,15 @@ bool lay_out_wrapped(std::vector<sf::Text>& texts, const sf::Font& font, const G
         const float column_left = left + static_cast<float>(c) * (column_width + column_gap);
         float key_width = 0.0f;
         for (std::size_t r = first; r < last; ++r) {
-            key_width = std::max(key_width,
-                                 sf::Text(rows[r].first, font, style.size).getLocalBounds().width);
+            sf::Text key_text(rows[r].first, font, style.size);
+            wrap(key_text, key_share * column_width);
+            key_width = std::max(key_width, key_text.getLocalBounds().width);
         }
         const float effect_left = column_left + key_width + key_gap;
         float y = first_row;
         for (std::size_t r = first; r < last; ++r) {
             sf::Text key_text(rows[r].first, font, style.size);
+            const std::size_t key_lines = wrap(key_text, key_share * column_width);
             key_text.setPosition(column_left, y);
             key_text.setFillColor(key_colour);
             sf::Text effect_text(rows[r].second, font, style.size);
@@ -156,7 +161,7 @@ bool lay_out_wrapped(std::vector<sf::Text>& texts, const sf::Font& font, const G
                    bottom_of(key_text) <= panel_bottom - 4.0f;
             texts.push_back(key_text);
             texts.push_back(effect_text);
-            y += style.height + line_height * static_cast<float>(lines - 1);
+            y += style.height + line_height * static_cast<float>(std::max(lines, key_lines) - 1);
         }
     }
     return fits;
