@@ -96,21 +96,24 @@ TEST_F(TextBoxes, EveryLineOfTheKeyGuideLiesInsideItsPanel) {
     }
 }
 
-// The player's guide, its effects wrapped in columns: today's table at a size that reads at the
-// window's first size, in two columns; and a longer table too, each text inside the panel and
-// none over another.
+// The player's guide, its keys and effects wrapped in columns: today's table at a size that
+// reads at the window's first size, six rows more a size smaller, and a longer table too, each
+// text inside the panel and none over another.
 TEST_F(TextBoxes, EveryLineOfThePlayersWrappedGuideLiesInsideItsPanel) {
-    GuideLines longer = guide_lines();
-    for (std::size_t i = 0; i < 12; ++i) {
-        longer.emplace_back("Shift+Backspace", "one more key, and a line on what it does");
-    }
-    for (const GuideLines& rows : {guide_lines(), longer}) {
+    const auto more = [](std::size_t extra) {
+        GuideLines rows = guide_lines();
+        for (std::size_t i = 0; i < extra; ++i) {
+            rows.emplace_back("Ctrl+Shift+S", "one more key, and a line on what it does");
+        }
+        return rows;
+    };
+    const std::pair<GuideLines, unsigned> cases[] = {
+        {guide_lines(), 10}, {more(6), 9}, {more(12), 8}};
+    for (const auto& [rows, smallest] : cases) {
         SCOPED_TRACE(rows.size());
         KeyGuide guide(arial, rows);
         guide.wrap_rows();
-        if (rows.size() == guide_lines().size()) {
-            EXPECT_GE(guide.row_size(), 10u);
-        }
+        EXPECT_GE(guide.row_size(), smallest);
         const sf::FloatRect panel = guide.panel_bounds();
         const std::vector<sf::FloatRect> boxes = guide.text_boxes();
         ASSERT_EQ(boxes.size(), 1 + 2 * rows.size());

@@ -119,49 +119,97 @@ std::size_t wrap(sf::Text& text, float width) {
     return lines;
 }
 
-// The rows in `columns` columns, each key wrapped to at most a third of its column or so (a long
-// chord of modifiers and a button) and each effect to the room the keys leave it, a row as high
-// as its lines; false when they do not all fit inside the panel. Each column takes an equal share
-// of the rows, in order.
+// A wrapped guide's row: its key and its effect, each wrapped, and the lines the taller takes.
+struct WrappedRow {
+    sf::Text key;
+    sf::Text effect;
+    std::size_t lines;
+};
+
+WrappedRow wrapped_row(const GuideLines::value_type& row, const sf::Font& font, unsigned size,
+                       float key_room, float effect_room) {
+    WrappedRow wrapped{sf::Text(row.first, font, size), sf::Text(row.second, font, size), 1};
+    const std::size_t key_lines = wrap(wrapped.key, key_room);
+    wrapped.lines = std::max(key_lines, wrap(wrapped.effect, effect_room));
+    return wrapped;
+}
+
+// The rows in up to `columns` columns, each key wrapped to at most a third of its column or so (a
+// long chord of modifiers and a button) and each effect to the room the keys leave it, a row as
+// high as its lines; false when they do not all fit inside the panel. The rows run down the first
+// column until the next one would reach past the panel's foot, then down the next, each column's
+// keys as wide as its widest.
 bool lay_out_wrapped(std::vector<sf::Text>& texts, const sf::Font& font, const GuideLines& rows,
                      RowStyle style, std::size_t columns) {
     texts.resize(1);
-    const std::size_t per_column = (rows.size() + columns - 1) / columns;
     const float left = panel_left + inset;
     const float column_width =
         (panel_right - inset - left - column_gap * static_cast<float>(columns - 1)) /
         static_cast<float>(columns);
-    // The text's own spacing between the lines of one effect.
+    const float key_room = key_share * column_width;
+    const float bottom = panel_bottom - 4.0f;
+    // The text's own spacing between the lines of one row.
     const float line_height = font.getLineSpacing(style.size);
+    const auto row_height = [&](std::size_t lines) {
+        return style.height + line_height * static_cast<float>(lines - 1);
+    };
+    const auto key_width_of = [&](std::size_t r) {
+        sf::Text key_text(rows[r].first, font, style.size);
+        wrap(key_text, key_room);
+        return key_text.getLocalBounds().width;
+    };
+    // How far down the rows [first, last) reach, their keys `key_width` wide.
+    const auto column_bottom = [&](std::size_t first, std::size_t last, float key_width) {
+        float y = first_row;
+        for (std::size_t r = first; r < last; ++r) {
+            y += row_height(wrapped_row(rows[r], font, style.size, key_room,
+                                        column_width - key_width - key_gap - 2.0f)
+                                .lines);
+        }
+        return y;
+    };
+    // Which rows each column takes: each the next row while they all still fit with its keys'
+    // width.
+    std::vector<std::size_t> column_starts = {0};
+    float column_keys = 0.0f;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const float with = std::max(column_keys, key_width_of(r));
+        if (r > column_starts.back() && column_bottom(column_starts.back(), r + 1, with) > bottom) {
+            column_starts.push_back(r);
+            column_keys = key_width_of(r);
+        } else {
+            column_keys = with;
+        }
+    }
+    if (column_starts.size() > columns) {
+        return false;
+    }
+    column_starts.push_back(rows.size());
     bool fits = true;
-    for (std::size_t c = 0; c < columns; ++c) {
-        const std::size_t first = c * per_column;
-        const std::size_t last = std::min(rows.size(), first + per_column);
+    for (std::size_t c = 0; c + 1 < column_starts.size(); ++c) {
+        const std::size_t first = column_starts[c];
+        const std::size_t last = column_starts[c + 1];
         const float column_left = left + static_cast<float>(c) * (column_width + column_gap);
         float key_width = 0.0f;
         for (std::size_t r = first; r < last; ++r) {
             sf::Text key_text(rows[r].first, font, style.size);
-            wrap(key_text, key_share * column_width);
+            wrap(key_text, key_room);
             key_width = std::max(key_width, key_text.getLocalBounds().width);
         }
         const float effect_left = column_left + key_width + key_gap;
         float y = first_row;
         for (std::size_t r = first; r < last; ++r) {
-            sf::Text key_text(rows[r].first, font, style.size);
-            const std::size_t key_lines = wrap(key_text, key_share * column_width);
-            key_text.setPosition(column_left, y);
-            key_text.setFillColor(key_colour);
-            sf::Text effect_text(rows[r].second, font, style.size);
-            const std::size_t lines =
-                wrap(effect_text, column_left + column_width - effect_left - 2.0f);
-            effect_text.setPosition(effect_left, y);
-            effect_text.setFillColor(sf::Color::White);
-            fits = fits && right_of(effect_text) <= column_left + column_width &&
-                   bottom_of(effect_text) <= panel_bottom - 4.0f &&
-                   bottom_of(key_text) <= panel_bottom - 4.0f;
-            texts.push_back(key_text);
-            texts.push_back(effect_text);
-            y += style.height + line_height * static_cast<float>(std::max(lines, key_lines) - 1);
+            WrappedRow row = wrapped_row(rows[r], font, style.size, key_room,
+                                         column_left + column_width - effect_left - 2.0f);
+            row.key.setPosition(column_left, y);
+            row.key.setFillColor(key_colour);
+            row.effect.setPosition(effect_left, y);
+            row.effect.setFillColor(sf::Color::White);
+            fits = fits && right_of(row.effect) <= column_left + column_width &&
+                   bottom_of(row.effect) <= bottom && bottom_of(row.key) <= bottom;
+            texts.push_back(row.key);
+            texts.push_back(row.effect);
+            y += row_height(row.lines);
         }
     }
     return fits;
@@ -202,7 +250,7 @@ void KeyGuide::lay_out_usual() {
 void KeyGuide::wrap_rows() {
     // Two columns where they fit, three for a longer table; a smaller size only when neither does.
     for (const RowStyle style : row_styles) {
-        if (style.size < 9) {
+        if (style.size < 8) {
             break;
         }
         for (std::size_t columns = 2; columns <= 3; ++columns) {

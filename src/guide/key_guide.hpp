@@ -21,10 +21,10 @@ class KeyGuide {
 public:
     KeyGuide(const sf::Font& font, const GuideLines& rows);
 
-    // Lays the rows out again in two columns (three for a longer table), each effect wrapped to
-    // its column's width, at the largest size of at least 9 that fits: the player's program's
-    // guide, which reads at the window's first size. Falls back to the usual layout where nothing
-    // fits.
+    // Lays the rows out again in two columns (three for a longer table), long keys and each
+    // effect wrapped to their column, at the largest size that fits, down to 8: the player's
+    // program's guide, which reads at the window's first size (at 10 for today's table, 9 for up
+    // to six rows more). Falls back to the usual layout where nothing fits.
     void wrap_rows();
 
     void toggle() { shown = !shown; }
