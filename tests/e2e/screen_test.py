@@ -167,7 +167,9 @@ class ScreenTest(unittest.TestCase):
         app = self.start("--paused")
         shot = app.screenshot
         for index, name in enumerate(["sand", "rock", "water", "steam"]):
-            square = shot()(*PALETTE[index])
+            square = wait_for("the bar's square drawn",
+                              lambda: shot()(*PALETTE[index]) != (0, 0, 0) and
+                              shot()(*PALETTE[index]))
             # The panel, narrowed to the material's name, shows its swatch first, in the
             # material's colour in the catalogue: the bar's square must have that colour (before
             # the typing is read, the first swatch is rock's).
@@ -187,6 +189,8 @@ class ScreenTest(unittest.TestCase):
         app.close()
         self.app = None
         app = self.start(seen=False)
+        # Frames drawn, the overlay's lines among them, and still no hint.
+        wait_for("the overlay", lambda: has_text(app.screenshot(), 8, 290, 150, 358))
         app.wait_frames(0.5)
         self.assertFalse(has_text(app.screenshot(), *HINT))
 
