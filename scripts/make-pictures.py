@@ -195,11 +195,9 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     folder = tempfile.mkdtemp(prefix="siltbox-pictures-")
     os.symlink(os.path.join(ROOT, "fonts"), os.path.join(folder, "fonts"))
+    # The harness's display comes with a user's data folder of its own, where the player's
+    # program has started before: no first start's hint in the pictures.
     xvfb = Xvfb()
-    # The player's program's own folder, where its first start's hint is already seen.
-    xvfb.env["XDG_DATA_HOME"] = os.path.join(folder, "data")
-    os.makedirs(os.path.join(folder, "data", "siltbox"))
-    open(os.path.join(folder, "data", "siltbox", "hint-seen"), "w").close()
     try:
         with opened(binary, xvfb, folder, build_with_command_line(binary, folder)) as app:
             take_picture(app, folder, PICTURES[0])
