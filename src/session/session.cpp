@@ -29,6 +29,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
       scene(std::move(scene)),
       status(font),
       key_guide(font, guide_lines()),
+      start_hint(font),
       sidebar(make_palette()),
       panel(font, sim.get_catalogue_value()),
       browser(font, sim.get_catalogue_value()),
@@ -42,7 +43,9 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
 }
 
 void use_player_defaults(Session& session) {
+    session.sidebar = make_player_palette(session.sim.get_catalogue());
     session.sidebar.select(MaterialID::Sand);
+    session.key_guide.wrap_rows();
     session.tools.shape = BrushShape::Round;
     session.brush_size = 5;
 }
