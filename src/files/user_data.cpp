@@ -12,17 +12,25 @@ std::string made_folder(const std::string& folder) {
 
 }  // namespace
 
-std::string user_data_folder() {
+std::string user_data_folder_named() {
     // Read afresh: a test, or the user, may have named another folder since.
     const char* named = g_getenv("XDG_DATA_HOME");
     const std::string base = named != nullptr && named[0] == '/'
                                  ? std::string(named)
                                  : std::string(g_get_home_dir()) + "/.local/share";
-    return made_folder(base + "/siltbox");
+    return base + "/siltbox";
+}
+
+std::string user_data_folder() {
+    return made_folder(user_data_folder_named());
 }
 
 std::string autosave_path() {
-    return user_data_folder() + "/autosave.silt";
+    return user_data_folder() + "/" + autosave_name;
+}
+
+std::string autosave_path_named() {
+    return user_data_folder_named() + "/" + autosave_name;
 }
 
 std::string stamps_folder() {

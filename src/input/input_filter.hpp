@@ -48,6 +48,9 @@ public:
     // Whether Escape, down as `escape_down` says, quits: only while the window has the focus, and
     // not for an Escape that went down elsewhere and is still held when the focus comes back.
     bool escape_quits(bool escape_down);
+    // After escape_quits(): whether the Escape seen is one that went down in another program and
+    // has not been released since. A press event of Escape that is not is the user's, here.
+    bool escape_from_another_program() const { return escape_from_elsewhere; }
 
     // Whether the held buttons may paint: the window has the focus and the pointer is over it.
     bool may_paint() const { return focused && pointer_inside; }

@@ -74,6 +74,12 @@ struct Binding {
 // The table, in the guide's order.
 const std::vector<Binding>& bindings();
 
+// The player's program's own keys, answered after those of bindings(); in the guide they follow
+// the table's, and the README lists them in a table of their own.
+const std::vector<Binding>& player_bindings();
+// Escape's line in the player's program, where it no longer quits at once.
+const char* player_escape_line();
+
 // Whether `binding` answers `event`; `repeated` tells a held key's repeats from its press.
 bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated);
 
@@ -83,6 +89,10 @@ std::string binding_name(const Binding& binding);
 // The guide's lines, one per action: what to press (rows of one action joined by ", ") and what
 // it does.
 std::vector<std::pair<std::string, std::string>> binding_lines();
+std::vector<std::pair<std::string, std::string>> player_binding_lines();
 
 // The key guide's lines: those of the table, and a last one on the command line.
 const std::vector<std::pair<std::string, std::string>>& guide_lines();
+// The player's program's guide: the table's lines (with Escape's of the player's program), its
+// own keys' lines, and the line on the command line.
+const std::vector<std::pair<std::string, std::string>>& player_guide_lines();

@@ -3,7 +3,10 @@
 #include "overlay/overlay.hpp"
 #include "picture/mask_drawing.hpp"
 #include "screenshot/screenshot.hpp"
+#include "session/autosave.hpp"
+#include "session/escape.hpp"
 #include "session/rewind.hpp"
+#include "session/save_as.hpp"
 #include "session/session.hpp"
 #include "ui/palette.hpp"
 
@@ -35,11 +38,25 @@ CellColoring grid_coloring(const Session& session) {
     return session.player ? CellColoring::Thermal : CellColoring::Temperature;
 }
 
+std::string waiting_prompt(const Session& session) {
+    if (session.save_as) {
+        return save_as_line(session);
+    }
+    if (session.quit_asked) {
+        return quit_question();
+    }
+    if (session.resume_offer) {
+        return resume_question();
+    }
+    return "";
+}
+
 FrameDrawing::FrameDrawing(const sf::Font& font)
     : general_info("", font, 15),
       particle_info("", font, 15),
       heat_legend(font),
-      timeline_strip(font) {
+      timeline_strip(font),
+      prompt(font) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
 }
@@ -102,6 +119,10 @@ void FrameDrawing::draw(const Session& session, int fps) {
     session.key_guide.draw(window);
     session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
                                             static_cast<float>(session.mouse_pos.y)));
+    if (session.player) {
+        prompt.show(waiting_prompt(session));
+        prompt.draw(window);
+    }
     // Last, so that what just happened shows even over the guide; below the open panel rather
     // than across its frame.
     session.status.draw(window);

@@ -4,6 +4,7 @@
 #include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
 #include "screenshot/png_bands.hpp"
+#include "ui/prompt_box.hpp"
 #include "ui/timeline_strip.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -16,6 +17,10 @@ struct Session;
 // The colouring the grid is shown in: the standard one, or with the heat view on the temperature
 // colouring, in the player's program the thermal scale.
 CellColoring grid_coloring(const Session& session);
+
+// The line of the player's program that waits for a key, the one answered first: the name being
+// typed, the quit question, the offer of the autosave; empty when none waits.
+std::string waiting_prompt(const Session& session);
 
 // What a frame shows of a session: the grid, the brush's outline, the palette bar, the two
 // overlay texts, the key guide and the status line. It only reads the session.
@@ -52,4 +57,6 @@ private:
     sf::VertexArray outline_quads;
     sf::VertexArray preview_quads;
     TimelineStrip timeline_strip;
+    // The player's program's question or field that waits for a key.
+    PromptBox prompt;
 };

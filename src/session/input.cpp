@@ -1,8 +1,11 @@
 #include "session/input.hpp"
 
+#include "session/autosave.hpp"
 #include "session/bindings.hpp"
+#include "session/escape.hpp"
 #include "session/panel_input.hpp"
 #include "session/rewind.hpp"
+#include "session/save_as.hpp"
 #include "session/session.hpp"
 #include "session/tool_input.hpp"
 #include "viewport/viewport.hpp"
@@ -42,12 +45,31 @@ sf::Vector2i button_position(const Session& session, const sf::Event& event) {
 
 // A held key repeats as a release and a press at the same moment. The window library passes the
 // release over when it finds the press behind it, but on a busy machine the press may not have
-// arrived yet, and the release comes through as if the key had gone up. For Escape that would
-// make a key held down since another program look pressed here afresh, and quit: a release of
-// Escape while it is still down is taken for the repeat it is.
-bool escape_repeat_release(const sf::Event& event) {
-    return event.type == sf::Event::KeyReleased && event.key.code == sf::Keyboard::Escape &&
-           escape_held();
+// arrived yet, and the release comes through as if the key had gone up: the press after it would
+// then look like a fresh one (for Escape, a key held down since another program would quit). A
+// release of a key that is still down is taken for the repeat it is.
+bool repeat_release(const sf::Event& event) {
+    return event.type == sf::Event::KeyReleased && event.key.code >= 0 &&
+           event.key.code < sf::Keyboard::KeyCount && sf::Keyboard::isKeyPressed(event.key.code);
+}
+
+// The player's program's questions and fields, which take the keys they answer before anything
+// else does: the name being typed, the offer of the autosave, the quit question and Escape. A
+// character typed by a key that answered one is swallowed. True when the event was taken.
+bool answer_player(Session& session, const sf::Event& event) {
+    if (type_save_as(session, event)) {
+        return true;
+    }
+    if (event.type == sf::Event::TextEntered && session.swallow_text) {
+        session.swallow_text = false;
+        return true;
+    }
+    if (event.type == sf::Event::KeyPressed) {
+        session.swallow_text = false;
+    }
+    // The open panel answers its own Escape.
+    return answer_resume(session, event) ||
+           (!session.panel.is_open() && answer_escape(session, event));
 }
 
 }  // namespace
@@ -56,16 +78,19 @@ void handle_events(Session& session) {
     sf::Event event;
     InputFilter& input = session.input;
     while (session.window.pollEvent(event)) {
-        if (escape_repeat_release(event)) {
+        if (repeat_release(event)) {
             continue;
         }
         input.observe(event, button_position(session, event));
-        if (event.type == sf::Event::Closed || escape_quits(session)) {
+        if (event.type == sf::Event::Closed || (!session.player && escape_quits(session))) {
             session.window.close();
         }
         if (event.type == sf::Event::Resized) {
             edit_viewport(session.window, session.view,
                           {Session::picture_width, Session::picture_height});
+        }
+        if (session.player && answer_player(session, event)) {
+            continue;
         }
         if (session.panel.is_open()) {
             handle_panel_event(session, event);
@@ -79,8 +104,15 @@ void handle_events(Session& session) {
                 binding.action(session, event);
             }
         }
+        if (session.player) {
+            for (const Binding& binding : player_bindings()) {
+                if (binding_matches(binding, event, input.repeated())) {
+                    binding.action(session, event);
+                }
+            }
+        }
         // The window is already closed by then; leave the rest of the queue alone.
-        if (event.type == sf::Event::KeyPressed && escape_quits(session)) {
+        if (!session.player && event.type == sf::Event::KeyPressed && escape_quits(session)) {
             break;
         }
     }

@@ -25,6 +25,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
                  std::optional<std::string> scene, bool scene_loaded, bool paused)
     : window(window),
       view(window.getDefaultView()),
+      font(font),
       sim(std::move(world)),
       scene(std::move(scene)),
       status(font),
@@ -41,6 +42,9 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
 }
 
 void use_player_defaults(Session& session) {
+    session.key_guide = KeyGuide(session.font, player_guide_lines());
+    // A message the player's program shows is read whole: it wraps rather than being cut.
+    session.status.set_wrapping(true);
     session.sidebar.select(MaterialID::Sand);
     session.tools.shape = BrushShape::Round;
     session.brush_size = 5;

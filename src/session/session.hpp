@@ -17,6 +17,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/String.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
@@ -37,6 +38,12 @@ struct Rewind {
     bool dragging = false;
 };
 
+// A scene's name being typed for Ctrl+Shift+S (session/save_as.hpp), and the folder it goes into.
+struct SaveAsField {
+    sf::String name;
+    std::string folder;
+};
+
 // Everything the user's actions work on: the window and its view, the world and the scene it came
 // from, history, the status line, the view flags, the brush and the selection. One session lives
 // as long as the window.
@@ -52,6 +59,8 @@ struct Session {
 
     sf::RenderWindow& window;
     sf::View view;
+    // The overlay's font, for what is laid out anew (the player's key guide).
+    const sf::Font& font;
 
     ParticleSimulation sim;
     std::optional<std::string> scene;
@@ -84,6 +93,16 @@ struct Session {
 
     // The player's program (--play): its own defaults where the plain run keeps the specified ones.
     bool player = false;
+    // The player's program's ways of keeping the world: the autosave offered back at start until
+    // a key answers it (session/autosave.hpp), the quit question standing (session/escape.hpp),
+    // the name being typed for save as (session/save_as.hpp), and the time since the world was
+    // last kept.
+    std::optional<std::string> resume_offer;
+    bool quit_asked = false;
+    std::optional<SaveAsField> save_as;
+    sf::Clock since_autosave;
+    // A key press that answered a question: the character it types next is no part of anything.
+    bool swallow_text = false;
     // Run without any argument: the brush stamps only where the pointer is at each frame, as it
     // always has. Every other run draws strokes without gaps.
     bool plain_run = false;

@@ -65,12 +65,16 @@ class Xvfb:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.name = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.name)
+        # A data folder of its own for every display: what the player's program keeps there (its
+        # autosave) never reaches the user's folder, nor the next test.
+        self.data = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, DISPLAY=self.name, XDG_DATA_HOME=self.data.name)
 
     def close(self):
         self.proc.terminate()
         self.proc.wait(timeout=10)
         self.log.close()
+        self.data.cleanup()
 
 
 class Siltbox:
