@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         // Asked to end by a signal, the player's program keeps its world on the way out.
         catch_quit_signals();
         if (!start_failure.empty()) {
-            session.status.show(start_failure, 20.0f);
+            session.status.show(without_program(start_failure), 20.0f);
         } else if (!session.scene) {
             offer_autosave(session, autosave_path_named());
         }

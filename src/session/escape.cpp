@@ -42,9 +42,10 @@ bool answer_escape(Session& session, const sf::Event& event) {
         return false;
     }
     const bool escape = event.key.code == Key::Escape;
+
     // A held key's repeats answer nothing, nor does an Escape that went down in another program.
-    // The press event counts, not the live state: a quick tap may be up again by now.
-    session.input.escape_quits(sf::Keyboard::isKeyPressed(sf::Keyboard::Escape));
+    // The press event counts, not the live state: a quick tap may be up again by now. The
+    // filter has followed the live state up to this event.
     const bool fresh =
         !session.input.repeated() && (!escape || !session.input.escape_from_another_program());
     if (session.quit_asked) {

@@ -82,7 +82,9 @@ void handle_events(Session& session) {
             continue;
         }
         input.observe(event, button_position(session, event));
-        if (event.type == sf::Event::Closed || (!session.player && escape_quits(session))) {
+        // Asked at every event, the player's program's too: the filter follows Escape's state.
+        const bool escape_quit = escape_quits(session);
+        if (event.type == sf::Event::Closed || (!session.player && escape_quit)) {
             session.window.close();
         }
         if (event.type == sf::Event::Resized) {

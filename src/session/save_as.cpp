@@ -47,7 +47,7 @@ void save_typed(Session& session) {
     if (error) {
         const std::string message = save_failure_message(named.path, *error);
         std::cerr << message << std::endl;
-        session.status.show(message.substr(message.find(' ') + 1));
+        session.status.show(without_program(message));
         return;
     }
     session.scene = named.path;

@@ -7,9 +7,10 @@
 namespace {
 
 constexpr unsigned character_size = 15;
-constexpr float picture_width = static_cast<float>(tunables.picture_width);
+// Over the world's area, clear of the palette bar beside it.
+constexpr float area_width = static_cast<float>(tunables.world_area_width);
 // The box's sides, and the room between its edges and its text, in picture units.
-constexpr float side = 24.0f;
+constexpr float side = 16.0f;
 constexpr float padding = 8.0f;
 constexpr float top = 110.0f;
 
@@ -27,12 +28,12 @@ void PromptBox::show(const std::string& message) {
         return;
     }
     current = message;
-    const float room = picture_width - 2.0f * (side + padding);
+    const float room = area_width - 2.0f * (side + padding);
     text.setString(wrap_to_width(drawn_text(message), *text.getFont(), character_size, room));
     text.setPosition(side + padding, top + padding);
     const sf::FloatRect bounds = text.getGlobalBounds();
     backing.setPosition(side, top);
-    backing.setSize({picture_width - 2.0f * side, bounds.top + bounds.height + padding - top});
+    backing.setSize({area_width - 2.0f * side, bounds.top + bounds.height + padding - top});
 }
 
 void PromptBox::draw(sf::RenderTarget& target) const {

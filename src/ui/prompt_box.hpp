@@ -7,9 +7,9 @@
 
 #include <string>
 
-// A question or a field across the middle of the picture, over the world: the player's program's
-// lines that wait for a key (resume the autosave? quit? the name to save as). Its text wraps
-// inside the box, every word kept.
+// A question or a field across the middle of the world's area, over the world: the player's
+// program's lines that wait for a key (resume the autosave? quit? the name to save as). Its text
+// wraps inside the box, every word kept.
 class PromptBox {
 public:
     explicit PromptBox(const sf::Font& font);
