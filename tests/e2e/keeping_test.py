@@ -156,21 +156,23 @@ class KeepingTest(FolderTestCase):
         self.assertEqual(sorted(os.listdir(self.dir)), ["fonts", "my scene.silt"])
 
     def test_a_scene_that_cannot_be_opened_leaves_the_window_open_with_the_reason(self):
-        with open(self.path("broken.silt"), "wb") as f:
+        # A name long enough that the whole message takes more than a line.
+        broken = os.path.join("scenes-kept-in-a-folder-with-a-long-name", "broken.silt")
+        os.mkdir(self.path(os.path.dirname(broken)))
+        with open(self.path(broken), "wb") as f:
             f.write(b"not a scene at all, but a long enough line of text to be read")
-        app = self.start("broken.silt")
-        self.assertIn("siltbox: cannot open scene broken.silt: ", app.error_output())
-        # The whole reason on the screen: more than one line of the status line's text.
-        shot = app.screenshot()
-        self.assertTrue(has_text(shot, 4, 4, 300, 22))
-        self.assertTrue(has_text(shot, 4, 24, 300, 40), "the reason wraps onto a second line")
+        app = self.start(broken)
+        self.assertIn(f"siltbox: cannot open scene {broken}: ", app.error_output())
+        # The whole reason on the screen: it wraps onto a second line of the status line.
+        wait_for("the reason on two lines", lambda: has_text(app.screenshot(), 4, 4, 300, 22)
+                 and has_text(app.screenshot(), 4, 24, 300, 40))
         self.assertFalse(self.sand_shown())
         # Ctrl+S saves a new scene, never over the file that could not be read.
-        with open(self.path("broken.silt"), "rb") as f:
+        with open(self.path(broken), "rb") as f:
             before = f.read()
         app.xdotool("key", "ctrl+s")
         wait_for("a new scene", lambda: len(os.listdir(self.dir)) == 3)
-        with open(self.path("broken.silt"), "rb") as f:
+        with open(self.path(broken), "rb") as f:
             self.assertEqual(f.read(), before)
 
 
