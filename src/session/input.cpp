@@ -123,6 +123,7 @@ void handle_events(Session& session) {
 }
 
 void paint_held_buttons(Session& session) {
+    session.held_steps = session.pace.steps_worth(session.held_clock.restart().asSeconds());
     paint_buttons(session, sf::Mouse::isButtonPressed(sf::Mouse::Left),
                   sf::Mouse::isButtonPressed(sf::Mouse::Right));
 }

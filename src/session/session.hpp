@@ -86,6 +86,10 @@ struct Session {
     // A press that went to the panel, until every button is up: it must not paint.
     bool buttons_to_panel = false;
     int brush_size = 5;
+    // The steps of the pace the pass stands for, a fraction of one too (Pace::steps_worth): what a
+    // tool held through it does. Timed from one painting pass to the next.
+    double held_steps = 1.0;
+    sf::Clock held_clock;
     // The pointer, sampled once at the start of each pass, in picture coordinates.
     sf::Vector2i mouse_pos{0, 0};
     // Which of the display's input is meant for this window.

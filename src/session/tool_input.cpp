@@ -51,9 +51,9 @@ BrushSettings brush_settings(const Session& session) {
     return {session.tools.shape, session.brush_size, !session.plain_run};
 }
 
-Edit left_action(const Session& session) {
+Edit left_action(const Session& session, double steps) {
     if (session.tools.cell_tool) {
-        Edit edit = cell_tool_action(*session.tools.cell_tool);
+        Edit edit = cell_tool_action(*session.tools.cell_tool, steps);
         edit.brush = brush_settings(session);
         return edit;
     }
@@ -83,7 +83,8 @@ void use_held_buttons(Session& session, bool left_down, bool left_held, bool rig
     }
     if (left_held) {
         if (!tools.left_shapes) {
-            stroke(session, left_action(session));
+            // Held, heat and cool act for the steps' worth of the time since the last pass.
+            stroke(session, left_action(session, session.held_steps));
         } else if (shape.active()) {
             shape.move(session.sim, session.mouse_pos, brush_settings(session));
         }
