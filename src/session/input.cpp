@@ -78,10 +78,11 @@ void handle_events(Session& session) {
     sf::Event event;
     InputFilter& input = session.input;
     while (session.window.pollEvent(event)) {
-        if (repeat_release(event)) {
+        const bool repeating = repeat_release(event);
+        input.observe(event, button_position(session, event), repeating);
+        if (repeating) {
             continue;
         }
-        input.observe(event, button_position(session, event));
         // Asked at every event, the player's program's too: the filter follows Escape's state.
         const bool escape_quit = escape_quits(session);
         if (event.type == sf::Event::Closed || (!session.player && escape_quit)) {

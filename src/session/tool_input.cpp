@@ -79,7 +79,11 @@ void use_held_buttons(Session& session, bool left_down, bool left_held, bool rig
         end_left_gesture(session, session.mouse_pos);
     } else if (!tools.left_down && left_held) {
         tools.left_down = true;
-        tools.left_shapes = begin_shape(session, session.mouse_pos);
+        // A shape begins where the button went down, which the pointer may have left by the
+        // pass that reads the press; the plain run begins where the pointer is, as it always has.
+        const std::optional<sf::Vector2i> pressed =
+            session.plain_run ? std::nullopt : session.input.held_press_at(sf::Mouse::Left);
+        tools.left_shapes = begin_shape(session, pressed.value_or(session.mouse_pos));
     }
     if (left_held) {
         if (!tools.left_shapes) {
@@ -102,6 +106,11 @@ void use_quick_press(Session& session, const InputFilter::Press& press) {
     if (begin_shape(session, press.position)) {
         ShapeTool& shape = session.tools.shape_tool;
         if (shape.active()) {
+            // A drag made whole between two passes ends where it was released; the plain run
+            // keeps its shape at the press, as it always has.
+            if (press.released && !session.plain_run) {
+                shape.move(session.sim, press.release_position, brush_settings(session));
+            }
             shape.finish(session.sim, session.history, left_action(session));
         }
         return;
