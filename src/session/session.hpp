@@ -36,6 +36,8 @@ struct Rewind {
     bool backwards = false;
     // The left button went down on the timeline strip and is still down.
     bool dragging = false;
+    // A stroke began while Backspace was held: the playback stops until Backspace is let go.
+    bool painted_over = false;
 };
 
 // A scene's name being typed for Ctrl+Shift+S (session/save_as.hpp), and the folder it goes into.
