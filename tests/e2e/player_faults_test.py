@@ -1,6 +1,7 @@
 """Faults a player met, in the real window of the player's program: a Ctrl+drag rectangle begins
 where the button went down even when the pointer has moved on before the next frame (at a frame
-limit of 15 a second, where a frame is long)."""
+limit of 15 a second, where a frame is long), and a stroke painted while Backspace plays the world
+backwards stops the playback and stays."""
 
 import os
 import sys
@@ -49,6 +50,34 @@ class PlayerFaultsTest(ProgramTestCase):
                 app.xdotool("keyup", "ctrl")
         self.assertEqual(len(self.sand()), sum((e[0] - s[0] + 1) * (e[1] - s[1] + 1)
                                                for s, e, _ in RECTANGLES))
+
+    def test_painting_while_playing_backwards_stops_there_and_the_stroke_stays(self):
+        app = self.app
+        # Sand falling for a while: a past to play back through.
+        app.point_at(*cell_pixel(8, 4))
+        app.xdotool("mousedown", "1")
+        wait_for("sand", lambda: (8, 4) in self.sand())
+        app.xdotool("mouseup", "1")
+        app.xdotool("key", "space")
+        wait_for("the sand fallen", lambda: (8, 4) not in self.sand())
+        app.wait_frames(0.3)
+        app.move_pointer(*cell_pixel(50, 6))
+        app.xdotool("keydown", "BackSpace")
+        try:
+            wait_for("playing backwards", lambda: (8, 4) in self.sand(), deadline=30)
+            # A stroke where no step of the past had sand, Backspace still held.
+            app.xdotool("mousedown", "1")
+            wait_for("the stroke", lambda: (50, 6) in self.sand())
+            app.xdotool("mouseup", "1")
+            stroke = block(range(49, 52), range(5, 8))
+            shown = self.sand()
+            app.wait_frames(0.3)
+            self.assertTrue(stroke <= self.sand(), "the stroke stays while Backspace is held")
+            self.assertEqual(self.sand(), shown, "the playback stopped at the step shown")
+        finally:
+            app.xdotool("keyup", "BackSpace")
+        app.wait_frames(0.2)
+        self.assertTrue(stroke <= self.sand(), "and after it is let go")
 
 
 if __name__ == "__main__":
