@@ -489,10 +489,11 @@ void Timeline::keep_within_limit() {
 }
 
 std::size_t Timeline::worlds_at_hand_bytes(sf::Vector2i size) {
-    // Two stretches, four whole worlds (the expected one, the two stretches' working ones and one
-    // being packed) and the packed one's planes.
+    // Two stretches, five whole worlds (the expected one, the two stretches' working ones, one
+    // being packed, and the one a working world is copied into to take the changes made at its
+    // step, while another may be being packed) and the packed one's planes.
     const std::size_t count = cell_count(size);
-    return 2 * keyframe_interval * count * sizeof(Particle) + 4 * count * sizeof(Particle) +
+    return 2 * keyframe_interval * count * sizeof(Particle) + 5 * count * sizeof(Particle) +
            2 * planes_bytes(size);
 }
 
