@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // A scene's name as the user types it in the window (Ctrl+Shift+S), made into a file's path, or
