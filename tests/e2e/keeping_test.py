@@ -102,13 +102,29 @@ class KeepingTest(FolderTestCase):
         self.assertEqual(app.wait_exit(), 0, app.error_output())
         self.assertEqual(self.sand_in_autosave(), kept)
 
-    def test_sigterm_keeps_the_world_and_a_failed_keep_says_so(self):
+    def test_the_close_button_and_sigterm_keep_the_world_and_a_failed_keep_says_so(self):
+        # The close button asks nothing: the world is kept and the program ends.
         app = self.start()
         self.paint_sand()
+        app.send_close_request()
+        self.assertEqual(app.wait_exit(), 0, app.error_output())
+        closed = self.sand_in_autosave()
+        self.assertGreaterEqual(closed, len(PAINTED))
+        app.close()
+
+        # Resumed, more sand, and SIGTERM: that world is kept, and the program ends as the
+        # signal ends it.
+        app = self.start()
+        wait_for("the offer", self.prompt_shown)
+        app.xdotool("key", "Return")
+        wait_for("the kept sand", lambda: PAINTED <= self.sand_shown())
+        app.point_at(400, 220)
+        app.xdotool("mousedown", "1")
+        wait_for("more sand", lambda: len(self.sand_shown()) > closed)
+        app.xdotool("mouseup", "1")
         app.proc.send_signal(signal.SIGTERM)
         self.assertEqual(app.wait_exit(), -signal.SIGTERM)
-        kept = self.sand_in_autosave()
-        self.assertGreaterEqual(kept, len(PAINTED))
+        self.assertGreater(self.sand_in_autosave(), closed)
         app.close()
 
         # Where nothing can be written (a folder in the autosave's place): the keep fails, says
