@@ -2,8 +2,10 @@
 // timeline keeps, D pauses a running world and steps it back, and Escape closes what is open
 // before it asks whether to quit.
 
+#include "persistence/scene_file.hpp"
 #include "sand/particle_simulation.hpp"
 #include "session/actions.hpp"
+#include "session/autosave.hpp"
 #include "session/escape.hpp"
 #include "session/rewind.hpp"
 #include "session/session.hpp"
@@ -12,7 +14,11 @@
 #include <gtest/gtest.h>
 #include <SFML/Graphics.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +120,46 @@ TEST_F(PlayerSession, EscapeClosesWhatIsOpenThenAsksBeforeQuitting) {
     EXPECT_TRUE(answer_escape(s, key_press(sf::Keyboard::Escape)));
     EXPECT_TRUE(answer_escape(s, key_press(sf::Keyboard::Enter)));
     EXPECT_FALSE(s.window.isOpen());
+}
+
+// The world kept and offered back: an empty world keeps nothing, a failed keep says why, Enter
+// resumes the kept world and another key leaves the fresh one.
+TEST_F(PlayerSession, TheKeptWorldIsOfferedBackAndEnterResumesIt) {
+    Session& s = *session;
+    const std::string path = testing::TempDir() + "player_session_autosave.silt";
+    std::remove(path.c_str());
+    ASSERT_EQ(keep_world(s, path), std::nullopt);
+    const std::size_t sand = s.sim.get_particle_count();
+    ASSERT_FALSE(scene_file_missing(path));
+    const std::optional<std::string> failed = keep_world(s, testing::TempDir() + "no/such/a.silt");
+    ASSERT_TRUE(failed);
+    EXPECT_NE(failed->find("(the world kept before is as it was)"), std::string::npos) << *failed;
+
+    s.sim.empty_cells();
+    EXPECT_EQ(keep_world(s, path), std::nullopt);
+    const std::vector<Particle> kept = load_scene_file(path).world->cells;
+    EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                            [](const Particle& cell) { return cell.material != M::Air; }),
+              static_cast<std::ptrdiff_t>(sand))
+        << "the empty world kept nothing";
+
+    offer_autosave(s, path);
+    ASSERT_TRUE(s.resume_offer);
+    // A modifier alone answers nothing; another key starts afresh.
+    EXPECT_TRUE(answer_resume(s, key_press(sf::Keyboard::LControl)));
+    EXPECT_TRUE(s.resume_offer);
+    EXPECT_TRUE(answer_resume(s, key_press(sf::Keyboard::Space)));
+    EXPECT_FALSE(s.resume_offer);
+    EXPECT_EQ(s.sim.get_particle_count(), 0u);
+    EXPECT_FALSE(answer_resume(s, key_press(sf::Keyboard::Space))) << "answered once";
+    offer_autosave(s, path);
+    EXPECT_TRUE(answer_resume(s, key_press(sf::Keyboard::Enter)));
+    EXPECT_EQ(s.sim.get_particle_count(), sand);
+    // Nothing is offered where nothing was kept.
+    s.resume_offer.reset();
+    std::remove(path.c_str());
+    offer_autosave(s, path);
+    EXPECT_FALSE(s.resume_offer);
 }
 
 }  // namespace
