@@ -1,9 +1,11 @@
 #include "app/command_line.hpp"
 #include "app/display_check.hpp"
+#include "app/quit_signals.hpp"
 #include "app/starting_world.hpp"
 #include "app/window_placement.hpp"
 #include "app/windowless.hpp"
 #include "catalogue/catalogue.hpp"
+#include "files/user_data.hpp"
 #include "fonts/font_lookup.hpp"
 #include "fps/fps.hpp"
 #include "gl/held_context.hpp"
@@ -12,6 +14,7 @@
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "session/actions.hpp"
+#include "session/autosave.hpp"
 #include "session/frame_drawing.hpp"
 #include "session/input.hpp"
 #include "session/rewind.hpp"
@@ -46,16 +49,23 @@ int main(int argc, char** argv) {
     register_material_behaviors();
     register_materials();
 
-    // A scene that cannot be opened stops the program before any window opens.
+    // A scene that cannot be opened stops the program before any window opens; the player's
+    // program opens its window on an empty world instead, with the reason on the screen.
     std::optional<std::string> scene = command.scene;
     // The world the scene loads into steps under the run's catalogue.
     for (const std::string& refusal : command.material_refusals) {
         std::cerr << "siltbox: material file refused: " << refusal << std::endl;
     }
     SceneLoad start = load_existing_scene(scene, *command.catalogue);
+    std::string start_failure;
     if (!start.error.empty()) {
-        std::cerr << open_failure_message(*scene, start.error) << std::endl;
-        return EXIT_FAILURE;
+        start_failure = open_failure_message(*scene, start.error);
+        std::cerr << start_failure << std::endl;
+        if (!command.play) {
+            return EXIT_FAILURE;
+        }
+        // Not the open scene: Ctrl+S must not write over the file it could not read.
+        scene.reset();
     }
 
     // Without a display the window library would abort: say so and stop before the window, the
@@ -81,6 +91,15 @@ int main(int argc, char** argv) {
     Session session(window, arial, starting_world(command, std::move(start.world)),
                     std::move(scene), loaded, command.paused);
     configure_session(session, command, argc == 1);
+    if (session.player) {
+        // Asked to end by a signal, the player's program keeps its world on the way out.
+        catch_quit_signals();
+        if (!start_failure.empty()) {
+            session.status.show(without_program(start_failure), 20.0f);
+        } else if (!session.scene) {
+            offer_autosave(session, autosave_path_named());
+        }
+    }
     FrameDrawing frame(arial);
     FpsCounter counter;
     // Takes the steps and shows the frames: for a world bigger than the default, each step runs
@@ -99,6 +118,12 @@ int main(int argc, char** argv) {
         const int fps = static_cast<int>(counter.update());
         handle_events(session);
         paint_held_buttons(session);
+        if (session.player) {
+            if (quit_signal() != 0) {
+                window.close();
+            }
+            keep_every_minute(session);
+        }
 
         // ---- Update ----
         // Backspace held, D or the timeline strip: back through the timeline instead of a step.
@@ -114,6 +139,12 @@ int main(int argc, char** argv) {
         frame.draw(session, fps);
         take_requested_screenshot(session, frame);
         presenter.frame_drawn(window, session.sim);
+    }
+    if (session.player) {
+        keep_on_exit(session);
+        if (const int signal = quit_signal()) {
+            end_by_signal(signal);
+        }
     }
     return EXIT_SUCCESS;
 }

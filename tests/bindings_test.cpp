@@ -85,10 +85,9 @@ TEST(Bindings, TheReadmeListsTheKeyGuideRowForRow) {
     EXPECT_EQ(guide.back().first, "Command line");
 }
 
-// The player's program's own keys are listed in their own table, and none of them is a key of the
-// plain run's table: the plain run keeps its keys.
-TEST(Bindings, TheReadmeListsThePlayersKeysAndThePlainRunHasNoneOfThem) {
-    EXPECT_EQ(readme_controls("## Stamps and the scene browser"), player_binding_lines());
+// None of the player's program's own keys is a key of the plain run's table: the plain run keeps
+// its keys.
+TEST(Bindings, ThePlainRunHasNoneOfThePlayersKeys) {
     for (const Binding& added : player_bindings()) {
         if (added.trigger != Trigger::Key) {
             continue;
@@ -97,6 +96,36 @@ TEST(Bindings, TheReadmeListsThePlayersKeysAndThePlainRunHasNoneOfThem) {
         EXPECT_TRUE(binding_matches(added, event, false)) << binding_name(added);
         EXPECT_EQ(answered_by(event), std::vector<std::string>{}) << binding_name(added);
     }
+}
+
+// The player's program's table: Escape's row of its own, then its own keys; its guide has them in
+// place of Escape's row and after the table's.
+TEST(Bindings, TheReadmeListsThePlayersOwnRows) {
+    const Lines readme = readme_controls("### In the player's program");
+    Lines rows = {{"Escape", player_escape_line()}};
+    for (const auto& line : player_binding_lines()) {
+        rows.push_back(line);
+    }
+    EXPECT_EQ(readme, rows);
+    const Lines& guide = player_guide_lines();
+    const Lines table = binding_lines();
+    ASSERT_EQ(guide.size(), table.size() + player_binding_lines().size() + 1);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(guide[i].first, table[i].first);
+        EXPECT_EQ(guide[i].second,
+                  table[i].first == "Escape" ? player_escape_line() : table[i].second);
+    }
+    EXPECT_EQ(guide[table.size()], rows[1]);
+    EXPECT_EQ(guide.back().first, "Command line");
+    // Ctrl+Shift+S is the player's: the shared table leaves it unbound.
+    EXPECT_EQ(answered_by(key_event(Key::S, Ctrl | Shift)), std::vector<std::string>{});
+    std::vector<std::string> player;
+    for (const Binding& binding : player_bindings()) {
+        if (binding_matches(binding, key_event(Key::S, Ctrl | Shift), false)) {
+            player.push_back(binding_name(binding));
+        }
+    }
+    EXPECT_EQ(player, std::vector<std::string>{"Ctrl+Shift+S"});
 }
 
 // The program's own keys want exactly their chord; the first keys of all answer whatever

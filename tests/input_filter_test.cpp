@@ -76,6 +76,39 @@ TEST(InputFilter, AKeyHeldDownRepeatsUntilReleasedOrTheFocusMoves) {
     EXPECT_FALSE(window.filter.repeated());
 }
 
+// On a busy machine a held key's repeat can come as a release alone, the key still down, and
+// then its press: that press repeats the key, it is no fresh one. A release with the key up is.
+TEST(InputFilter, AReleaseOfAKeyStillDownIsHalfARepeat) {
+    Window window;
+    window.see(key(sf::Event::KeyPressed, Key::N));
+    EXPECT_FALSE(window.filter.repeated());
+    window.filter.observe(key(sf::Event::KeyReleased, Key::N), {}, true);
+    window.see(key(sf::Event::KeyPressed, Key::N));
+    EXPECT_TRUE(window.filter.repeated());
+    window.see(key(sf::Event::KeyReleased, Key::N));
+    window.see(key(sf::Event::KeyPressed, Key::N));
+    EXPECT_FALSE(window.filter.repeated());
+}
+
+// A shape begins where its button went down: the press's own place, until the painting step has
+// read it, and none once the button is released again.
+TEST(InputFilter, AHeldPressKeepsWhereItWasPressed) {
+    using Position = std::optional<sf::Vector2i>;
+    Window window;
+    EXPECT_EQ(window.filter.held_press_at(Button::Left), Position());
+    window.press(Button::Left, {40, 50});
+    EXPECT_EQ(window.filter.held_press_at(Button::Left), Position(sf::Vector2i(40, 50)));
+    EXPECT_EQ(window.filter.held_press_at(Button::Right), Position());
+    window.step(true, false);
+    EXPECT_EQ(window.filter.held_press_at(Button::Left), Position()) << "read by the step";
+    window.release(Button::Left, {41, 51});
+    window.press(Button::Left, {90, 20});
+    window.release(Button::Left, {91, 21});
+    EXPECT_EQ(window.filter.held_press_at(Button::Left), Position()) << "a click, gone again";
+    window.press(Button::Left, {7, 8});
+    EXPECT_EQ(window.filter.held_press_at(Button::Left), Position(sf::Vector2i(7, 8)));
+}
+
 TEST(InputFilter, EscapeQuitsOnlyWithTheFocusAndOnlyWhenPressedHere) {
     Window window;
     EXPECT_FALSE(window.filter.escape_quits(false));

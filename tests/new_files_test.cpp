@@ -1,6 +1,7 @@
 // What a file the program makes for the user is called: the local time to the second, and a
 // number for each further file of that second, the first that no file has yet.
 #include "files/new_files.hpp"
+#include "files/scene_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,3 +67,37 @@ TEST(FirstFreeFileName, OffersTheNamesInTurnAndStopsAtTheFirstFreeOrAtTheLastAtt
 }
 
 }  // namespace
+
+// A name typed for save as: ".silt" added unless it is there, put in the folder, and refused with
+// a reason where it would make a hidden file, reach into another folder, hold a control
+// character, or be too long.
+TEST(SceneNames, ATypedNameIsMadeAPathOrRefusedWithItsReason) {
+    struct Case {
+        const char* typed;
+        const char* folder;
+        const char* path;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"my scene", ".", "my scene.silt", ""},
+        {"my scene.silt", "/home/a/Documents/Siltbox", "/home/a/Documents/Siltbox/my scene.silt",
+         ""},
+        {"dunes.SILT", "a", "a/dunes.SILT.silt", ""},
+        {"Düne", ".", "Düne.silt", ""},
+        {"", ".", "", "type a name first"},
+        {"   ", ".", "", "type a name first"},
+        {".hidden", ".", "", "a name cannot begin with a dot: the file would be hidden"},
+        {".silt", ".", "", "a name cannot begin with a dot: the file would be hidden"},
+        {"../up", ".", "", "a name cannot begin with a dot: the file would be hidden"},
+        {"a/b", ".", "", "a name cannot hold a slash: the scene goes into the folder shown"},
+        {"tab\there", ".", "", "a name cannot hold a control character"},
+    };
+    for (const Case& c : cases) {
+        const NamedScene named = name_scene(c.typed, c.folder);
+        EXPECT_EQ(named.path, c.path) << c.typed;
+        EXPECT_EQ(named.refusal, c.refusal) << c.typed;
+    }
+    const std::string longest(longest_scene_name - 5, 'a');
+    EXPECT_EQ(name_scene(longest, ".").path, longest + ".silt");
+    EXPECT_EQ(name_scene(longest + "a", ".").refusal, "a name can be at most 200 bytes long");
+}

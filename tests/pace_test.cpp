@@ -2,6 +2,7 @@
 // drops what it cannot take instead of owing it, and one step a frame stays exactly that.
 #include "pace/pace.hpp"
 #include "support/allocation_counter.hpp"
+#include "tools/temperature_tool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,25 @@ TEST(Pace, FramesOfUnevenLengthAddUpAsWell) {
         steps += pace.steps_for(frame, true);
     }
     EXPECT_NEAR(static_cast<double>(steps), 60.0 * seconds - 0.5, 0.5 + 1e-6);
+}
+
+// Heat and cool act per step of the pace: a second of heat held is the rate's steps of it whatever
+// the frame rate, and at one step a frame a frame's worth is one step's.
+TEST(Pace, ASecondOfHeatIsTheSameAtAnyFrameRate) {
+    for (const int rate : {15, 60, 240}) {
+        for (const double fps : {15.0, 60.0, 144.0, 800.0}) {
+            Pace pace(rate);
+            double degrees = 0.0;
+            for (int frame = 0; frame < static_cast<int>(fps); ++frame) {
+                degrees += cell_tool_action(CellTool::Heat, pace.steps_worth(1.0 / fps)).degrees;
+            }
+            EXPECT_NEAR(degrees, rate * temperature_tool_step, 0.01) << rate << " at " << fps;
+        }
+    }
+    // A frame longer than a pace ever catches up on counts for no more than that.
+    EXPECT_DOUBLE_EQ(Pace(60).steps_worth(5.0), 60 * Pace::most_owed_seconds);
+    EXPECT_EQ(Pace(Pace::one_step_a_frame).steps_worth(1.0 / 15), 1.0);
+    EXPECT_EQ(cell_tool_action(CellTool::Cool, 3.0).degrees, -3 * temperature_tool_step);
 }
 
 TEST(Pace, OneStepAFrameIsExactlyOneEachFrame) {

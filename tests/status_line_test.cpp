@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <SFML/Graphics/RenderTexture.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -75,3 +76,39 @@ TEST(StatusLine, DrawsUtf8NamesAsTheirCharacters) {
 }
 
 }  // namespace
+
+// The player's program wraps a long message rather than cutting it: every word is drawn, on as
+// many lines as it takes, each inside the picture, and the backing grows to hold them.
+TEST(StatusLine, AWrappingLineKeepsEveryWordInsideThePicture) {
+    StatusLine status(arial);
+    status.set_wrapping(true);
+    const std::string message =
+        "cannot open scene a/very/long/path/to/the/scene/that/was/asked/for.silt: not a Siltbox "
+        "scene (its first bytes are not a scene's signature), and a word "
+        "longerthananywholelinecanholdatthissizeoftextsoitisbrokeninsidethewordaswellasattheend";
+    status.show(message, 20.0f);
+    const sf::String shown = status.shown();
+    std::string letters;
+    std::string kept;
+    for (const sf::Uint32 c : shown) {
+        if (c != '\n' && c != ' ') {
+            kept += static_cast<char>(c);
+        }
+    }
+    for (const char c : message) {
+        if (c != ' ') {
+            letters += c;
+        }
+    }
+    EXPECT_EQ(kept, letters) << "nothing cut";
+    EXPECT_GE(std::count(shown.begin(), shown.end(), U'\n'), 2);
+    EXPECT_LE(status.text_bounds().left + status.text_bounds().width,
+              StatusLine::picture_width - StatusLine::margin);
+    EXPECT_GE(status.backing_bounds().top + status.backing_bounds().height,
+              status.text_bounds().top + status.text_bounds().height);
+    // The plain run's line still cuts in the middle, on one line.
+    StatusLine plain(arial);
+    plain.show(message);
+    EXPECT_EQ(std::count(plain.shown().begin(), plain.shown().end(), U'\n'), 0);
+    EXPECT_NE(plain.shown().find("..."), sf::String::InvalidPos);
+}

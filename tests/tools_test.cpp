@@ -123,8 +123,8 @@ TEST_F(ToolsTest, HeatAndCoolByTheAmountWithinTheLimits) {
     // One frame of the window's tools is the amount the status line gives.
     EXPECT_EQ(cell_tool_action(CellTool::Heat).degrees, temperature_tool_step);
     EXPECT_EQ(cell_tool_action(CellTool::Cool).degrees, -temperature_tool_step);
-    EXPECT_EQ(cell_tool_status(CellTool::Heat), "heat: +10 degrees a frame");
-    EXPECT_EQ(cell_tool_status(CellTool::Cool), "cool: -10 degrees a frame");
+    EXPECT_EQ(cell_tool_status(CellTool::Heat), "heat: +10 degrees a step");
+    EXPECT_EQ(cell_tool_status(CellTool::Cool), "cool: -10 degrees a step");
 }
 
 // Ignite lights what burns, and it then burns under the step; what does not burn is left as it

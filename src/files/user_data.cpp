@@ -26,7 +26,11 @@ std::string user_data_folder() {
 }
 
 std::string autosave_path() {
-    return user_data_folder() + "/autosave.silt";
+    return user_data_folder() + "/" + autosave_name;
+}
+
+std::string autosave_path_named() {
+    return user_data_path() + "/" + autosave_name;
 }
 
 std::string stamps_folder() {

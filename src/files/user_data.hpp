@@ -12,6 +12,10 @@
 std::string user_data_folder();
 // The scene the player's program keeps the world in on every way out: .../siltbox/autosave.silt.
 std::string autosave_path();
+// The autosave's path, without making any folder: for asking whether the autosave is there,
+// which must leave the user's folders as they are.
+std::string autosave_path_named();
+constexpr const char* autosave_name = "autosave.silt";
 // The stamps: .../siltbox/stamps.
 std::string stamps_folder();
 // The player's material files: .../siltbox/materials.

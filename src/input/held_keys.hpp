@@ -13,3 +13,11 @@ inline bool ctrl_held() {
     return sf::Keyboard::isKeyPressed(sf::Keyboard::LControl) ||
            sf::Keyboard::isKeyPressed(sf::Keyboard::RControl);
 }
+
+// Whether `code` is a modifier key, only ever held with another: alone it answers no question.
+inline bool modifier_key(sf::Keyboard::Key code) {
+    using Key = sf::Keyboard::Key;
+    return code == Key::LShift || code == Key::RShift || code == Key::LControl ||
+           code == Key::RControl || code == Key::LAlt || code == Key::RAlt ||
+           code == Key::LSystem || code == Key::RSystem;
+}

@@ -3,7 +3,7 @@
 InputFilter::InputFilter(bool focused, bool pointer_inside, bool escape_down)
     : focused(focused), pointer_inside(pointer_inside), escape_from_elsewhere(escape_down) {}
 
-void InputFilter::observe(const sf::Event& event, sf::Vector2i position) {
+void InputFilter::observe(const sf::Event& event, sf::Vector2i position, bool key_down_now) {
     const bool left_or_right = (event.type == sf::Event::MouseButtonPressed ||
                                 event.type == sf::Event::MouseButtonReleased) &&
                                (event.mouseButton.button == sf::Mouse::Left ||
@@ -30,6 +30,9 @@ void InputFilter::observe(const sf::Event& event, sf::Vector2i position) {
             }
             break;
         case sf::Event::KeyReleased:
+            if (key_down_now) {
+                break;
+            }
             if (known_key) {
                 keys_down[event.key.code] = false;
             }
@@ -46,7 +49,8 @@ void InputFilter::observe(const sf::Event& event, sf::Vector2i position) {
             // A press the painting step has already seen held came before its event did.
             if (left_or_right && !seen_held[slot(event.mouseButton.button)] && pointer_inside &&
                 pending.count < max_presses) {
-                pending.presses[pending.count++] = {event.mouseButton.button, position, false};
+                pending.presses[pending.count++] = {event.mouseButton.button, position, false,
+                                                    position};
             }
             break;
         case sf::Event::MouseButtonReleased:
@@ -59,8 +63,10 @@ void InputFilter::observe(const sf::Event& event, sf::Vector2i position) {
                     stroke_break = true;
                 }
                 for (std::size_t i = 0; i < pending.count; ++i) {
-                    if (pending.presses[i].button == event.mouseButton.button) {
-                        pending.presses[i].released = true;
+                    Press& press = pending.presses[i];
+                    if (press.button == event.mouseButton.button && !press.released) {
+                        press.released = true;
+                        press.release_position = position;
                     }
                 }
             }
@@ -102,6 +108,16 @@ InputFilter::Presses InputFilter::take_missed(bool left_held, bool right_held) {
 
 bool InputFilter::pressed_here(sf::Mouse::Button button) const {
     return (button == sf::Mouse::Left || button == sf::Mouse::Right) && down(slot(button));
+}
+
+std::optional<sf::Vector2i> InputFilter::held_press_at(sf::Mouse::Button button) const {
+    for (std::size_t i = pending.count; i > 0; --i) {
+        const Press& press = pending.presses[i - 1];
+        if (press.button == button) {
+            return press.released ? std::nullopt : std::optional<sf::Vector2i>(press.position);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<sf::Vector2i> InputFilter::released_at(sf::Mouse::Button button) const {

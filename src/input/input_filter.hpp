@@ -24,6 +24,8 @@ public:
         sf::Mouse::Button button = sf::Mouse::Left;
         sf::Vector2i position;
         bool released = false;
+        // Where it was released, when it was: a shape begun by the press ends there.
+        sf::Vector2i release_position;
     };
     // More quick presses than this between two passes are dropped.
     static constexpr std::size_t max_presses = 8;
@@ -39,8 +41,11 @@ public:
     InputFilter(bool focused, bool pointer_inside, bool escape_down);
 
     // Takes note of an event before anything acts on it; `position` is where a button event
-    // (a press or a release) happened, in picture coordinates.
-    void observe(const sf::Event& event, sf::Vector2i position);
+    // (a press or a release) happened, in picture coordinates. `key_down_now` is the live state
+    // of a released key: a held key repeats as a release and a press at the same moment, and on
+    // a busy machine the release may come through alone, before its press. A release of a key
+    // still down is that half of a repeat, and the press after it repeats the key.
+    void observe(const sf::Event& event, sf::Vector2i position, bool key_down_now = false);
 
     // Whether the key press observed last repeats a key held down since it was pressed here.
     bool repeated() const { return last_press_repeated; }
@@ -48,6 +53,9 @@ public:
     // Whether Escape, down as `escape_down` says, quits: only while the window has the focus, and
     // not for an Escape that went down elsewhere and is still held when the focus comes back.
     bool escape_quits(bool escape_down);
+    // After escape_quits(): whether the Escape seen is one that went down in another program and
+    // has not been released since. A press event of Escape that is not is the user's, here.
+    bool escape_from_another_program() const { return escape_from_elsewhere; }
 
     // Whether the held buttons may paint: the window has the focus and the pointer is over it.
     bool may_paint() const { return focused && pointer_inside; }
@@ -67,6 +75,10 @@ public:
     // Where `button` (left or right) was last released, if it was: what it held then (a line, a
     // rectangle) ends there, and a press held now begins anew.
     std::optional<sf::Vector2i> released_at(sf::Mouse::Button button) const;
+    // Where `button` (left or right) was pressed, if a press of it came since the last painting
+    // step and it is still down: what it begins (a line, a rectangle) begins there, not where
+    // the pointer has got to by the pass that reads it.
+    std::optional<sf::Vector2i> held_press_at(sf::Mouse::Button button) const;
     // Whether neither painting button is down, as far as those events and what the last
     // painting step saw held tell.
     bool painting_buttons_up() const { return !down(0) && !down(1); }

@@ -112,6 +112,13 @@ int Pace::steps_for(double elapsed_seconds, bool running) {
     return taken;
 }
 
+double Pace::steps_worth(double elapsed_seconds) const {
+    if (current_rate == one_step_a_frame) {
+        return 1.0;
+    }
+    return current_rate * std::clamp(elapsed_seconds, 0.0, most_owed_seconds);
+}
+
 void Pace::took(int steps, double seconds) {
     if (steps <= 0 || !(seconds >= 0.0)) {
         return;

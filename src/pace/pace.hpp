@@ -43,6 +43,11 @@ public:
     // The steps of a frame that came `elapsed_seconds` after the one before; none while not
     // running, and a pause owes nothing afterwards.
     int steps_for(double elapsed_seconds, bool running);
+    // How many steps' worth a frame that came `elapsed_seconds` after the one before stands for,
+    // a fraction of one too, running or not: what a tool held through it does (heat and cool act
+    // per step). One at one step a frame; else the rate's share of the time, of at most
+    // most_owed_seconds, so that a second held is the rate's steps at any frame rate.
+    double steps_worth(double elapsed_seconds) const;
     // What the steps of the last frame cost, for the budget of the frames after it.
     void took(int steps, double seconds);
 

@@ -145,12 +145,16 @@ bool ParticleSimulation::ignite_changes(const CellMask& cells) const {
 }
 
 void ParticleSimulation::clear() {
+    empty_cells();
+    step_count = 0;
+}
+
+void ParticleSimulation::empty_cells() {
     for (Particle& cell : particle_layers) {
         cell = Particle{};
         cell.temp = tunables.room_temperature;
         cell.material = MaterialID::Air;
     }
-    step_count = 0;
     counts = CellCounts{};
     counts.known = true;
 }

@@ -97,6 +97,8 @@ public:
     // Empties the world in place: every cell air at room temperature, the step count back to 0.
     // Its size and rules stay.
     void clear();
+    // The same at the step it is on: the step count stays.
+    void empty_cells();
 
     // Drawing only reads the grid. The frame loop keeps the grid's picture from frame to frame;
     // a caller without one gets the same pixels from a picture made for the one call.

@@ -164,12 +164,19 @@ void toggle_replace(Session& session, const sf::Event&) {
 }
 
 void new_world(Session& session, const sf::Event&) {
-    if (session.sim.get_particle_count() == 0 && session.sim.get_step_count() == 0) {
+    if (session.sim.get_particle_count() == 0 &&
+        (session.player || session.sim.get_step_count() == 0)) {
         session.status.show("the world is empty already");
         return;
     }
     session.history.record(session.sim, gen.get_state());
-    session.sim.clear();
+    // The player's program empties the cells at the step they are on: a change there like any
+    // other, which the timeline keeps, so that D and playing backwards reach the world before it.
+    if (session.player) {
+        session.sim.empty_cells();
+    } else {
+        session.sim.clear();
+    }
     session.brush_tool.release();
     session.tools.shape_tool.cancel();
     session.status.show("new world: Ctrl+Z takes it back");

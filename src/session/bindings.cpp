@@ -4,6 +4,7 @@
 #include "session/actions.hpp"
 #include "session/browser_input.hpp"
 #include "session/rewind.hpp"
+#include "session/save_as.hpp"
 #include "session/stamp_input.hpp"
 
 namespace {
@@ -62,6 +63,7 @@ struct NamedKey {
 constexpr NamedKey named_keys[] = {
     {Key::Space, "Space"}, {Key::Tab, "Tab"}, {Key::Escape, "Escape"},
     {Key::Hyphen, "-"},    {Key::Equal, "="}, {Key::BackSpace, "Backspace"},
+    {Key::Enter, "Enter"},
 };
 
 std::string key_name(Key code) {
@@ -146,26 +148,17 @@ const std::vector<Binding>& player_bindings() {
         held_key(Key::R, "while pasting: a quarter turn; Shift+R: mirror"),
         {Trigger::HeldKey, {Key::R, Shift}, sf::Mouse::Left, nullptr, "", false, false},
         key(Key::K, NoModifier, open_stamp_library, "stamp library: a click takes one to place"),
-        held_key(Key::Escape, "closes the browser or drops the stamp before it quits"),
+        key(Key::S, Ctrl | Shift, open_save_as,
+            "save as: a name typed here (Enter saves, Escape gives up)"),
+        held_key(Key::Enter, "at start: resume the world kept last time (any other key: afresh)"),
     };
     return table;
 }
 
-namespace {
-
-std::vector<std::pair<std::string, std::string>> lines_of(const std::vector<Binding>& table) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    for (const Binding& binding : table) {
-        if (*binding.description == '\0' && !lines.empty()) {
-            lines.back().first += ", " + binding_name(binding);
-        } else {
-            lines.emplace_back(binding_name(binding), binding.description);
-        }
-    }
-    return lines;
+const char* player_escape_line() {
+    return "close what is open (the browser, a stamp, the panel, the guide); with nothing open, "
+           "ask before quitting";
 }
-
-}  // namespace
 
 bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated) {
     switch (binding.trigger) {
@@ -217,17 +210,53 @@ std::string binding_name(const Binding& binding) {
     return "";
 }
 
+namespace {
+
+void add_lines(const std::vector<Binding>& table,
+               std::vector<std::pair<std::string, std::string>>& lines) {
+    for (const Binding& binding : table) {
+        if (*binding.description == '\0' && !lines.empty()) {
+            lines.back().first += ", " + binding_name(binding);
+        } else {
+            lines.emplace_back(binding_name(binding), binding.description);
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> binding_lines() {
-    return lines_of(bindings());
+    std::vector<std::pair<std::string, std::string>> lines;
+    add_lines(bindings(), lines);
+    return lines;
 }
 
 std::vector<std::pair<std::string, std::string>> player_binding_lines() {
-    return lines_of(player_bindings());
+    std::vector<std::pair<std::string, std::string>> lines;
+    add_lines(player_bindings(), lines);
+    return lines;
 }
 
 const std::vector<std::pair<std::string, std::string>>& guide_lines() {
     static const std::vector<std::pair<std::string, std::string>> all = [] {
         std::vector<std::pair<std::string, std::string>> lines = binding_lines();
+        lines.emplace_back("Command line", "seed, size, --steps, --info: no keys, see --help");
+        return lines;
+    }();
+    return all;
+}
+
+const std::vector<std::pair<std::string, std::string>>& player_guide_lines() {
+    static const std::vector<std::pair<std::string, std::string>> all = [] {
+        std::vector<std::pair<std::string, std::string>> lines = binding_lines();
+        for (auto& line : lines) {
+            if (line.first == "Escape") {
+                line.second = player_escape_line();
+            }
+        }
+        for (auto& line : player_binding_lines()) {
+            lines.push_back(std::move(line));
+        }
         lines.emplace_back("Command line", "seed, size, --steps, --info: no keys, see --help");
         return lines;
     }();

@@ -74,11 +74,14 @@ struct Binding {
 // The table, in the guide's order.
 const std::vector<Binding>& bindings();
 
-// The rows the player's program (--play) adds to the table: keys the plain run leaves unbound.
-// Rows held by the stamp in the hand are read there, and listed here for the README.
+// The player's program's own keys (--play), answered after those of bindings(): keys the plain run
+// leaves unbound. Rows held by the stamp in the hand are read there, and listed here for the
+// README. In the guide they follow the table's, and the README lists them in a table of their own.
 const std::vector<Binding>& player_bindings();
 // Their lines, as binding_lines() gives the table's.
 std::vector<std::pair<std::string, std::string>> player_binding_lines();
+// Escape's line in the player's program, where it no longer quits at once.
+const char* player_escape_line();
 
 // Whether `binding` answers `event`; `repeated` tells a held key's repeats from its press.
 bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated);
@@ -92,3 +95,6 @@ std::vector<std::pair<std::string, std::string>> binding_lines();
 
 // The key guide's lines: those of the table, and a last one on the command line.
 const std::vector<std::pair<std::string, std::string>>& guide_lines();
+// The player's program's guide: the table's lines (with Escape's of the player's program), its
+// own keys' lines, and the line on the command line.
+const std::vector<std::pair<std::string, std::string>>& player_guide_lines();

@@ -5,7 +5,10 @@
 #include "panel/panel_layout.hpp"
 #include "picture/mask_drawing.hpp"
 #include "screenshot/screenshot.hpp"
+#include "session/autosave.hpp"
+#include "session/escape.hpp"
 #include "session/rewind.hpp"
+#include "session/save_as.hpp"
 #include "session/session.hpp"
 #include "session/stamp_input.hpp"
 #include "text/drawn_text.hpp"
@@ -40,6 +43,19 @@ CellColoring grid_coloring(const Session& session) {
     return session.player ? CellColoring::Thermal : CellColoring::Temperature;
 }
 
+std::string waiting_prompt(const Session& session) {
+    if (session.save_as) {
+        return save_as_line(session);
+    }
+    if (session.quit_asked) {
+        return quit_question();
+    }
+    if (session.resume_offer) {
+        return resume_question();
+    }
+    return "";
+}
+
 FrameDrawing::FrameDrawing(const sf::Font& font)
     : general_info("", font, 15),
       particle_info("", font, 15),
@@ -47,7 +63,8 @@ FrameDrawing::FrameDrawing(const sf::Font& font)
       player_cell_info("", font, PlayerOverlayPlace::text_size),
       heat_legend(font),
       timeline_strip(font),
-      thumbnails({SceneBrowser::thumbnail_width, SceneBrowser::thumbnail_height}) {
+      thumbnails({SceneBrowser::thumbnail_width, SceneBrowser::thumbnail_height}),
+      prompt(font) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
     player_info.setPosition(PlayerOverlayPlace::general_left, PlayerOverlayPlace::top);
@@ -209,6 +226,10 @@ void FrameDrawing::draw(const Session& session, int fps) {
                                     static_cast<float>(session.mouse_pos.y)),
                        sharp_text);
     session.browser.draw(window, thumbnails);
+    if (session.player) {
+        prompt.show(waiting_prompt(session));
+        prompt.draw(window);
+    }
     // Last, so that what just happened shows even over the guide; below the open panel rather
     // than across its frame.
     session.status.draw(window, sharp_text);

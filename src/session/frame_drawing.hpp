@@ -6,6 +6,7 @@
 #include "picture/grid_picture.hpp"
 #include "screenshot/png_bands.hpp"
 #include "text/sharp_text.hpp"
+#include "ui/prompt_box.hpp"
 #include "ui/timeline_strip.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -18,6 +19,10 @@ struct Session;
 // The colouring the grid is shown in: the standard one, or with the heat view on the temperature
 // colouring, in the player's program the thermal scale.
 CellColoring grid_coloring(const Session& session);
+
+// The line of the player's program that waits for a key, the one answered first: the name being
+// typed, the quit question, the offer of the autosave; empty when none waits.
+std::string waiting_prompt(const Session& session);
 
 // What a frame shows of a session: the grid, the brush's outline, the palette bar, the two
 // overlay texts, the key guide and the status line. It only reads the session. In the player's
@@ -68,4 +73,6 @@ private:
     TimelineStrip timeline_strip;
     // The browser's pictures of its files, kept for as long as the window is open.
     ThumbnailCache thumbnails;
+    // The player's program's question or field that waits for a key.
+    PromptBox prompt;
 };

@@ -1,9 +1,12 @@
 #include "session/input.hpp"
 
+#include "session/autosave.hpp"
 #include "session/bindings.hpp"
 #include "session/browser_input.hpp"
+#include "session/escape.hpp"
 #include "session/panel_input.hpp"
 #include "session/rewind.hpp"
+#include "session/save_as.hpp"
 #include "session/session.hpp"
 #include "session/stamp_input.hpp"
 #include "session/tool_input.hpp"
@@ -17,46 +20,19 @@
 
 namespace {
 
-const std::vector<Binding> no_bindings;
-
 bool escape_held() {
     return sf::Keyboard::isKeyPressed(sf::Keyboard::Escape);
 }
 
-// ---- What Escape closes first in the player's program ----------------------------------------
-// The one place that says it: the browser, then a stamp in the hand (a paste shown or a rectangle
-// being dragged out). Whatever is open here Escape closes and does not quit; the Escape that
-// closed it must be released before another can quit.
-bool escape_has_work(const Session& session) {
-    return session.browser.is_open() || stamp_in_hand(session);
-}
-
-// Closes the first of them on Escape's press: true when it did.
-bool escape_closes_first(Session& session, const sf::Event& event) {
-    if (event.type != sf::Event::KeyPressed || event.key.code != sf::Keyboard::Escape ||
-        !escape_has_work(session)) {
-        return false;
-    }
-    session.escape_closed_panel = true;
-    if (session.browser.is_open()) {
-        session.browser.close();
-    } else {
-        drop_stamp(session);
-        session.status.show("stamp dropped");
-    }
-    return true;
-}
-// -----------------------------------------------------------------------------------------------
-
 // Whether Escape quits now: never while the material panel is open, where it closes the panel,
-// nor while the Escape that closed it is still held; nor while the browser or a stamp is open.
+// nor while the Escape that closed it is still held.
 bool escape_quits(Session& session) {
     const bool down = escape_held();
     if (!down) {
         session.escape_closed_panel = false;
     }
     return session.input.escape_quits(down && !session.escape_closed_panel) &&
-           !session.panel.is_open() && !escape_has_work(session);
+           !session.panel.is_open();
 }
 
 // Where a button event happened, in picture coordinates; the filter keeps it for a quick press
@@ -71,12 +47,31 @@ sf::Vector2i button_position(const Session& session, const sf::Event& event) {
 
 // A held key repeats as a release and a press at the same moment. The window library passes the
 // release over when it finds the press behind it, but on a busy machine the press may not have
-// arrived yet, and the release comes through as if the key had gone up. For Escape that would
-// make a key held down since another program look pressed here afresh, and quit: a release of
-// Escape while it is still down is taken for the repeat it is.
-bool escape_repeat_release(const sf::Event& event) {
-    return event.type == sf::Event::KeyReleased && event.key.code == sf::Keyboard::Escape &&
-           escape_held();
+// arrived yet, and the release comes through as if the key had gone up: the press after it would
+// then look like a fresh one (for Escape, a key held down since another program would quit). A
+// release of a key that is still down is taken for the repeat it is.
+bool repeat_release(const sf::Event& event) {
+    return event.type == sf::Event::KeyReleased && event.key.code >= 0 &&
+           event.key.code < sf::Keyboard::KeyCount && sf::Keyboard::isKeyPressed(event.key.code);
+}
+
+// The player's program's questions and fields, which take the keys they answer before anything
+// else does: the name being typed, the offer of the autosave, the quit question and Escape. A
+// character typed by a key that answered one is swallowed. True when the event was taken.
+bool answer_player(Session& session, const sf::Event& event) {
+    if (type_save_as(session, event)) {
+        return true;
+    }
+    if (event.type == sf::Event::TextEntered && session.swallow_text) {
+        session.swallow_text = false;
+        return true;
+    }
+    if (event.type == sf::Event::KeyPressed) {
+        session.swallow_text = false;
+    }
+    // The open panel answers its own Escape.
+    return answer_resume(session, event) ||
+           (!session.panel.is_open() && answer_escape(session, event));
 }
 
 }  // namespace
@@ -85,25 +80,28 @@ void handle_events(Session& session) {
     sf::Event event;
     InputFilter& input = session.input;
     while (session.window.pollEvent(event)) {
-        if (escape_repeat_release(event)) {
+        const bool repeating = repeat_release(event);
+        input.observe(event, button_position(session, event), repeating);
+        if (repeating) {
             continue;
         }
-        input.observe(event, button_position(session, event));
         if (event.type == sf::Event::KeyPressed) {
             session.start_hint.dismiss();
         }
-        if (event.type == sf::Event::Closed || escape_quits(session)) {
+        // Asked at every event, the player's program's too: the filter follows Escape's state.
+        const bool escape_quit = escape_quits(session);
+        if (event.type == sf::Event::Closed || (!session.player && escape_quit)) {
             session.window.close();
         }
         if (event.type == sf::Event::Resized) {
             edit_viewport(session.window, session.view,
                           {Session::picture_width, Session::picture_height});
         }
-        if (session.panel.is_open()) {
-            handle_panel_event(session, event);
+        if (session.player && answer_player(session, event)) {
             continue;
         }
-        if (escape_closes_first(session, event)) {
+        if (session.panel.is_open()) {
+            handle_panel_event(session, event);
             continue;
         }
         if (session.browser.is_open()) {
@@ -118,13 +116,15 @@ void handle_events(Session& session) {
                 binding.action(session, event);
             }
         }
-        for (const Binding& binding : session.player ? player_bindings() : no_bindings) {
-            if (binding_matches(binding, event, input.repeated())) {
-                binding.action(session, event);
+        if (session.player) {
+            for (const Binding& binding : player_bindings()) {
+                if (binding_matches(binding, event, input.repeated())) {
+                    binding.action(session, event);
+                }
             }
         }
         // The window is already closed by then; leave the rest of the queue alone.
-        if (event.type == sf::Event::KeyPressed && escape_quits(session)) {
+        if (!session.player && event.type == sf::Event::KeyPressed && escape_quits(session)) {
             break;
         }
     }
@@ -133,6 +133,7 @@ void handle_events(Session& session) {
 }
 
 void paint_held_buttons(Session& session) {
+    session.held_steps = session.pace.steps_worth(session.held_clock.restart().asSeconds());
     paint_buttons(session, sf::Mouse::isButtonPressed(sf::Mouse::Left),
                   sf::Mouse::isButtonPressed(sf::Mouse::Right));
 }

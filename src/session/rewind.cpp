@@ -45,7 +45,17 @@ void move_in_time(Session& session) {
     Timeline& timeline = session.timeline;
     report_damage(session);
     const double seconds = std::min(rewind.clock.restart().asSeconds(), 0.1f);
-    const bool held = backspace_held(session);
+    // Painting while playing backwards stops the playback where it is, the world shown taking
+    // the stroke, until Backspace is let go and pressed again.
+    const bool painting = session.brush_tool.in_stroke() || session.tools.shape_tool.active() ||
+                          session.tools.left_down;
+    if (!backspace_held(session)) {
+        rewind.painted_over = false;
+    } else if (painting && session.player) {
+        rewind.painted_over = true;
+        rewind.target.reset();
+    }
+    const bool held = backspace_held(session) && !rewind.painted_over;
     if (rewind.dragging && !sf::Mouse::isButtonPressed(sf::Mouse::Left)) {
         rewind.dragging = false;
     }
@@ -105,8 +115,17 @@ void move_in_time(Session& session) {
 }
 
 void step_back(Session& session, const sf::Event&) {
-    if (!session.paused || !session.timeline.started_yet()) {
+    if (!session.timeline.started_yet()) {
         return;
+    }
+    if (!session.paused) {
+        // The player's program pauses the running world and steps it back; elsewhere D works
+        // while paused only.
+        if (!session.player) {
+            return;
+        }
+        session.paused = true;
+        session.status.show("paused: D steps back, Space runs on");
     }
     // At once, so that the keys after it (a save) find the world there.
     Timeline& timeline = session.timeline;

@@ -25,6 +25,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
                  std::optional<std::string> scene, bool scene_loaded, bool paused)
     : window(window),
       view(window.getDefaultView()),
+      font(font),
       sim(std::move(world)),
       scene(std::move(scene)),
       status(font),
@@ -44,6 +45,9 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
 
 void use_player_defaults(Session& session) {
     session.sidebar = make_player_palette(session.sim.get_catalogue());
+    session.key_guide = KeyGuide(session.font, player_guide_lines());
+    // A message the player's program shows is read whole: it wraps rather than being cut.
+    session.status.set_wrapping(true);
     session.sidebar.select(MaterialID::Sand);
     session.key_guide.wrap_rows();
     session.tools.shape = BrushShape::Round;

@@ -20,6 +20,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/String.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
@@ -38,6 +39,14 @@ struct Rewind {
     bool backwards = false;
     // The left button went down on the timeline strip and is still down.
     bool dragging = false;
+    // A stroke began while Backspace was held: the playback stops until Backspace is let go.
+    bool painted_over = false;
+};
+
+// A scene's name being typed for Ctrl+Shift+S (session/save_as.hpp), and the folder it goes into.
+struct SaveAsField {
+    sf::String name;
+    std::string folder;
 };
 
 // The stamp in the player's hand (session/stamp_input.hpp): a rectangle being dragged out to copy
@@ -68,6 +77,8 @@ struct Session {
 
     sf::RenderWindow& window;
     sf::View view;
+    // The overlay's font, for what is laid out anew (the player's key guide).
+    const sf::Font& font;
 
     ParticleSimulation sim;
     std::optional<std::string> scene;
@@ -101,6 +112,10 @@ struct Session {
     // A press that went to the panel, until every button is up: it must not paint.
     bool buttons_to_panel = false;
     int brush_size = 5;
+    // The steps of the pace the pass stands for, a fraction of one too (Pace::steps_worth): what a
+    // tool held through it does. Timed from one painting pass to the next.
+    double held_steps = 1.0;
+    sf::Clock held_clock;
     // The pointer, sampled once at the start of each pass, in picture coordinates.
     sf::Vector2i mouse_pos{0, 0};
     // Which of the display's input is meant for this window.
@@ -108,6 +123,16 @@ struct Session {
 
     // The player's program (--play): its own defaults where the plain run keeps the specified ones.
     bool player = false;
+    // The player's program's ways of keeping the world: the autosave offered back at start until
+    // a key answers it (session/autosave.hpp), the quit question standing (session/escape.hpp),
+    // the name being typed for save as (session/save_as.hpp), and the time since the world was
+    // last kept.
+    std::optional<std::string> resume_offer;
+    bool quit_asked = false;
+    std::optional<SaveAsField> save_as;
+    sf::Clock since_autosave;
+    // A key press that answered a question: the character it types next is no part of anything.
+    bool swallow_text = false;
     // Run without any argument: the brush stamps only where the pointer is at each frame, as it
     // always has. Every other run draws strokes without gaps.
     bool plain_run = false;

@@ -51,9 +51,9 @@ BrushSettings brush_settings(const Session& session) {
     return {session.tools.shape, session.brush_size, !session.plain_run};
 }
 
-Edit left_action(const Session& session) {
+Edit left_action(const Session& session, double steps) {
     if (session.tools.cell_tool) {
-        Edit edit = cell_tool_action(*session.tools.cell_tool);
+        Edit edit = cell_tool_action(*session.tools.cell_tool, steps);
         edit.brush = brush_settings(session);
         return edit;
     }
@@ -79,11 +79,16 @@ void use_held_buttons(Session& session, bool left_down, bool left_held, bool rig
         end_left_gesture(session, session.mouse_pos);
     } else if (!tools.left_down && left_held) {
         tools.left_down = true;
-        tools.left_shapes = begin_shape(session, session.mouse_pos);
+        // A shape begins where the button went down, which the pointer may have left by the
+        // pass that reads the press; the plain run begins where the pointer is, as it always has.
+        const std::optional<sf::Vector2i> pressed =
+            session.plain_run ? std::nullopt : session.input.held_press_at(sf::Mouse::Left);
+        tools.left_shapes = begin_shape(session, pressed.value_or(session.mouse_pos));
     }
     if (left_held) {
         if (!tools.left_shapes) {
-            stroke(session, left_action(session));
+            // Held, heat and cool act for the steps' worth of the time since the last pass.
+            stroke(session, left_action(session, session.held_steps));
         } else if (shape.active()) {
             shape.move(session.sim, session.mouse_pos, brush_settings(session));
         }
@@ -101,6 +106,11 @@ void use_quick_press(Session& session, const InputFilter::Press& press) {
     if (begin_shape(session, press.position)) {
         ShapeTool& shape = session.tools.shape_tool;
         if (shape.active()) {
+            // A drag made whole between two passes ends where it was released; the plain run
+            // keeps its shape at the press, as it always has.
+            if (press.released && !session.plain_run) {
+                shape.move(session.sim, press.release_position, brush_settings(session));
+            }
             shape.finish(session.sim, session.history, left_action(session));
         }
         return;

@@ -13,8 +13,9 @@ struct Session;
 // Ctrl+Shift a fill; the right button erases along a stroke.
 
 BrushSettings brush_settings(const Session& session);
-// The left button's edit: the selected material, or the cell tool in its place, with the brush.
-Edit left_action(const Session& session);
+// The left button's edit: the selected material, or the cell tool in its place, with the brush;
+// heat and cool for `steps` steps of the pace (one for a shape or a fill, which act once).
+Edit left_action(const Session& session, double steps = 1.0);
 
 // One pass of the painting buttons: `left_down` is the left button's own state, `left_held` and
 // `right_held` the buttons as painting may use them (the focus and the pointer here).

@@ -12,13 +12,12 @@ namespace {
 // folder is taken to be full of them and the save fails.
 constexpr int new_name_attempts = 100;
 
-// The message without the program's name, for the status line.
+}  // namespace
+
 std::string without_program(const std::string& message) {
     const std::string prefix = "siltbox: ";
     return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
 }
-
-}  // namespace
 
 sf::String window_title(const std::optional<std::string>& scene) {
     return drawn_text(scene ? "Siltbox - " + scene_name(*scene) : "Siltbox");

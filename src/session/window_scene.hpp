@@ -35,5 +35,8 @@ std::string save_world(std::optional<std::string>& scene, const World& world,
 SceneLoad revert_world(const std::optional<std::string>& scene,
                        const Catalogue& catalogue = *builtin_catalogue());
 
+// A message for standard error ("siltbox: ...") as the status line shows it, without the name.
+std::string without_program(const std::string& message);
+
 // The status line's text for a refused load; the message also goes to standard error.
 std::string report_open_failure(const std::string& path, const std::string& reason);

@@ -2,8 +2,11 @@
 
 #include "text/drawn_text.hpp"
 #include "text/sharp_text.hpp"
+#include "ui/text_wrap.hpp"
 
 #include <SFML/Graphics/RenderStates.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,10 +22,25 @@ StatusLine::StatusLine(const sf::Font& font) : text("", font, character_size) {
 }
 
 void StatusLine::show(const std::string& message) {
+    show(message, shown_seconds);
+}
+
+void StatusLine::show(const std::string& message, float seconds_shown) {
     current = message;
+    seconds = seconds_shown;
     const float room = picture_width - 4.0f * margin;
     // Decoded whole first, so that a cut never falls inside a character.
     const sf::String whole = drawn_text(message);
+    if (wrapping) {
+        text.setString(wrap_to_width(whole, *text.getFont(), character_size, room));
+        const sf::FloatRect bounds = text.getGlobalBounds();
+        const float lines_height = bounds.top + bounds.height - backing.getPosition().y;
+        backing.setSize({bounds.left + bounds.width + margin - backing.getPosition().x,
+                         std::max(StatusLine::height, lines_height + margin)});
+        before_hold = sf::Time::Zero;
+        clock.restart();
+        return;
+    }
     text.setString(whole);
     // Too wide: keep ever fewer characters at each end, joined by "...", until the line fits.
     const std::size_t length = whole.getSize();

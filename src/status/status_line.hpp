@@ -29,6 +29,11 @@ public:
     // picture is cut in the middle, so that both its start (what happened) and its end (a file's
     // name) stay.
     void show(const std::string& message);
+    // The same, shown for `seconds`: a message the user must have time to read whole.
+    void show(const std::string& message, float seconds);
+    // Whether a message too wide for one line is broken into lines, every word kept, rather than
+    // cut in the middle: the player's program wraps, the plain run cuts as it always has.
+    void set_wrapping(bool wrap) { wrapping = wrap; }
 
     const std::string& message() const { return current; }
     // What is drawn: the message decoded, and cut if it had to be.
@@ -49,7 +54,7 @@ public:
     static constexpr float height = 20.0f;
 
 private:
-    static sf::Time shown_time() { return sf::seconds(shown_seconds); }
+    sf::Time shown_time() const { return sf::seconds(seconds); }
     // How long the message has been shown, the time it was held not counted.
     sf::Time shown_for() const {
         return before_hold + (held ? sf::Time::Zero : clock.getElapsedTime());
@@ -62,4 +67,6 @@ private:
     bool held = false;
     // The time the message was shown before the hold began.
     sf::Time before_hold;
+    float seconds = shown_seconds;
+    bool wrapping = false;
 };

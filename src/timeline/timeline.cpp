@@ -522,11 +522,12 @@ void Timeline::keep_within_limit() {
 }
 
 std::size_t Timeline::worlds_at_hand_bytes(sf::Vector2i size) {
-    // Two stretches with their air, four whole worlds (the expected one, the two stretches'
-    // working ones and one being packed) and the packed one's planes.
+    // Two stretches with their air, five whole worlds (the expected one, the two stretches'
+    // working ones, one being packed, and the one a working world is copied into to take the
+    // changes made at its step, while another may be being packed) and the packed one's planes.
     const std::size_t count = cell_count(size);
     const std::size_t air = AirField(size).cells() * 3 * sizeof(float);
-    return 2 * keyframe_interval * (count * sizeof(Particle) + air) + 4 * count * sizeof(Particle) +
+    return 2 * keyframe_interval * (count * sizeof(Particle) + air) + 5 * count * sizeof(Particle) +
            2 * planes_bytes(size);
 }
 

@@ -15,9 +15,9 @@ const char* cell_tool_name(CellTool tool) {
 const char* cell_tool_description(CellTool tool) {
     switch (tool) {
         case CellTool::Heat:
-            return "tool: warms what lies under the brush by 10 degrees a frame, up to 5000";
+            return "tool: warms what lies under the brush by 10 degrees a step, up to 5000";
         case CellTool::Cool:
-            return "tool: cools what lies under the brush by 10 degrees a frame, down to -273";
+            return "tool: cools what lies under the brush by 10 degrees a step, down to -273";
         case CellTool::Ignite:
             return "tool: sets alight what burns under the brush";
     }
@@ -27,21 +27,22 @@ const char* cell_tool_description(CellTool tool) {
 std::string cell_tool_status(CellTool tool) {
     switch (tool) {
         case CellTool::Heat:
-            return "heat: +10 degrees a frame";
+            return "heat: +10 degrees a step";
         case CellTool::Cool:
-            return "cool: -10 degrees a frame";
+            return "cool: -10 degrees a step";
         case CellTool::Ignite:
             return "ignite: lights what burns";
     }
     return "";
 }
 
-Edit cell_tool_action(CellTool tool) {
+Edit cell_tool_action(CellTool tool, double steps) {
+    const float degrees = static_cast<float>(temperature_tool_step * steps);
     switch (tool) {
         case CellTool::Heat:
-            return Edit::heat(temperature_tool_step);
+            return Edit::heat(degrees);
         case CellTool::Cool:
-            return Edit::heat(-temperature_tool_step);
+            return Edit::heat(-degrees);
         case CellTool::Ignite:
             return Edit::ignite();
     }

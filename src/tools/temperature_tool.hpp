@@ -7,20 +7,22 @@
 #include <string>
 
 // The tools that change what lies under the brush instead of painting: heat and cool move its
-// temperature by a fixed amount each frame the button is held, ignite lights what burns. They
-// add no particles. In the window they are chosen from the material panel's tools group.
+// temperature by a fixed amount for each step of the pace the button is held (in the window, by
+// the time held: the same on every machine, whatever its frame rate), ignite lights what burns.
+// They add no particles. In the window they are chosen from the material panel's tools group.
 enum class CellTool : std::uint8_t { Heat, Cool, Ignite };
 
 constexpr CellTool cell_tools[] = {CellTool::Heat, CellTool::Cool, CellTool::Ignite};
 
-// Degrees a frame that heat adds and cool takes.
+// Degrees a step that heat adds and cool takes: a second at 60 steps a second is 600.
 constexpr float temperature_tool_step = 10.0f;
 
 // "heat", "cool", "ignite".
 const char* cell_tool_name(CellTool tool);
 // What the panel says of it.
 const char* cell_tool_description(CellTool tool);
-// The status line's words for it, with the amount: "heat: +10 degrees a frame".
+// The status line's words for it, with the amount: "heat: +10 degrees a step".
 std::string cell_tool_status(CellTool tool);
-// What one frame of it does (with the brush the default until one is given).
-Edit cell_tool_action(CellTool tool);
+// What it does over `steps` steps of the pace, a fraction of one too (with the brush the default
+// until one is given): heat and cool move by temperature_tool_step for each.
+Edit cell_tool_action(CellTool tool, double steps = 1.0);

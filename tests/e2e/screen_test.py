@@ -123,13 +123,13 @@ class ScreenTest(unittest.TestCase):
             # them.
             x, y, key = GUIDE_FIRST_KEY
             shot = app.screenshot()
-            sizes = [size for size in range(9, 14)
+            sizes = [size for size in range(8, 14)
                      if drawn_as(shot, *(lambda p, b: (p, b[0]))(
                          *probe(self.xvfb.env, 640 * scale, 360 * scale,
                                 [(size * scale, x * scale, y * scale, key)])))]
             self.assertEqual(len(sizes), 1, f"the first key at {scale}x")
             if scale == 1:
-                self.assertGreaterEqual(sizes[0], 9)
+                self.assertGreaterEqual(sizes[0], 8)
 
     def test_every_text_lies_below_the_world_or_in_its_own_box_at_two_sizes(self):
         app = self.start()
