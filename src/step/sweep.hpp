@@ -87,7 +87,7 @@ void Sweep<Rules>::run(bool by_visits) {
     for (int y = height - 1; y >= 0; --y) {
         // Checked row by row: the count follows every change the step makes.
         if (world.counts.active != 0) {
-            material_pass(world, y, Rules::natural);
+            material_pass(world, y);
         }
         bool leftward = false;
         if constexpr (Rules::alternates_rows) {

@@ -1,0 +1,274 @@
+#pragma once
+
+#include "random/keyed_random.hpp"
+#include "sand/particles.hpp"
+#include "step/apply_forces.hpp"
+#include "step/changes.hpp"
+#include "step/chunks.hpp"
+#include "step/draws.hpp"
+#include "step/material_pass.hpp"
+#include "step/momentum.hpp"
+#include "step/moves.hpp"
+#include "step/natural_flow.hpp"
+#include "step/natural_rules.hpp"
+#include "step/sleep.hpp"
+#include "step/step.hpp"
+#include "step/step_tables.hpp"
+#include "step/sweep_block.hpp"
+#include "tunables/tunables.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole.
+
+namespace step {
+
+// The visits of one chunk in one natural step: rows from the bottom up, each row's newer
+// materials' pass first, then its visits in a direction keyed by the row and the step. Every
+// draw is keyed by the cell the particle is in as its visit begins (or, in the pass, as its turn
+// begins) and what it is for; every cell read or written lies within ChunkGrid::reach of the
+// chunk. What the visits write and whether any might have done something had it drawn otherwise
+// go to world.activity.
+class NaturalChunk {
+public:
+    NaturalChunk(StepWorld& world, const CellBox& chunk)
+        : world(world),
+          cells(world.cells),
+          width(world.width),
+          height(world.height),
+          tables(world.tables),
+          draws(world.draws),
+          activity(*world.activity),
+          chunk(chunk) {}
+
+    // `with_pass`: whether the world held any active particle as the step began.
+    void run(bool with_pass) {
+        for (int y = chunk.y1 - 1; y >= chunk.y0; --y) {
+            if (with_pass) {
+                natural_material_pass(world, y, chunk.x0, chunk.x1);
+            }
+            const auto row_key = static_cast<std::uint32_t>(y * width + chunk.x0);
+            const bool leftward = (draws.word(row_key, DrawPurpose::RowDirection) & 1u) != 0;
+            const int span = chunk.x1 - chunk.x0;
+            const bool inner_row = y > 0 && y < height - 1;
+            for (int k = 0; k < span; ++k) {
+                const int x = leftward ? chunk.x1 - 1 - k : chunk.x0 + k;
+                if (inner_row && x > 0 && x < width - 1) {
+                    visit<true>(x, y);
+                } else {
+                    visit<false>(x, y);
+                }
+            }
+        }
+    }
+
+private:
+    StepWorld& world;
+    Particle* const cells;
+    const int width;
+    const int height;
+    const StepTables& tables;
+    const KeyedDraws& draws;
+    ChunkActivity& activity;
+    const CellBox chunk;
+
+    // The sides a visit exchanges heat with, as neighbours numbered in move order.
+    static constexpr std::array<int, 4> sides = {1, 3, 4, 6};
+
+    static constexpr int move_at(int dx, int dy) { return (dy + 1) * 3 + dx + 1; }
+    static constexpr unsigned bit_of(int move) {
+        return 1u << (move < stay_move ? move : move - 1);
+    }
+    template <bool Inside>
+    bool on_grid(int x, int y, int k) const {
+        const int nx = x + move_columns[static_cast<std::size_t>(neighbor_move(k))];
+        const int ny = y + move_rows[static_cast<std::size_t>(neighbor_move(k))];
+        return Inside || (nx >= 0 && nx < width && ny >= 0 && ny < height);
+    }
+    const Particle& neighbor(int index, int k) const {
+        return cells[index + static_cast<int>(storage_step(neighbor_move(k), width))];
+    }
+
+    template <bool Inside>
+    void visit(int x, int y);
+    // Whether heat exchange would leave the particle at `temp` as it is: every side holds its
+    // temperature, or is the room (air, or beyond the edge) and it is at room temperature.
+    template <bool Inside>
+    bool heat_even(int x, int y, int index, float temp) const;
+    void phase_change(Particle& cell, int index, float tested);
+    template <bool Inside>
+    void move(int x, int y, int index);
+    // The particle stays where it is, at rest.
+    void rest(Particle& cell, int x, int y) {
+        if ((cell.velocity_x | cell.velocity_y) != 0) {
+            cell.velocity_x = 0;
+            cell.velocity_y = 0;
+            activity.wrote(x, y);
+        }
+    }
+};
+
+template <bool Inside>
+void NaturalChunk::visit(int x, int y) {
+    const int index = y * width + x;
+    Particle& cell = cells[index];
+    if ((cell.material == MaterialID::Air) | cell.moved) {
+        return;
+    }
+    const float start = cell.temp;
+    if (!heat_even<Inside>(x, y, index, start)) {
+        const float temp = NaturalRules::exchanged(
+            tables, cell.material, start, [&](int k) { return on_grid<Inside>(x, y, k); },
+            [&](int k) -> const Particle& { return neighbor(index, k); });
+        if (temp != start) {
+            cell.temp = temp;
+            activity.wrote(x, y);
+        }
+    }
+    const NaturalMaterial& entry = tables.natural[cell.material];
+    const float tested = cell.temp;
+    if ((tested > entry.changes_above) | (tested < entry.changes_below)) {
+        phase_change(cell, index, tested);
+        activity.wrote(x, y);
+    }
+    move<Inside>(x, y, index);
+}
+
+template <bool Inside>
+bool NaturalChunk::heat_even(int x, int y, int index, float temp) const {
+    const bool at_room = temp == tunables.room_temperature;
+    for (const int k : sides) {
+        if (on_grid<Inside>(x, y, k)) {
+            const Particle& other = neighbor(index, k);
+            if (other.material == MaterialID::Air ? !at_room : other.temp != temp) {
+                return false;
+            }
+        } else if (!at_room) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline void NaturalChunk::phase_change(Particle& cell, int index, float tested) {
+    // As the classic step's: past the upper threshold the lower one is not tested, and the push
+    // past the threshold keeps a particle from changing straight back.
+    const NaturalMaterial& entry = tables.natural[cell.material];
+    MaterialID into = cell.material;
+    float temp = tested;
+    if (temp > entry.changes_above) {
+        into = entry.above_into;
+        temp += tunables.phase_push;
+    } else if (temp < entry.changes_below) {
+        into = entry.below_into;
+        temp -= tunables.phase_push;
+    }
+    if (into != cell.material) {
+        const std::uint64_t word = draws.word(static_cast<std::uint32_t>(index), DrawPurpose::Color);
+        change_material(world, cell, into, temp,
+                        keyed_color(world.catalogue.materials[into], word));
+    }
+}
+
+template <bool Inside>
+void NaturalChunk::move(int x, int y, int index) {
+    Particle& cell = cells[index];
+    const StepMaterial& mover = tables.materials[cell.material];
+    // What has moved in this step stays; what never moves draws nothing, and stays at rest.
+    if (cell.moved || mover.weighted == 0) {
+        return;
+    }
+    OpenNeighbors neighbors(tables, mover);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        if (on_grid<Inside>(x, y, k)) {
+            neighbors.add(k, neighbor(index, k));
+        }
+    }
+    const unsigned open = neighbors.set() & mover.weighted;
+    if (open == 0) {
+        rest(cell, x, y);
+        return;
+    }
+    // Something may move here, whatever this step draws.
+    activity.uncertain = true;
+    NaturalMaterial flow = tables.natural[cell.material];
+    flow.spreads = static_cast<std::uint8_t>(std::min<int>(flow.spreads, ChunkGrid::reach));
+    const int falls = flow.falls;
+    const auto key = static_cast<std::uint32_t>(index);
+    const std::uint64_t spare = draws.word(key, DrawPurpose::Move, 1);
+    const int coin = (spare & 16u) != 0 ? 1 : -1;
+
+    Velocity v{cell.velocity_x, cell.velocity_y};
+    apply_forces(v, flow);
+    const bool falling_open = falls != 0 && (open & bit_of(move_at(0, falls))) != 0;
+    if (falls != 0 && !falling_open && v.y * falls > 0) {
+        // Stopped: what it had of speed along its fall goes sideways.
+        stop_fall(v, v.x > 0 ? 1 : v.x < 0 ? -1 : coin, flow);
+    }
+    int drawn = -1;
+    if (v.x != 0 && !falling_open && falls != 0) {
+        // Running sideways: on the way it is going, down its slope where it can, else along.
+        const int d = v.x > 0 ? 1 : -1;
+        if ((open & bit_of(move_at(d, falls))) != 0) {
+            drawn = move_at(d, falls);
+        } else if ((open & bit_of(move_at(d, 0))) != 0) {
+            drawn = move_at(d, 0);
+        } else {
+            v.x = 0;
+        }
+    }
+    if (drawn < 0) {
+        drawn = move_for_draw(tables.move_draws[mover.behavior][open],
+                              draws.word(key, DrawPurpose::Move));
+    }
+    if (drawn == stay_move) {
+        rest(cell, x, y);
+        return;
+    }
+    const int dx = move_columns[static_cast<std::size_t>(drawn)];
+    const int dy = move_rows[static_cast<std::size_t>(drawn)];
+    int tx = x + dx;
+    int ty = y + dy;
+    if (falls != 0 && dy == falls) {
+        // On along its fall as far as its speed takes it, stopping at the first cell it may not
+        // enter.
+        for (int extra = cells_at(v.y, spare >> 8) - 1; extra > 0; --extra) {
+            const int ny = ty + falls;
+            if (ny < 0 || ny >= height ||
+                !enters<true>(tables, mover, cells[static_cast<std::ptrdiff_t>(ny) * width + tx])) {
+                stop_fall(v, dx != 0 ? dx : v.x > 0 ? 1 : v.x < 0 ? -1 : coin, flow);
+                break;
+            }
+            ty = ny;
+        }
+        v.x = slowed(v.x, flow);
+    } else if (dy == 0) {
+        if (flow.spreads > 1) {
+            const FlowEnd end = flow_end<true>(tables, cells, width, height, tx, ty, dx, mover, flow);
+            tx = end.x;
+            ty = end.y;
+            v.x = dx * std::max(std::abs(slowed(v.x, flow)), Momentum::flowing);
+        } else {
+            v.x = slowed(v.x, flow);
+        }
+        v.y = 0;
+    } else {
+        v = Velocity{};
+    }
+    Particle* const target = cells + static_cast<std::ptrdiff_t>(ty) * width + tx;
+    move_particle(&cell, target);
+    target->velocity_x = static_cast<std::int8_t>(v.x);
+    target->velocity_y = static_cast<std::int8_t>(v.y);
+    // What it displaced is moved aside, and at rest.
+    cell.velocity_x = 0;
+    cell.velocity_y = 0;
+    activity.wrote(x, y);
+    activity.wrote(tx, ty);
+}
+
+}  // namespace step
