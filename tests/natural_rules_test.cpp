@@ -88,8 +88,8 @@ ParticleSimulation water_block(Rules rules) {
 class Levelling : public NaturalRules, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(Levelling, AWaterBlockLevelsIntoAFlatPoolAroundTheCentre) {
-    gen.seed(GetParam());
     ParticleSimulation sim = water_block(Rules::Natural);
+    sim.set_seed(GetParam());
     const int painted = count_of(sim, M::Water);
     ASSERT_EQ(painted, 51 * 51);
     run(sim, 1500);
@@ -212,12 +212,14 @@ TEST_F(NaturalRules, ARunIsTheSameFromItsSeedAndFromItsSavedFile) {
 }
 
 // A world and its mirror image, run from the same seeds: under the natural rules the water's mean
-// column in one is, on average, the mirror of the other's; the classic sweep from left to right
+// column in one is, on average, the mirror of the other's (the keyed draws do not mirror each
+// other, but nothing in them favours a side); the classic sweep from left to right
 // drifts both to the right, so that they part.
 double mirror_drift(Rules rules) {
-    const auto make = [rules](bool mirrored) {
+    const auto make = [rules](bool mirrored, unsigned seed) {
         ParticleSimulation sim({64, 32});
         sim.set_rules(rules);
+        sim.set_seed(seed);
         const auto column = [mirrored](int x) { return mirrored ? 63 - x : x; };
         for (int y = 2; y < 14; ++y) {
             for (int x = 4; x < 16; ++x) {
@@ -233,10 +235,10 @@ double mirror_drift(Rules rules) {
     constexpr int seeds = 12;
     for (unsigned seed = 0; seed < seeds; ++seed) {
         gen.seed(seed);
-        ParticleSimulation original = make(false);
+        ParticleSimulation original = make(false, seed);
         run(original, 150);
         gen.seed(seed);
-        ParticleSimulation mirror = make(true);
+        ParticleSimulation mirror = make(true, seed);
         run(mirror, 150);
         drift += mean_column(original, M::Water) - (63.0 - mean_column(mirror, M::Water));
     }

@@ -49,9 +49,12 @@ void run_turn(StepWorld& world, int x, int y, int index, const MaterialMechanism
 }
 
 // The cells around (x, y) and itself, on the grid, as they stand, the pass marks left out: what a
-// natural turn is compared with afterwards, to tell whether it changed anything.
+// natural turn is compared with afterwards, to tell whether it changed anything. `fresh`: whether
+// any of them the pass had changed in this step, which the turn takes for what it was and which
+// counts for what it is from the next.
 struct AroundCopy {
     std::array<Particle, 9> cells{};
+    bool fresh = false;
 
     AroundCopy(const StepWorld& world, int x, int y) {
         for (int move = 0; move < block_moves; ++move) {
@@ -60,6 +63,7 @@ struct AroundCopy {
             if (nx >= 0 && nx < world.width && ny >= 0 && ny < world.height) {
                 Particle& kept = cells[static_cast<std::size_t>(move)];
                 std::memcpy(&kept, &world.cells[ny * world.width + nx], sizeof(Particle));
+                fresh = fresh || (kept.pass_marks & pass_fresh) != 0;
                 kept.pass_marks = 0;
             }
         }
@@ -90,7 +94,7 @@ void act(StepWorld& world, int x, int y, MaterialID material) {
         CellDraws draws(world.draws, index);
         run_turn<true>(world, x, y, index, rules, draws);
         ChunkActivity& activity = *world.activity;
-        activity.uncertain |= draws.was_uncertain();
+        activity.uncertain |= draws.was_uncertain() || before.fresh;
         if (!(AroundCopy(world, x, y) == before)) {
             activity.wrote(x - 1, y - 1);
             activity.wrote(x + 1, y + 1);

@@ -116,7 +116,12 @@ template <bool Inside>
 void NaturalChunk::visit(int x, int y) {
     const int index = y * width + x;
     Particle& cell = cells[index];
-    if ((cell.material == MaterialID::Air) | cell.moved) {
+    if (cell.material == MaterialID::Air) {
+        return;
+    }
+    if (cell.moved) {
+        // Moved here in this step, by this chunk or one before it: it has its visit in the next.
+        activity.uncertain = true;
         return;
     }
     const float start = cell.temp;
@@ -183,14 +188,19 @@ void NaturalChunk::move(int x, int y, int index) {
         return;
     }
     OpenNeighbors neighbors(tables, mover);
+    bool beside_moved = false;
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         if (on_grid<Inside>(x, y, k)) {
-            neighbors.add(k, neighbor(index, k));
+            const Particle& other = neighbor(index, k);
+            neighbors.add(k, other);
+            beside_moved |= other.moved;
         }
     }
     const unsigned open = neighbors.set() & mover.weighted;
     if (open == 0) {
+        // A neighbour closed only because it has moved in this step opens in the next.
+        activity.uncertain |= beside_moved;
         rest(cell, x, y);
         return;
     }
@@ -211,7 +221,10 @@ void NaturalChunk::move(int x, int y, int index) {
         stop_fall(v, v.x > 0 ? 1 : v.x < 0 ? -1 : coin, flow);
     }
     int drawn = -1;
-    if (v.x != 0 && !falling_open && falls != 0) {
+    if (falling_open && v.y * falls >= 16) {
+        // Falling at a cell a step or more: on straight down its way.
+        drawn = move_at(0, falls);
+    } else if (v.x != 0 && !falling_open && falls != 0) {
         // Running sideways: on the way it is going, down its slope where it can, else along.
         const int d = v.x > 0 ? 1 : -1;
         if ((open & bit_of(move_at(d, falls))) != 0) {
