@@ -43,9 +43,9 @@ void fill(ParticleSimulation& sim, int x0, int y0, int columns, int rows, M mate
 
 // Every material of the catalogue (or air, `air_in_ten` times out of ten) at temperatures around
 // the natural thresholds.
-ParticleSimulation mixed_world(sf::Vector2i size, int air_in_ten,
-                               const std::shared_ptr<const Catalogue>& catalogue =
-                                   builtin_catalogue()) {
+ParticleSimulation mixed_world(
+    sf::Vector2i size, int air_in_ten,
+    const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
     std::mt19937 rng(static_cast<unsigned>(size.x * 1000 + size.y + air_in_ten));
     std::uniform_int_distribution<int> any(0, static_cast<int>(catalogue->count) - 1);
     std::uniform_int_distribution<int> tenth(0, 9);
@@ -81,6 +81,23 @@ ParticleSimulation lake_and_fire(sf::Vector2i size) {
     return sim;
 }
 
+// The lake and the heaps of lake_and_fire, 256 by 160, and in the top right chunk a sealed rock
+// box of hot steam, so that what churns stays in that chunk.
+ParticleSimulation settled_with_a_steam_box() {
+    ParticleSimulation sim = natural_world({256, 160});
+    fill(sim, 0, 140, 256, 20, M::Water);
+    fill(sim, 0, 120, 128, 1, M::Rock);
+    for (int centre = 16; centre + 15 < 128; centre += 34) {
+        for (int row = 0; row < 15; ++row) {
+            fill(sim, centre - row, 105 + row, 2 * row + 1, 1, M::Sand);
+        }
+    }
+    fill(sim, 200, 10, 41, 41, M::Rock);
+    fill(sim, 201, 11, 39, 39, M::Air);
+    fill(sim, 201, 30, 39, 20, M::Steam, 300.0f);
+    return sim;
+}
+
 // Whether two worlds hold the same bytes in every cell: material, state, temperature, colour and
 // velocity (the moved flags and pass marks are the step's own scratch).
 ::testing::AssertionResult same_cells(const ParticleSimulation& a, const ParticleSimulation& b) {
@@ -106,9 +123,9 @@ std::vector<Worlds> worlds_of_every_kind() {
     std::vector<Worlds> worlds;
     worlds.push_back({"churning 150 by 90", mixed_world({150, 90}, 4), 80});
     worlds.push_back({"settled and burning 256 by 160", lake_and_fire({256, 160}), 150});
-    worlds.push_back(
-        {"every material, full catalogue", mixed_world({101, 70}, 6, shared(full_catalogue())),
-         60});
+    worlds.push_back({"settled, steam in a box", settled_with_a_steam_box(), 60});
+    worlds.push_back({"every material, full catalogue",
+                      mixed_world({101, 70}, 6, shared(full_catalogue())), 60});
     ParticleSimulation edges = natural_world({70, 130});
     fill(edges, 0, 0, 70, 40, M::Sand);
     fill(edges, 0, 60, 70, 30, M::Water);
@@ -137,10 +154,10 @@ TEST_F(NaturalStep, NeitherChunkOrderNorSleepingChangesAByte) {
     }
 }
 
-// What sleeps is skipped: once the lake and the heaps are still, only the chunks around the fire
-// and the boiling water are visited.
+// What sleeps is skipped: once the lake and the heaps are still, only the chunk of the steam box
+// is visited.
 TEST_F(NaturalStep, SettledChunksSleep) {
-    ParticleSimulation sim = lake_and_fire({256, 160});
+    ParticleSimulation sim = settled_with_a_steam_box();
     for (int step = 0; step < 200; ++step) {
         sim.update();
     }
@@ -150,8 +167,8 @@ TEST_F(NaturalStep, SettledChunksSleep) {
     for (const step::ChunkRecord& record : state.records) {
         visited += record.visited_tick == now;
     }
-    // The lake and the heaps lie in the chunks of the left half, the fire in the top right one.
-    EXPECT_LE(visited, 6u) << "of " << state.records.size();
+    EXPECT_EQ(visited, 1u) << "of " << state.records.size();
+    EXPECT_EQ(state.records[3].visited_tick, now);
     // The heaps are still where they were painted, at rest.
     const Particle& top = P::cells(sim)[static_cast<std::size_t>((160 - 55) * 256 + 16)];
     EXPECT_EQ(top.material, M::Sand);

@@ -48,7 +48,8 @@ inline sf::Color keyed_color(const Material& material, std::uint64_t word) {
 // which keeps its chunk awake (see step/sleep.hpp).
 class CellDraws {
 public:
-    CellDraws(const KeyedDraws& keyed, int cell) : keyed(keyed), cell(static_cast<std::uint32_t>(cell)) {}
+    CellDraws(const KeyedDraws& keyed, int cell)
+        : keyed(keyed), cell(static_cast<std::uint32_t>(cell)) {}
     bool chance(float p) {
         if (p >= 1.0f) {
             return true;

@@ -102,6 +102,18 @@ private:
     void phase_change(Particle& cell, int index, float tested);
     template <bool Inside>
     void move(int x, int y, int index);
+    // A liquid beside an opening with more of itself standing on it is pushed out sideways, the
+    // faster the deeper it stands (as far as ChunkGrid::reach above it), so that a column of it
+    // slumps and spreads rather than trickling down its sides.
+    void jet(int x, int y, unsigned open, int coin, const NaturalMaterial& flow, Velocity& v) const;
+    // A liquid (or gas) at its surface, shut in by more of itself, flows through it along its row
+    // to the first cell beyond it that it may enter, and on from there as a flow goes: how a body
+    // of it finds its level. Whether it moved.
+    bool through_flow(int x, int y, int index, const StepMaterial& mover);
+    // Travels along `v` while it is a cell a step or faster, cell by cell, stopping at the first
+    // cell it may not enter: true, with where it ends in (tx, ty), when it gets anywhere.
+    bool travel(int x, int y, const StepMaterial& mover, const NaturalMaterial& flow,
+                std::uint64_t spare, Velocity& v, int& tx, int& ty) const;
     // The particle stays where it is, at rest.
     void rest(Particle& cell, int x, int y) {
         if ((cell.velocity_x | cell.velocity_y) != 0) {
@@ -173,7 +185,8 @@ inline void NaturalChunk::phase_change(Particle& cell, int index, float tested) 
         temp -= tunables.phase_push;
     }
     if (into != cell.material) {
-        const std::uint64_t word = draws.word(static_cast<std::uint32_t>(index), DrawPurpose::Color);
+        const std::uint64_t word =
+            draws.word(static_cast<std::uint32_t>(index), DrawPurpose::Color);
         change_material(world, cell, into, temp,
                         keyed_color(world.catalogue.materials[into], word));
     }
@@ -201,7 +214,9 @@ void NaturalChunk::move(int x, int y, int index) {
     if (open == 0) {
         // A neighbour closed only because it has moved in this step opens in the next.
         activity.uncertain |= beside_moved;
-        rest(cell, x, y);
+        if (!through_flow(x, y, index, mover)) {
+            rest(cell, x, y);
+        }
         return;
     }
     // Something may move here, whatever this step draws.
@@ -220,68 +235,178 @@ void NaturalChunk::move(int x, int y, int index) {
         // Stopped: what it had of speed along its fall goes sideways.
         stop_fall(v, v.x > 0 ? 1 : v.x < 0 ? -1 : coin, flow);
     }
-    int drawn = -1;
-    if (falling_open && v.y * falls >= 16) {
-        // Falling at a cell a step or more: on straight down its way.
-        drawn = move_at(0, falls);
-    } else if (v.x != 0 && !falling_open && falls != 0) {
-        // Running sideways: on the way it is going, down its slope where it can, else along.
-        const int d = v.x > 0 ? 1 : -1;
-        if ((open & bit_of(move_at(d, falls))) != 0) {
-            drawn = move_at(d, falls);
-        } else if ((open & bit_of(move_at(d, 0))) != 0) {
-            drawn = move_at(d, 0);
-        } else {
-            v.x = 0;
+    if (flow.spreads > 1 && falls != 0 && !falling_open) {
+        jet(x, y, open, coin, flow, v);
+    }
+    int tx = x;
+    int ty = y;
+    const int way = v.x > 0 ? 1 : -1;
+    if (flow.spreads > 1 && falls != 0 && !falling_open && v.x != 0 &&
+        (open & bit_of(move_at(way, 0))) != 0) {
+        // Running along the ground the way it is going, as far as a flow goes.
+        const FlowEnd end =
+            flow_end<true>(tables, cells, width, height, x + way, y, way, mover, flow);
+        tx = end.x;
+        ty = end.y;
+        v.y = 0;
+    } else if (!travel(x, y, mover, flow, spare, v, tx, ty)) {
+        const int drawn = move_for_draw(tables.move_draws[mover.behavior][open],
+                                        draws.word(key, DrawPurpose::Move));
+        if (drawn == stay_move) {
+            rest(cell, x, y);
+            return;
         }
-    }
-    if (drawn < 0) {
-        drawn = move_for_draw(tables.move_draws[mover.behavior][open],
-                              draws.word(key, DrawPurpose::Move));
-    }
-    if (drawn == stay_move) {
-        rest(cell, x, y);
-        return;
-    }
-    const int dx = move_columns[static_cast<std::size_t>(drawn)];
-    const int dy = move_rows[static_cast<std::size_t>(drawn)];
-    int tx = x + dx;
-    int ty = y + dy;
-    if (falls != 0 && dy == falls) {
-        // On along its fall as far as its speed takes it, stopping at the first cell it may not
-        // enter.
-        for (int extra = cells_at(v.y, spare >> 8) - 1; extra > 0; --extra) {
-            const int ny = ty + falls;
-            if (ny < 0 || ny >= height ||
-                !enters<true>(tables, mover, cells[static_cast<std::ptrdiff_t>(ny) * width + tx])) {
-                stop_fall(v, dx != 0 ? dx : v.x > 0 ? 1 : v.x < 0 ? -1 : coin, flow);
-                break;
-            }
-            ty = ny;
-        }
-        v.x = slowed(v.x, flow);
-    } else if (dy == 0) {
-        if (flow.spreads > 1) {
-            const FlowEnd end = flow_end<true>(tables, cells, width, height, tx, ty, dx, mover, flow);
+        const int dx = move_columns[static_cast<std::size_t>(drawn)];
+        const int dy = move_rows[static_cast<std::size_t>(drawn)];
+        tx = x + dx;
+        ty = y + dy;
+        if (dy == 0 && flow.spreads > 1) {
+            const FlowEnd end =
+                flow_end<true>(tables, cells, width, height, tx, ty, dx, mover, flow);
             tx = end.x;
             ty = end.y;
-            v.x = dx * std::max(std::abs(slowed(v.x, flow)), Momentum::flowing);
+            v.x = dx * std::max(std::abs(v.x), Momentum::flowing);
+            v.y = 0;
+        } else if (falls != 0 && dy == falls) {
+            v.x = dx * std::abs(v.x);
         } else {
-            v.x = slowed(v.x, flow);
+            v = Velocity{};
         }
-        v.y = 0;
-    } else {
-        v = Velocity{};
     }
+    v.x = slowed(v.x, flow);
     Particle* const target = cells + static_cast<std::ptrdiff_t>(ty) * width + tx;
     move_particle(&cell, target);
     target->velocity_x = static_cast<std::int8_t>(v.x);
     target->velocity_y = static_cast<std::int8_t>(v.y);
-    // What it displaced is moved aside, and at rest.
+    // What it displaced is moved aside, at rest, and may be entered again in this step: its place
+    // has had its visit, and another particle may follow into it (a column over an opening
+    // slides down it in one step).
     cell.velocity_x = 0;
     cell.velocity_y = 0;
+    cell.moved = false;
     activity.wrote(x, y);
     activity.wrote(tx, ty);
+}
+
+inline bool NaturalChunk::through_flow(int x, int y, int index, const StepMaterial& mover) {
+    Particle& cell = cells[index];
+    NaturalMaterial flow = tables.natural[cell.material];
+    const int falls = flow.falls;
+    if (flow.spreads <= 1 || falls == 0) {
+        return false;
+    }
+    const MaterialID own = cell.material;
+    const int surface = y - falls;
+    if (surface >= 0 && surface < height && cells[surface * width + x].material == own) {
+        return false;
+    }
+    // How far along the row each way the first cell it may enter lies, 0 for none.
+    std::array<int, 2> exits{};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const int d = side == 0 ? -1 : 1;
+        for (int k = 1; k < ChunkGrid::reach; ++k) {
+            const int px = x + d * k;
+            if (px < 0 || px >= width) {
+                break;
+            }
+            const Particle& other = cells[y * width + px];
+            if (other.material == own) {
+                continue;
+            }
+            if (enters<true>(tables, mover, other)) {
+                exits[side] = k;
+            }
+            break;
+        }
+    }
+    if ((exits[0] | exits[1]) == 0) {
+        return false;
+    }
+    activity.uncertain = true;
+    std::size_t side = exits[0] != 0 ? 0 : 1;
+    if (exits[0] != 0 && exits[1] != 0) {
+        side = draws.word(static_cast<std::uint32_t>(index), DrawPurpose::Flow) & 1u;
+    }
+    const int d = side == 0 ? -1 : 1;
+    const int k = exits[side];
+    flow.spreads = static_cast<std::uint8_t>(std::min<int>(flow.spreads, ChunkGrid::reach - k));
+    const FlowEnd end = flow_end<true>(tables, cells, width, height, x + d * k, y, d, mover, flow);
+    Particle* const target = cells + static_cast<std::ptrdiff_t>(end.y) * width + end.x;
+    move_particle(&cell, target);
+    target->velocity_x = static_cast<std::int8_t>(d * Momentum::flowing);
+    target->velocity_y = 0;
+    cell.velocity_x = 0;
+    cell.velocity_y = 0;
+    cell.moved = false;
+    activity.wrote(x, y);
+    activity.wrote(end.x, end.y);
+    return true;
+}
+
+inline void NaturalChunk::jet(int x, int y, unsigned open, int coin, const NaturalMaterial& flow,
+                              Velocity& v) const {
+    const int towards = v.x > 0 ? 1 : v.x < 0 ? -1 : coin;
+    int side = 0;
+    for (const int d : {towards, -towards}) {
+        if (side == 0 && (open & bit_of(move_at(d, 0))) != 0) {
+            side = d;
+        }
+    }
+    if (side == 0) {
+        return;
+    }
+    const MaterialID own = cells[y * width + x].material;
+    int depth = 0;
+    for (int ay = y - flow.falls; depth < ChunkGrid::reach && ay >= 0 && ay < height;
+         ay -= flow.falls) {
+        if (cells[static_cast<std::ptrdiff_t>(ay) * width + x].material != own) {
+            break;
+        }
+        ++depth;
+    }
+    if (depth >= 2) {
+        v.x = side * std::min(Momentum::fastest, std::max(std::abs(v.x), 16 + depth * 4));
+    }
+}
+
+inline bool NaturalChunk::travel(int x, int y, const StepMaterial& mover,
+                                 const NaturalMaterial& flow, std::uint64_t spare, Velocity& v,
+                                 int& tx, int& ty) const {
+    const int cx = cells_at(v.x, spare >> 8);
+    const int cy = cells_at(v.y, spare >> 12);
+    const int steps = std::max(cx, cy);
+    if (steps == 0) {
+        return false;
+    }
+    const int sx = v.x < 0 ? -1 : 1;
+    const int sy = v.y < 0 ? -1 : 1;
+    const auto open_at = [&](int px, int py) {
+        return px >= 0 && px < width && py >= 0 && py < height &&
+               enters<true>(tables, mover, cells[static_cast<std::ptrdiff_t>(py) * width + px]);
+    };
+    int px = x;
+    int py = y;
+    for (int i = 1; i <= steps; ++i) {
+        // The cell of the line from (x, y) to its end that this step reaches, rounded.
+        const int nx = x + sx * ((2 * cx * i + steps) / (2 * steps));
+        const int ny = y + sy * ((2 * cy * i + steps) / (2 * steps));
+        if (open_at(nx, ny)) {
+            px = nx;
+            py = ny;
+            continue;
+        }
+        if (ny != py && !open_at(px, ny)) {
+            // Stopped going down (or, for what rises, up).
+            stop_fall(v, v.x > 0 ? 1 : v.x < 0 ? -1 : ((spare >> 16) & 1u) != 0 ? 1 : -1, flow);
+        } else {
+            // Stopped going sideways.
+            v.x = 0;
+        }
+        break;
+    }
+    tx = px;
+    ty = py;
+    return px != x || py != y;
 }
 
 }  // namespace step

@@ -36,8 +36,8 @@ bool awake(const NaturalState& state, std::size_t chunk) {
     bool written = false;
     for_each_near(state.grid, chunk, [&](std::size_t near) {
         const ChunkRecord& record = state.records[near];
-        written = written ||
-                  (record.visited_tick + 1 >= state.tick && record.last.written.meets(read));
+        written =
+            written || (record.visited_tick + 1 >= state.tick && record.last.written.meets(read));
     });
     return written;
 }
@@ -87,9 +87,9 @@ void step_chunk(StepWorld& world, NaturalState& state, std::size_t chunk, bool w
     }
     ChunkRecord& record = state.records[chunk];
     ChunkActivity activity;
-    StepWorld local{world.cells,     world.width,  world.height, world.step_count,
+    StepWorld local{world.cells,     world.width,     world.height, world.step_count,
                     record.counts,   world.catalogue, world.tables, world.engine,
-                    world.row_order, world.draws,  &activity};
+                    world.row_order, world.draws,     &activity};
     NaturalChunk(local, state.grid.cells_of(chunk)).run(with_pass);
     record.last = activity;
     record.visited_tick = state.tick;
