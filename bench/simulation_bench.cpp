@@ -211,7 +211,7 @@ BENCHMARK(BM_UpdateNaturalAgainstClassic)
 
 // A settled natural world (scenes::settled_lake, its chunks asleep once its first step has found
 // nothing to do) against the churning one under the natural rules, in blocks of steps taken in
-// turn: the time of a step per cell of each, and their ratio. Its time is the settled block's.
+// turn: the time of a step per cell of each, and their ratio. Its time is the two blocks'.
 void BM_NaturalSettledAgainstChurning(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     using Seconds = std::chrono::duration<double>;
@@ -233,14 +233,15 @@ void BM_NaturalSettledAgainstChurning(benchmark::State& state) {
             settled.update();
         }
         const double settled_block = Seconds(Clock::now() - t0).count();
-        settled_seconds += settled_block;
-        state.SetIterationTime(settled_block);
         churning = churning_start;
         t0 = Clock::now();
         for (int step = 0; step < steps_per_restart; ++step) {
             churning.update();
         }
-        churning_seconds += Seconds(Clock::now() - t0).count();
+        const double churning_block = Seconds(Clock::now() - t0).count();
+        settled_seconds += settled_block;
+        churning_seconds += churning_block;
+        state.SetIterationTime(settled_block + churning_block);
     }
     using C = benchmark::Counter;
     const double cells = static_cast<double>(size.x) * size.y * steps_per_restart *

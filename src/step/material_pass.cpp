@@ -53,7 +53,8 @@ void run_turn(StepWorld& world, int x, int y, int index, const MaterialMechanism
 // any of them the pass had changed in this step, which the turn takes for what it was and which
 // counts for what it is from the next.
 struct AroundCopy {
-    std::array<Particle, 9> cells{};
+    // Raw bytes, so that no colour is constructed for a copy.
+    std::array<std::array<unsigned char, sizeof(Particle)>, block_moves> cells{};
     bool fresh = false;
 
     AroundCopy(const StepWorld& world, int x, int y) {
@@ -61,16 +62,15 @@ struct AroundCopy {
             const int nx = x + move_columns[static_cast<std::size_t>(move)];
             const int ny = y + move_rows[static_cast<std::size_t>(move)];
             if (nx >= 0 && nx < world.width && ny >= 0 && ny < world.height) {
-                Particle& kept = cells[static_cast<std::size_t>(move)];
-                std::memcpy(&kept, &world.cells[ny * world.width + nx], sizeof(Particle));
-                fresh = fresh || (kept.pass_marks & pass_fresh) != 0;
-                kept.pass_marks = 0;
+                const Particle& cell = world.cells[ny * world.width + nx];
+                fresh = fresh || (cell.pass_marks & pass_fresh) != 0;
+                auto& kept = cells[static_cast<std::size_t>(move)];
+                std::memcpy(kept.data(), &cell, sizeof(Particle));
+                kept[offsetof(Particle, pass_marks)] = 0;
             }
         }
     }
-    bool operator==(const AroundCopy& other) const {
-        return std::memcmp(cells.data(), other.cells.data(), sizeof(cells)) == 0;
-    }
+    bool operator==(const AroundCopy& other) const { return cells == other.cells; }
 };
 
 // The particle at (x, y), if it still holds `material`, does what the pass says; Natural: if it

@@ -4,6 +4,7 @@
 #include "step/step_tables.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -40,7 +41,9 @@ inline void stop_fall(Velocity& velocity, int side, const NaturalMaterial& mater
 // What a sideways run leaves of the sideways speed: a liquid loses a sixteenth a step, a powder
 // half, rubbing on what it slides over.
 inline int slowed(int speed_x, const NaturalMaterial& material) {
-    return material.spreads > 1 ? speed_x * 15 / 16 : speed_x / 2;
+    // Both worked out and one picked, with no branch on the material.
+    const std::array<int, 2> either = {speed_x / 2, speed_x * 15 / 16};
+    return either[material.spreads > 1];
 }
 
 }  // namespace step

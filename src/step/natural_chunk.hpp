@@ -32,7 +32,9 @@ namespace step {
 // draw is keyed by the cell the particle is in as its visit begins (or, in the pass, as its turn
 // begins) and what it is for; every cell read or written lies within ChunkGrid::reach of the
 // chunk. What the visits write and whether any might have done something had it drawn otherwise
-// go to world.activity.
+// go to world.activity. Without Wide, for a world that holds no wide material and cannot come to
+// hold one, whose cells need not be asked about one.
+template <bool Wide>
 class NaturalChunk {
 public:
     NaturalChunk(StepWorld& world, const CellBox& chunk)
@@ -124,8 +126,9 @@ private:
     }
 };
 
+template <bool Wide>
 template <bool Inside>
-void NaturalChunk::visit(int x, int y) {
+void NaturalChunk<Wide>::visit(int x, int y) {
     const int index = y * width + x;
     Particle& cell = cells[index];
     if (cell.material == MaterialID::Air) {
@@ -155,23 +158,27 @@ void NaturalChunk::visit(int x, int y) {
     move<Inside>(x, y, index);
 }
 
+template <bool Wide>
 template <bool Inside>
-bool NaturalChunk::heat_even(int x, int y, int index, float temp) const {
+bool NaturalChunk<Wide>::heat_even(int x, int y, int index, float temp) const {
+    // Worked out for all four sides with no branch on what they hold, which in a busy world
+    // would go either way at random.
     const bool at_room = temp == tunables.room_temperature;
+    bool even = true;
     for (const int k : sides) {
         if (on_grid<Inside>(x, y, k)) {
             const Particle& other = neighbor(index, k);
-            if (other.material == MaterialID::Air ? !at_room : other.temp != temp) {
-                return false;
-            }
-        } else if (!at_room) {
-            return false;
+            const bool air = other.material == MaterialID::Air;
+            even &= (air & at_room) | (!air & (other.temp == temp));
+        } else {
+            even &= at_room;
         }
     }
-    return true;
+    return even;
 }
 
-inline void NaturalChunk::phase_change(Particle& cell, int index, float tested) {
+template <bool Wide>
+void NaturalChunk<Wide>::phase_change(Particle& cell, int index, float tested) {
     // As the classic step's: past the upper threshold the lower one is not tested, and the push
     // past the threshold keeps a particle from changing straight back.
     const NaturalMaterial& entry = tables.natural[cell.material];
@@ -192,25 +199,26 @@ inline void NaturalChunk::phase_change(Particle& cell, int index, float tested) 
     }
 }
 
+template <bool Wide>
 template <bool Inside>
-void NaturalChunk::move(int x, int y, int index) {
+void NaturalChunk<Wide>::move(int x, int y, int index) {
     Particle& cell = cells[index];
     const StepMaterial& mover = tables.materials[cell.material];
     // What has moved in this step stays; what never moves draws nothing, and stays at rest.
     if (cell.moved || mover.weighted == 0) {
         return;
     }
-    OpenNeighbors neighbors(tables, mover);
+    unsigned open = 0;
     bool beside_moved = false;
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         if (on_grid<Inside>(x, y, k)) {
             const Particle& other = neighbor(index, k);
-            neighbors.add(k, other);
+            open |= unsigned{enters<Wide>(tables, mover, other)} << k;
             beside_moved |= other.moved;
         }
     }
-    const unsigned open = neighbors.set() & mover.weighted;
+    open &= mover.weighted;
     if (open == 0) {
         // A neighbour closed only because it has moved in this step opens in the next.
         activity.uncertain |= beside_moved;
@@ -225,7 +233,10 @@ void NaturalChunk::move(int x, int y, int index) {
     flow.spreads = static_cast<std::uint8_t>(std::min<int>(flow.spreads, ChunkGrid::reach));
     const int falls = flow.falls;
     const auto key = static_cast<std::uint32_t>(index);
-    const std::uint64_t spare = draws.word(key, DrawPurpose::Move, 1);
+    // One word for the whole move: its top bits draw the move, as the classic draw's would, and
+    // its low twenty, which decide nothing there, the coin tosses and the fractions of a cell.
+    const std::uint64_t word = draws.word(key, DrawPurpose::Move);
+    const std::uint64_t spare = word;
     const int coin = (spare & 16u) != 0 ? 1 : -1;
 
     Velocity v{cell.velocity_x, cell.velocity_y};
@@ -245,13 +256,12 @@ void NaturalChunk::move(int x, int y, int index) {
         (open & bit_of(move_at(way, 0))) != 0) {
         // Running along the ground the way it is going, as far as a flow goes.
         const FlowEnd end =
-            flow_end<true>(tables, cells, width, height, x + way, y, way, mover, flow);
+            flow_end<Wide>(tables, cells, width, height, x + way, y, way, mover, flow);
         tx = end.x;
         ty = end.y;
         v.y = 0;
     } else if (!travel(x, y, mover, flow, spare, v, tx, ty)) {
-        const int drawn = move_for_draw(tables.move_draws[mover.behavior][open],
-                                        draws.word(key, DrawPurpose::Move));
+        const int drawn = move_for_draw(tables.move_draws[mover.behavior][open], word);
         if (drawn == stay_move) {
             rest(cell, x, y);
             return;
@@ -262,7 +272,7 @@ void NaturalChunk::move(int x, int y, int index) {
         ty = y + dy;
         if (dy == 0 && flow.spreads > 1) {
             const FlowEnd end =
-                flow_end<true>(tables, cells, width, height, tx, ty, dx, mover, flow);
+                flow_end<Wide>(tables, cells, width, height, tx, ty, dx, mover, flow);
             tx = end.x;
             ty = end.y;
             v.x = dx * std::max(std::abs(v.x), Momentum::flowing);
@@ -288,7 +298,8 @@ void NaturalChunk::move(int x, int y, int index) {
     activity.wrote(tx, ty);
 }
 
-inline bool NaturalChunk::through_flow(int x, int y, int index, const StepMaterial& mover) {
+template <bool Wide>
+bool NaturalChunk<Wide>::through_flow(int x, int y, int index, const StepMaterial& mover) {
     Particle& cell = cells[index];
     NaturalMaterial flow = tables.natural[cell.material];
     const int falls = flow.falls;
@@ -313,7 +324,7 @@ inline bool NaturalChunk::through_flow(int x, int y, int index, const StepMateri
             if (other.material == own) {
                 continue;
             }
-            if (enters<true>(tables, mover, other)) {
+            if (enters<Wide>(tables, mover, other)) {
                 exits[side] = k;
             }
             break;
@@ -330,7 +341,7 @@ inline bool NaturalChunk::through_flow(int x, int y, int index, const StepMateri
     const int d = side == 0 ? -1 : 1;
     const int k = exits[side];
     flow.spreads = static_cast<std::uint8_t>(std::min<int>(flow.spreads, ChunkGrid::reach - k));
-    const FlowEnd end = flow_end<true>(tables, cells, width, height, x + d * k, y, d, mover, flow);
+    const FlowEnd end = flow_end<Wide>(tables, cells, width, height, x + d * k, y, d, mover, flow);
     Particle* const target = cells + static_cast<std::ptrdiff_t>(end.y) * width + end.x;
     move_particle(&cell, target);
     target->velocity_x = static_cast<std::int8_t>(d * Momentum::flowing);
@@ -343,8 +354,9 @@ inline bool NaturalChunk::through_flow(int x, int y, int index, const StepMateri
     return true;
 }
 
-inline void NaturalChunk::jet(int x, int y, unsigned open, int coin, const NaturalMaterial& flow,
-                              Velocity& v) const {
+template <bool Wide>
+void NaturalChunk<Wide>::jet(int x, int y, unsigned open, int coin, const NaturalMaterial& flow,
+                             Velocity& v) const {
     const int towards = v.x > 0 ? 1 : v.x < 0 ? -1 : coin;
     int side = 0;
     for (const int d : {towards, -towards}) {
@@ -369,9 +381,10 @@ inline void NaturalChunk::jet(int x, int y, unsigned open, int coin, const Natur
     }
 }
 
-inline bool NaturalChunk::travel(int x, int y, const StepMaterial& mover,
-                                 const NaturalMaterial& flow, std::uint64_t spare, Velocity& v,
-                                 int& tx, int& ty) const {
+template <bool Wide>
+bool NaturalChunk<Wide>::travel(int x, int y, const StepMaterial& mover,
+                                const NaturalMaterial& flow, std::uint64_t spare, Velocity& v,
+                                int& tx, int& ty) const {
     const int cx = cells_at(v.x, spare >> 8);
     const int cy = cells_at(v.y, spare >> 12);
     const int steps = std::max(cx, cy);
@@ -382,7 +395,7 @@ inline bool NaturalChunk::travel(int x, int y, const StepMaterial& mover,
     const int sy = v.y < 0 ? -1 : 1;
     const auto open_at = [&](int px, int py) {
         return px >= 0 && px < width && py >= 0 && py < height &&
-               enters<true>(tables, mover, cells[static_cast<std::ptrdiff_t>(py) * width + px]);
+               enters<Wide>(tables, mover, cells[static_cast<std::ptrdiff_t>(py) * width + px]);
     };
     int px = x;
     int py = y;

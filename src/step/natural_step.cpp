@@ -90,7 +90,12 @@ void step_chunk(StepWorld& world, NaturalState& state, std::size_t chunk, bool w
     StepWorld local{world.cells,     world.width,     world.height, world.step_count,
                     record.counts,   world.catalogue, world.tables, world.engine,
                     world.row_order, world.draws,     &activity};
-    NaturalChunk(local, state.grid.cells_of(chunk)).run(with_pass);
+    // A world without wide materials, where none can appear, never asks whether a cell holds one.
+    if (world.counts.wide != 0 || world.tables.wide_by_phase_change) {
+        NaturalChunk<true>(local, state.grid.cells_of(chunk)).run(with_pass);
+    } else {
+        NaturalChunk<false>(local, state.grid.cells_of(chunk)).run(with_pass);
+    }
     record.last = activity;
     record.visited_tick = state.tick;
 }
