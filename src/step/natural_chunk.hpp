@@ -112,6 +112,16 @@ private:
     // to the first cell beyond it that it may enter, and on from there as a flow goes: how a body
     // of it finds its level. Whether it moved.
     bool through_flow(int x, int y, int index, const StepMaterial& mover);
+    // The neighbours the particle may enter and its behavior weighs, bit k for neighbour k;
+    // `beside_moved` set where one has moved in this step.
+    template <bool Inside>
+    unsigned open_around(int x, int y, int index, const StepMaterial& mover,
+                         bool& beside_moved) const;
+    // The move drawn among the open ones, on as a flow where it is sideways: false to stay.
+    bool drawn_move(int x, int y, unsigned open, std::uint64_t word, const StepMaterial& mover,
+                    const NaturalMaterial& flow, Velocity& v, int& tx, int& ty) const;
+    // The particle at (x, y) goes to (tx, ty) with velocity `v`, and what was there to (x, y).
+    void place(int x, int y, int tx, int ty, Velocity v);
     // Travels along `v` while it is a cell a step or faster, cell by cell, stopping at the first
     // cell it may not enter: true, with where it ends in (tx, ty), when it gets anywhere.
     bool travel(int x, int y, const StepMaterial& mover, const NaturalMaterial& flow,
@@ -208,17 +218,8 @@ void NaturalChunk<Wide>::move(int x, int y, int index) {
     if (cell.moved || mover.weighted == 0) {
         return;
     }
-    unsigned open = 0;
     bool beside_moved = false;
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) {
-        if (on_grid<Inside>(x, y, k)) {
-            const Particle& other = neighbor(index, k);
-            open |= unsigned{enters<Wide>(tables, mover, other)} << k;
-            beside_moved |= other.moved;
-        }
-    }
-    open &= mover.weighted;
+    const unsigned open = open_around<Inside>(x, y, index, mover, beside_moved);
     if (open == 0) {
         // A neighbour closed only because it has moved in this step opens in the next.
         activity.uncertain |= beside_moved;
@@ -260,30 +261,60 @@ void NaturalChunk<Wide>::move(int x, int y, int index) {
         tx = end.x;
         ty = end.y;
         v.y = 0;
-    } else if (!travel(x, y, mover, flow, spare, v, tx, ty)) {
-        const int drawn = move_for_draw(tables.move_draws[mover.behavior][open], word);
-        if (drawn == stay_move) {
-            rest(cell, x, y);
-            return;
-        }
-        const int dx = move_columns[static_cast<std::size_t>(drawn)];
-        const int dy = move_rows[static_cast<std::size_t>(drawn)];
-        tx = x + dx;
-        ty = y + dy;
-        if (dy == 0 && flow.spreads > 1) {
-            const FlowEnd end =
-                flow_end<Wide>(tables, cells, width, height, tx, ty, dx, mover, flow);
-            tx = end.x;
-            ty = end.y;
-            v.x = dx * std::max(std::abs(v.x), Momentum::flowing);
-            v.y = 0;
-        } else if (falls != 0 && dy == falls) {
-            v.x = dx * std::abs(v.x);
-        } else {
-            v = Velocity{};
-        }
+    } else if (!travel(x, y, mover, flow, spare, v, tx, ty) &&
+               !drawn_move(x, y, open, word, mover, flow, v, tx, ty)) {
+        rest(cell, x, y);
+        return;
     }
     v.x = slowed(v.x, flow);
+    place(x, y, tx, ty, v);
+}
+
+template <bool Wide>
+template <bool Inside>
+unsigned NaturalChunk<Wide>::open_around(int x, int y, int index, const StepMaterial& mover,
+                                         bool& beside_moved) const {
+    unsigned open = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        if (on_grid<Inside>(x, y, k)) {
+            const Particle& other = neighbor(index, k);
+            open |= unsigned{enters<Wide>(tables, mover, other)} << k;
+            beside_moved |= other.moved;
+        }
+    }
+    return open & mover.weighted;
+}
+
+template <bool Wide>
+bool NaturalChunk<Wide>::drawn_move(int x, int y, unsigned open, std::uint64_t word,
+                                    const StepMaterial& mover, const NaturalMaterial& flow,
+                                    Velocity& v, int& tx, int& ty) const {
+    const int drawn = move_for_draw(tables.move_draws[mover.behavior][open], word);
+    if (drawn == stay_move) {
+        return false;
+    }
+    const int dx = move_columns[static_cast<std::size_t>(drawn)];
+    const int dy = move_rows[static_cast<std::size_t>(drawn)];
+    tx = x + dx;
+    ty = y + dy;
+    if (dy == 0 && flow.spreads > 1) {
+        const FlowEnd end = flow_end<Wide>(tables, cells, width, height, tx, ty, dx, mover, flow);
+        tx = end.x;
+        ty = end.y;
+        v.x = dx * std::max(std::abs(v.x), Momentum::flowing);
+        v.y = 0;
+    } else if (flow.falls != 0 && dy == flow.falls) {
+        v.x = dx * std::abs(v.x);
+    } else {
+        v = Velocity{};
+    }
+    return true;
+}
+
+template <bool Wide>
+void NaturalChunk<Wide>::place(int x, int y, int tx, int ty, Velocity v) {
+    Particle& cell = cells[y * width + x];
     Particle* const target = cells + static_cast<std::ptrdiff_t>(ty) * width + tx;
     move_particle(&cell, target);
     target->velocity_x = static_cast<std::int8_t>(v.x);
