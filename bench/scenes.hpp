@@ -39,6 +39,32 @@ inline ParticleSimulation settled_sand(sf::Vector2i size) {
     return sim;
 }
 
+// A still lake and resting heaps at room temperature: the left half of the lower quarter water
+// in whole rows up to a rock wall, the right half sand, and on the sand heaps whose every grain
+// rests on three below it. Under the natural rules nothing in it can move again.
+inline ParticleSimulation settled_lake(sf::Vector2i size) {
+    ParticleSimulation sim(size);
+    const int top = size.y - size.y / 4;
+    for (int y = top; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const bool wall = x == size.x / 2;
+            place(sim, x, y,
+                  wall             ? MaterialID::Rock
+                  : x < size.x / 2 ? MaterialID::Water
+                                   : MaterialID::Sand);
+        }
+    }
+    const int rows = std::max(1, size.y / 8);
+    for (int centre = size.x / 2 + rows + 1; centre + rows < size.x; centre += 2 * rows + 2) {
+        for (int row = 0; row < rows; ++row) {
+            for (int x = centre - row; x <= centre + row; ++x) {
+                place(sim, x, top - rows + row, MaterialID::Sand);
+            }
+        }
+    }
+    return sim;
+}
+
 // Every cell drawn independently from the given materials (air among them), each with its own
 // temperature. A fixed seed makes the mix the same on every run.
 template <std::size_t N>

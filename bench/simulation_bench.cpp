@@ -209,6 +209,55 @@ BENCHMARK(BM_UpdateNaturalAgainstClassic)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 
+// A settled natural world (scenes::settled_lake, its chunks asleep once its first step has found
+// nothing to do) against the churning one under the natural rules, in blocks of steps taken in
+// turn: the time of a step per cell of each, and their ratio. Its time is the two blocks'.
+void BM_NaturalSettledAgainstChurning(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    using Seconds = std::chrono::duration<double>;
+    scenes::register_catalogue();
+    const sf::Vector2i size = scenes::grid_size(static_cast<int>(state.range(0)));
+    ParticleSimulation churning_start = scenes::churning(size);
+    churning_start.set_rules(Rules::Natural);
+    ParticleSimulation settled = scenes::settled_lake(size);
+    settled.set_rules(Rules::Natural);
+    for (int step = 0; step < 4; ++step) {
+        settled.update();
+    }
+    ParticleSimulation churning = churning_start;
+    double settled_seconds = 0.0;
+    double churning_seconds = 0.0;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        for (int step = 0; step < steps_per_restart; ++step) {
+            settled.update();
+        }
+        const double settled_block = Seconds(Clock::now() - t0).count();
+        churning = churning_start;
+        t0 = Clock::now();
+        for (int step = 0; step < steps_per_restart; ++step) {
+            churning.update();
+        }
+        const double churning_block = Seconds(Clock::now() - t0).count();
+        settled_seconds += settled_block;
+        churning_seconds += churning_block;
+        state.SetIterationTime(settled_block + churning_block);
+    }
+    using C = benchmark::Counter;
+    const double cells = static_cast<double>(size.x) * size.y * steps_per_restart *
+                         static_cast<double>(state.iterations());
+    state.counters["settled_per_cell"] = C(settled_seconds / cells);
+    state.counters["churning_per_cell"] = C(churning_seconds / cells);
+    state.counters["ratio"] = C(settled_seconds / churning_seconds);
+}
+BENCHMARK(BM_NaturalSettledAgainstChurning)
+    ->Name("UpdateNatural/settled_against_churning")
+    ->ArgName("grid")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+
 // The largest brush (51 by 51 cells) in the middle of the grid, painting sand into an empty grid.
 void BM_BrushPaint(benchmark::State& state) {
     scenes::register_catalogue();

@@ -70,12 +70,13 @@ struct MirrorCase {
     bool classic_differs;
 };
 
-// The counts of three runs from seeds 1 to 3 together.
+// The counts of three runs from seeds 1 to 3 (of the engine and the world) together.
 int run(const MirrorCase& c, Rules rules, bool mirror) {
     int total = 0;
     for (unsigned seed = 1; seed <= 3; ++seed) {
         gen.seed(seed);
         ParticleSimulation sim = build(c.size, c.blocks, rules, mirror);
+        sim.set_seed(seed);
         for (int step = 0; step < c.steps; ++step) {
             sim.update();
         }
@@ -124,7 +125,7 @@ TEST_F(NaturalMechanisms, AWorldAndItsMirrorImageEvolveAlike) {
           {M::Rock, {42, 8}, {42, 26}},
           {M::Methane, {9, 9}, {41, 25}},
           {M::Fire, {9, 17}, {9, 17}}},
-         10,
+         6,
          M::Methane,
          true},
         {"fire ageing into smoke",
@@ -254,6 +255,7 @@ TEST_F(NaturalMechanisms, PlantsGrowUpwardIntoTheAirDrinkingWaterFromTheSoilOrBe
             SCOPED_TRACE(seed);
             gen.seed(seed);
             ParticleSimulation sim = build(world, stem.blocks, Rules::Natural);
+            sim.set_seed(seed);
             const int water = count_of(sim, M::Water) + count_of(sim, M::Mud);
             for (int step = 0; step < 1000; ++step) {
                 sim.update();

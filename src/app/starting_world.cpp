@@ -5,6 +5,8 @@
 #include "sand/particles.hpp"
 #include "session/session.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <utility>
 
@@ -36,6 +38,12 @@ ParticleSimulation starting_world(const CommandLine& command, std::optional<Worl
     }
     if (command.seed) {
         gen.seed(*command.seed);
+        sim.set_seed(*command.seed);
+    } else if (!loaded && sim.get_rules() == Rules::Natural) {
+        // A new natural world's own seed, from the clock: no word is taken from gen, whose
+        // sequence the brush's colours follow as they always have.
+        sim.set_seed(static_cast<std::uint64_t>(
+            std::chrono::system_clock::now().time_since_epoch().count()));
     }
     return sim;
 }

@@ -8,8 +8,11 @@
 
 // The world a run starts from, the window's and --steps' alike: the loaded scene's when there is
 // one, else a new world of --size (64 by 32 without it). --seed then seeds gen, after the scene's
-// own engine state, so that it starts the engine afresh. A new world runs under --rules, else
-// under natural rules with --play and classic ones without; a scene keeps its own rules unless
+// own engine state, so that it starts the engine afresh, and sets the world's seed, which the
+// natural step's draws are keyed by; a new natural world without --seed takes its seed from the
+// clock, a loaded scene keeps its own, and a new classic world's is 0. A new world runs under
+// --rules, else under natural rules with --play and classic ones without; a scene keeps its own
+// rules unless
 // --rules changes them.
 ParticleSimulation starting_world(const CommandLine& command, std::optional<World> loaded);
 

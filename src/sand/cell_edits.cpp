@@ -26,6 +26,9 @@ void ParticleSimulation::become(int index, MaterialID material, sf::Color color)
     cell.material = material;
     cell.color = color;
     cell.state = traits.state_use == StateUse::Life ? traits.lifetime : std::uint8_t{0};
+    cell.velocity_x = 0;
+    cell.velocity_y = 0;
+    natural_state.wake_all();
     // Fresh air, as the brush leaves it; anything else keeps the heat it had, within the range
     // heat exchange keeps.
     cell.temp = material == MaterialID::Air ? tunables.room_temperature
@@ -100,6 +103,7 @@ bool ParticleSimulation::paint_changes(const CellMask& cells, MaterialID materia
 }
 
 void ParticleSimulation::heat_cells(const CellMask& cells, float degrees) {
+    natural_state.wake_all();
     cells.for_each([&](sf::Vector2i at) {
         Particle& cell = particle_layers[static_cast<std::size_t>(get_index(at))];
         if (cell.material != MaterialID::Air) {
@@ -122,6 +126,7 @@ bool flips(const Catalogue& catalogue, const Particle& cell) {
 }  // namespace
 
 void ParticleSimulation::ignite_cells(const CellMask& cells) {
+    natural_state.wake_all();
     cells.for_each([&](sf::Vector2i at) {
         Particle& cell = particle_layers[static_cast<std::size_t>(get_index(at))];
         if (flips(*catalogue, cell)) {
@@ -157,4 +162,5 @@ void ParticleSimulation::empty_cells() {
     }
     counts = CellCounts{};
     counts.known = true;
+    natural_state.wake_all();
 }

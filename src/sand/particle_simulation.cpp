@@ -36,6 +36,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size,
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),
       air(size),
+      natural_state(size.x, size.y),
       row_order(step::row_order_size(*tables, size.x)) {
     const int len = size.x * size.y;
     particle_layers.resize(static_cast<std::size_t>(len));
@@ -59,6 +60,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> 
       gap(static_cast<std::uint16_t>(geometry.gap())),
       step_count(step_count),
       air(size),
+      natural_state(size.x, size.y),
       row_order(step::row_order_size(*tables, size.x)) {
     for (Particle& particle : particle_layers) {
         particle.moved = false;
@@ -144,10 +146,23 @@ std::optional<MaterialID> ParticleSimulation::material_at(sf::Vector2i position)
 }
 
 step::StepWorld ParticleSimulation::step_world(Mt19937& engine) {
+    // A write from outside leaves the counts to be counted again, and may have changed any cell:
+    // every chunk of the natural step wakes.
+    if (!counts.known) {
+        natural_state.wake_all();
+    }
     count_particles();
-    return step::StepWorld{
-        particle_layers.data(), size.x, size.y, step_count, counts, *catalogue, *tables, engine,
-        row_order.data()};
+    return step::StepWorld{particle_layers.data(),
+                           size.x,
+                           size.y,
+                           step_count,
+                           counts,
+                           *catalogue,
+                           *tables,
+                           engine,
+                           row_order.data(),
+                           KeyedDraws(seed, step_count),
+                           nullptr};
 }
 
 void ParticleSimulation::update(Mt19937& engine) {
@@ -158,7 +173,7 @@ void ParticleSimulation::update(Mt19937& engine) {
     }
     step::StepWorld world = step_world(engine);
     if (rules == Rules::Natural) {
-        step::natural_step(world);
+        step::natural_step(world, natural_state);
     } else {
         step::classic_step(world);
     }
@@ -166,6 +181,7 @@ void ParticleSimulation::update(Mt19937& engine) {
 
 void ParticleSimulation::set_rules(Rules new_rules) {
     rules = new_rules;
+    natural_state.wake_all();
     if (rules != Rules::Classic) {
         return;
     }
@@ -174,6 +190,9 @@ void ParticleSimulation::set_rules(Rules new_rules) {
         if (keeps_sap(traits)) {
             particle.state = static_cast<std::uint8_t>(burn_steps_left(traits, particle.state));
         }
+        // Nor does anything move of its own speed there.
+        particle.velocity_x = 0;
+        particle.velocity_y = 0;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "sand/particles.hpp"
 #include "step/cell_counts.hpp"
 #include "step/neighbors.hpp"
+#include "step/sleep.hpp"
 
 #include <array>
 #include <cstddef>
@@ -59,12 +60,18 @@ public:
     // The temperature a painted particle of `material` starts at under the world's rules.
     float paint_temperature(MaterialID material) const;
     // The rules the world runs under; a new world runs under the classic ones. A world that
-    // comes to the classic rules loses what only the natural ones give (a plant's sap).
+    // comes to the classic rules loses what only the natural ones give (a plant's sap, every
+    // particle's velocity).
     Rules get_rules() const { return rules; }
     void set_rules(Rules new_rules);
-    // The seed of the natural rules' keyed draws (see World::seed); 0 for a new world.
+    // The seed of the natural rules' keyed draws (see World::seed); 0 for a new world. The
+    // natural step takes every draw from it, the step count and the cell, and none from an
+    // engine.
     std::uint64_t get_seed() const { return seed; }
-    void set_seed(std::uint64_t new_seed) { seed = new_seed; }
+    void set_seed(std::uint64_t new_seed) {
+        seed = new_seed;
+        natural_state.wake_all();
+    }
     // The air over the world: one AirField cell for each block of AirField::span cells.
     const AirField& get_air() const { return air; }
     // Takes `new_air` where it is of the world's size; an air of another size is left unused.
@@ -149,6 +156,9 @@ private:
     // Kept by every change the grid makes to itself; a step changes them only where a cell
     // becomes another material.
     mutable CellCounts counts;
+    // Which chunks of the natural step sleep: nothing a scene keeps, every chunk awake again after
+    // any change from outside the step.
+    step::NaturalState natural_state;
     // Scratch of the step's pass of the newer materials (see step::StepWorld::row_order), sized
     // once from the world's tables, so that no step allocates.
     std::vector<int> row_order;

@@ -38,24 +38,31 @@ inline sf::Color fresh_color(StepWorld& world, MaterialID material) {
                           world.engine);
 }
 
-// The cell becomes a particle of `into`, in its first state and a new colour, at `temp`.
-inline void change_material(StepWorld& world, Particle& cell, MaterialID into, float temp) {
+// The cell becomes a particle of `into`, in its first state and coloured `color`, at `temp`.
+inline void change_material(StepWorld& world, Particle& cell, MaterialID into, float temp,
+                            sf::Color color) {
     count_material_change(world.counts, world.tables, cell.material, into);
     cell.material = into;
-    cell.color = fresh_color(world, into);
+    cell.color = color;
     cell.state = first_state(world.catalogue, into);
     cell.temp = temp;
 }
+// The same, in a new colour drawn from the step's engine.
+inline void change_material(StepWorld& world, Particle& cell, MaterialID into, float temp) {
+    change_material(world, cell, into, temp, fresh_color(world, into));
+}
 
 // The cell at `index` becomes a new particle of `material`, coloured `color`, in its first
-// state. Fresh air, as the brush leaves it; anything else keeps the heat it had, within the
-// range heat exchange keeps.
+// state and at rest. Fresh air, as the brush leaves it; anything else keeps the heat it had,
+// within the range heat exchange keeps.
 inline void become(StepWorld& world, int index, MaterialID material, sf::Color color) {
     Particle& cell = world.cells[index];
     count_material_change(world.counts, world.tables, cell.material, material);
     cell.material = material;
     cell.color = color;
     cell.state = first_state(world.catalogue, material);
+    cell.velocity_x = 0;
+    cell.velocity_y = 0;
     cell.temp =
         material == MaterialID::Air ? tunables.room_temperature : clamp_temperature(cell.temp);
 }

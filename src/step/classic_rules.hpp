@@ -16,12 +16,6 @@ namespace step {
 // with all eight neighbours, the phase change tested against the temperature the visit began
 // with, a move drawn with two words of the engine, every row left to right.
 struct ClassicRules {
-    // The newer materials' pass and its marks are the classic ones (see material_pass).
-    static constexpr bool natural = false;
-    // Rows are swept left to right, every step.
-    static constexpr bool alternates_rows = false;
-    // No sideways flow beyond the one cell a move takes.
-    static constexpr bool flows = false;
     // Both thresholds are tested, the lower one after the upper one's push: should both fire,
     // the lower one wins and the two pushes cancel.
     static constexpr bool tests_both_thresholds = true;

@@ -21,15 +21,6 @@ inline bool enters(const StepTables& tables, const StepMaterial& mover, const Pa
                : mover.open_states[cell_state(target.material, target.moved)] != 0;
 }
 
-// The move of a particle of `mover` with the neighbours of `open` open, from the classic step's
-// tables (see draw_move), with one word of the engine standing for the high half of the number
-// the classic draw makes of two: the weights hold to within 2^-32, at half the words.
-inline int natural_draw(const StepTables& tables, const StepMaterial& mover, unsigned open,
-                        Mt19937& engine) {
-    const MoveDraw& draw = tables.move_draws[mover.behavior][open & mover.weighted];
-    return move_for_draw(draw, std::uint64_t{engine.word_if(draw.count >= 2)} << 32);
-}
-
 // Where a particle that has drawn a sideways move, into the cell (x, y), ends its flow under
 // the natural rules: on along the row in the same direction while the way is open, and down into
 // every opening beneath it on the way (up, for a gas), as far as its material spreads, counting

@@ -32,9 +32,10 @@ public:
     }
     // What side k gives, holding `material` at `other_temp`.
     void take_from(std::size_t k, MaterialID material, float other_temp) {
-        // Air is the room, whatever its cell holds: the branch becomes a select.
-        const bool air = material == MaterialID::Air;
-        other_temp = air ? tunables.room_temperature : other_temp;
+        // Air is the room, whatever its cell holds: picked from a pair rather than by a branch,
+        // which would go either way at random in a busy world.
+        const std::array<float, 2> either = {other_temp, tunables.room_temperature};
+        other_temp = either[material == MaterialID::Air];
         const float share = std::min(own, natural[material].conducts);
         terms[k] = share * (other_temp - temp);
     }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "random/mt19937.hpp"
 #include "sand/particles.hpp"
-#include "step/natural_flow.hpp"
 #include "step/natural_heat.hpp"
 #include "step/step_tables.hpp"
-#include "step/sweep_block.hpp"
 
 #include <array>
 #include <cstddef>
@@ -15,30 +12,10 @@
 
 namespace step {
 
-// The natural rules, the player's world, as the sweep asks for them (see Sweep): heat with the
-// four sides and the room (step/natural_heat.hpp), the phase change at the natural thresholds
-// tested against the new temperature, a move drawn with one word of the engine, liquids and
-// gases flowing sideways as far as their material spreads (step/natural_flow.hpp), and each row
-// swept in a direction drawn from the engine, one bit a row, so that neither side is favoured.
+// The natural rules' heat exchange, as a natural visit takes it (see NaturalChunk): with the
+// four neighbours that share a side with the cell, read as they stand, and with the room beyond
+// the edges `inside` says are there (step/natural_heat.hpp).
 struct NaturalRules {
-    static constexpr bool natural = true;
-    static constexpr bool alternates_rows = true;
-    static constexpr bool flows = true;
-    // Past the upper threshold the lower one is not tested.
-    static constexpr bool tests_both_thresholds = false;
-
-    // A particle that has moved into a cell not yet visited has had its visit in this step where
-    // it was: each particle exchanges heat once a step, and moves once.
-    static bool passes_over(MaterialID material, bool moved) {
-        return (material == MaterialID::Air) | moved;
-    }
-    static const NaturalMaterial& thresholds(const StepTables& tables, MaterialID material) {
-        return tables.natural[material];
-    }
-    static float tested(float /*start*/, float exchanged) { return exchanged; }
-
-    // Heat with the four neighbours that share a side with the cell, read as they stand, and
-    // with the room beyond the edges `inside` says are there.
     template <class Inside, class Neighbor>
     static float exchanged(const StepTables& tables, MaterialID material, float temp, Inside inside,
                            Neighbor neighbor) {
@@ -54,14 +31,6 @@ struct NaturalRules {
             }
         }
         return heat.temperature(own);
-    }
-    static float exchanged(const StepTables& tables, const SweepBlock& block, MaterialID material) {
-        return natural_block_temperature(tables.natural, block, tables.natural[material]);
-    }
-
-    static int draw(const StepTables& tables, const StepMaterial& mover, unsigned open,
-                    Mt19937& engine) {
-        return natural_draw(tables, mover, open, engine);
     }
 };
 

@@ -24,19 +24,21 @@ namespace step {
 // the next step, and until then is taken by its neighbours for what it was, so that a chain
 // spreads as fast leftward as rightward, upward as downward, whichever order the pass visits in.
 //
-// `Ring` gives the neighbours' places in storage (see InsideRing and ListedRing).
-template <class Ring, bool Natural>
+// `Ring` gives the neighbours' places in storage (see InsideRing and ListedRing); `Draws` the
+// chances and the new particles' colours (EngineDraws, CellDraws: see step/draws.hpp).
+template <class Ring, bool Natural, class Draws>
 class ParticleTurn {
 public:
     static constexpr bool natural = Natural;
 
-    ParticleTurn(StepWorld& world, int index, const Ring& ring)
+    ParticleTurn(StepWorld& world, int index, const Ring& ring, Draws& draws)
         : world(world),
           tables(world.tables),
           ring(ring),
           cell(world.cells[index]),
           material(cell.material),
-          index(index) {}
+          index(index),
+          draws(draws) {}
 
     StepWorld& world;
     const StepTables& tables;
@@ -48,7 +50,7 @@ public:
     static std::size_t lowest(unsigned bits) {
         return static_cast<std::size_t>(__builtin_ctz(bits));
     }
-    bool chance(float p) { return comes_up(p, world.engine); }
+    bool chance(float p) { return draws.chance(p); }
 
     // Whether a particle is aflame now: fire, or what burns while it burns.
     bool aflame_now(const Particle& p) const {
@@ -103,17 +105,18 @@ public:
 
 private:
     int index;
+    Draws& draws;
     // What the neighbours hold, read once and again only after a mechanism has changed one.
     RingMaterials around;
     bool around_known = false;
     unsigned settled = 0xffu;
     unsigned was_aflame = 0;
 
-    // Air has one colour; a particle made here takes it without a draw from the engine (which the
-    // brush, erasing, makes as it always has).
+    // Air has one colour; a particle made here takes it without a draw (which the brush,
+    // erasing, makes as it always has).
     sf::Color new_color(MaterialID into) {
         return into == MaterialID::Air ? world.catalogue.materials[MaterialID::Air].base_color
-                                       : fresh_color(world, into);
+                                       : draws.color(world.catalogue.materials[into]);
     }
     void read_around() {
         around.read(world.cells, ring, tables.count);

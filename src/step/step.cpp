@@ -1,7 +1,6 @@
 #include "step/step.hpp"
 
 #include "step/classic_rules.hpp"
-#include "step/natural_rules.hpp"
 #include "step/sweep.hpp"
 
 namespace step {
@@ -10,14 +9,6 @@ namespace step {
 // and no visit pays for a call.
 [[gnu::flatten]] void classic_step(StepWorld& world) {
     Sweep<ClassicRules>(world).run(false);
-}
-
-[[gnu::flatten]] void natural_step(StepWorld& world) {
-    Sweep<NaturalRules>(world).run(false);
-}
-
-void natural_step_by_visits(StepWorld& world) {
-    Sweep<NaturalRules>(world).run(true);
 }
 
 }  // namespace step

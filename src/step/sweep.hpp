@@ -4,7 +4,6 @@
 #include "step/changes.hpp"
 #include "step/material_pass.hpp"
 #include "step/moves.hpp"
-#include "step/natural_flow.hpp"
 #include "step/step.hpp"
 #include "step/step_tables.hpp"
 #include "step/sweep_block.hpp"
@@ -18,11 +17,10 @@
 
 namespace step {
 
-// One step of a world under a rule set, the one driver and the one visit of every rule set:
-// `Rules` (ClassicRules, NaturalRules) says how heat passes, which temperature the thresholds
-// are tested against, how a move is drawn, whether a move flows on sideways and which way each
-// row is swept, in inline static functions, so that nothing in a visit is called through a
-// pointer.
+// One step of a world under the classic rules, the sweep of the whole grid: `Rules`
+// (ClassicRules) says how heat passes, which temperature the thresholds are tested against and
+// how a move is drawn, in inline static functions, so that nothing in a visit is called through a
+// pointer. (The natural rules step their world in chunks: see step/natural_chunk.hpp.)
 //
 // Rows from the bottom up, so a particle that falls lands in a row already swept and is not
 // visited again; the newer materials' pass before each row's visits. The cells on the border are
@@ -76,28 +74,15 @@ private:
 
 template <class Rules>
 void Sweep<Rules>::run(bool by_visits) {
-    // The moved flags and the pass marks in one sweep over the cells.
     for (int index = 0; index < width * height; ++index) {
         cells[index].moved = false;
-        if constexpr (Rules::natural) {
-            cells[index].pass_marks = 0;
-        }
     }
-    std::uint32_t sides = 0;
     for (int y = height - 1; y >= 0; --y) {
         // Checked row by row: the count follows every change the step makes.
         if (world.counts.active != 0) {
-            material_pass(world, y, Rules::natural);
+            material_pass(world, y);
         }
-        bool leftward = false;
-        if constexpr (Rules::alternates_rows) {
-            // A word of the engine for every 32 rows.
-            if ((height - 1 - y) % 32 == 0) {
-                sides = engine();
-            }
-            leftward = (sides & 1u) != 0;
-            sides >>= 1;
-        }
+        const bool leftward = false;
         if (by_visits) {
             for (int k = 0; k < width; ++k) {
                 visit<false>(leftward ? width - 1 - k : k, y);
@@ -174,17 +159,7 @@ void Sweep<Rules>::move(int x, int y) {
         }
     }
     const int drawn = Rules::draw(tables, mover, open.set(), engine);
-    int target = (y + move_rows[drawn]) * width + x + move_columns[drawn];
-    constexpr int left = stay_move - 1;
-    constexpr int right = stay_move + 1;
-    if constexpr (Rules::flows) {
-        const NaturalMaterial& flow = tables.natural[cell.material];
-        if ((drawn == left || drawn == right) && flow.spreads > 1) {
-            const FlowEnd end = flow_end(tables, cells, width, height, x + move_columns[drawn], y,
-                                         drawn == left ? -1 : 1, mover, flow);
-            target = end.y * width + end.x;
-        }
-    }
+    const int target = (y + move_rows[drawn]) * width + x + move_columns[drawn];
     move_particle(&cell, cells + target);
 }
 
@@ -313,33 +288,8 @@ void Sweep<Rules>::visit_block(Particle* cell, int x, int y, SweepBlock& block) 
         return;
     }
     const int drawn = Rules::draw(tables, mover, open_in_block(mover, block.states), engine);
-    Particle* target = cell + storage_step(drawn, width);
-    int dx = move_columns[static_cast<std::size_t>(drawn)];
-    int dy = move_rows[static_cast<std::size_t>(drawn)];
-    if constexpr (Rules::flows) {
-        constexpr int left = stay_move - 1;
-        constexpr int right = stay_move + 1;
-        const NaturalMaterial& flow = tables.natural[material_of(own)];
-        if ((drawn == left || drawn == right) && flow.spreads > 1) {
-            const FlowEnd end =
-                flow_end<Wide>(tables, cells, width, height, x + dx, y, dx, mover, flow);
-            dx = end.x - x;
-            dy = end.y - y;
-            target = cell + static_cast<std::ptrdiff_t>(dy) * width + dx;
-        }
-    }
-    const WideCell held = exchange_cells(leaving, cell, target);
-    if (!Rules::flows || (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) {
-        move_in_block(block, Rules::flows ? (dy + 1) * 3 + dx + 1 : drawn, temps, held);
-    } else {
-        // Gone beyond the block: its cell holds what the flow's end held.
-        const MaterialID entered = material_in(held);
-        block.states =
-            (block.states & ~(state_mask << own_shift)) |
-            std::uint64_t{Wide ? cell_state_any(entered, true) : cell_state(entered, true)}
-                << own_shift;
-        set_temperature(block, stay_move, cell_float_1(held));
-    }
+    const WideCell held = exchange_cells(leaving, cell, cell + storage_step(drawn, width));
+    move_in_block(block, drawn, temps, held);
 }
 
 }  // namespace step

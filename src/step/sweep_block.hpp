@@ -235,35 +235,6 @@ inline float exchanged_temperature(const SweepBlock& block) {
     return clamp_temperature(lane<1>(block.temps[1]) + sum);
 }
 
-// Heat exchange under the natural rules over the block, exactly as NaturalHeat does it side by
-// side: each lane works out one side's term with wide operations, which round as float
-// arithmetic does, and the terms are summed in NaturalHeat's pairs (the sides above and to the
-// left, then those to the right and below). Returns the visited particle's new temperature.
-// Worked out side by side in scalars, as NaturalHeat does, the visit was slower (churning 576 by
-// 288: 42.2 against 34.8 ns a particle).
-inline float natural_block_temperature(const Table<NaturalMaterial, MaterialID>& natural,
-                                       const SweepBlock& block, const NaturalMaterial& material) {
-    const WideFloat temp = spread<1>(block.temps[1]);
-    // Above, left, right, below.
-    const WideFloat sides = four_sides(block.temps[0], block.temps[1], block.temps[2]);
-    const MaterialID up = material_of(state_at(block.states, 1));
-    const MaterialID left = material_of(state_at(block.states, 3));
-    const MaterialID right = material_of(state_at(block.states, 5));
-    const MaterialID down = material_of(state_at(block.states, 7));
-    const WideFloat conducts = wide_set(natural[up].conducts, natural[left].conducts,
-                                        natural[right].conducts, natural[down].conducts);
-    // Air is the room, whatever its cell holds.
-    const WideWords held =
-        words_set(static_cast<std::uint32_t>(up), static_cast<std::uint32_t>(left),
-                  static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(down));
-    const WideFloat others = select_where_zero(held, wide_splat(tunables.room_temperature), sides);
-    // std::min(own, conducts): the side's share where it is less, else the particle's own.
-    const WideFloat shares = wide_min(conducts, wide_splat(material.conducts));
-    const float sum = pair_sum(shares * (others - temp));
-    return std::min(std::max(lane<0>(temp) + sum * material.per_heat, tunables.coldest),
-                    tunables.hottest);
-}
-
 // For each position, lanes of all ones at its place in its row.
 alignas(16) const std::array<std::array<LaneMask, 3>, block_moves> position_masks = [] {
     std::array<std::array<LaneMask, 3>, block_moves> masks{};

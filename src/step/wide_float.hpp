@@ -100,19 +100,6 @@ inline WideFloat operator*(WideFloat a, WideFloat b) {
 #endif
 }
 
-// Lane by lane, `a` where it is less than `b`, else `b`.
-inline WideFloat wide_min(WideFloat a, WideFloat b) {
-#if SILTBOX_WIDE_SSE2
-    return {_mm_min_ps(a.v, b.v)};
-#else
-    WideFloat lesser;
-    for (int k = 0; k < 4; ++k) {
-        lesser.v[k] = a.v[k] < b.v[k] ? a.v[k] : b.v[k];
-    }
-    return lesser;
-#endif
-}
-
 // `a` in the lanes of `mask`, `b` in the others.
 inline WideFloat wide_select(const LaneMask& mask, WideFloat a, WideFloat b) {
 #if SILTBOX_WIDE_SSE2
@@ -158,48 +145,12 @@ inline WideFloat slide_in_left(WideFloat a, const float& x) {
 #endif
 }
 
-// The four sides of the middle of three rows of three: {above, left, right, below}.
-inline WideFloat four_sides(WideFloat above, WideFloat middle, WideFloat below) {
-#if SILTBOX_WIDE_SSE2
-    const __m128 upper = _mm_shuffle_ps(above.v, middle.v, _MM_SHUFFLE(0, 0, 1, 1));
-    const __m128 lower = _mm_shuffle_ps(middle.v, below.v, _MM_SHUFFLE(1, 1, 2, 2));
-    return {_mm_shuffle_ps(upper, lower, _MM_SHUFFLE(2, 0, 2, 0))};
-#else
-    return {{above.v[1], middle.v[0], middle.v[2], below.v[1]}};
-#endif
-}
-
-// (a0 + a1) + (a2 + a3): the two pairs summed apart, so that neither addition waits for the
-// other.
-inline float pair_sum(WideFloat a) {
-#if SILTBOX_WIDE_SSE2
-    const __m128 pairs = _mm_add_ps(a.v, _mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_movehl_ps(pairs, pairs)));
-#else
-    return (a.v[0] + a.v[1]) + (a.v[2] + a.v[3]);
-#endif
-}
-
 inline WideWords words_set(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
 #if SILTBOX_WIDE_SSE2
     return {_mm_setr_epi32(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c),
                            static_cast<int>(d))};
 #else
     return {{a, b, c, d}};
-#endif
-}
-
-// `a` in the lanes where `words` is 0, `b` in the others.
-inline WideFloat select_where_zero(WideWords words, WideFloat a, WideFloat b) {
-#if SILTBOX_WIDE_SSE2
-    const __m128 zero = _mm_castsi128_ps(_mm_cmpeq_epi32(words.v, _mm_setzero_si128()));
-    return {_mm_or_ps(_mm_and_ps(zero, a.v), _mm_andnot_ps(zero, b.v))};
-#else
-    WideFloat chosen;
-    for (int k = 0; k < 4; ++k) {
-        chosen.v[k] = words.v[k] == 0 ? a.v[k] : b.v[k];
-    }
-    return chosen;
 #endif
 }
 

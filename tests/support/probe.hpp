@@ -45,13 +45,8 @@ public:
                                 int index) {
         sim.update_movement(particle, p, index);
     }
-    // A natural step as the program's takes it, with every cell's visit the one that reads each
-    // neighbour from the grid and checks its bounds.
-    static void natural_step_by_visits(ParticleSimulation& sim) {
-        ++sim.step_count;
-        step::StepWorld world = sim.step_world(gen);
-        step::natural_step_by_visits(world);
-    }
+    // Which chunks of the natural step sleep, and the switches of its tests.
+    static step::NaturalState& natural_state(ParticleSimulation& sim) { return sim.natural_state; }
 };
 
 // Puts a particle of the given material and temperature at (x, y), with the plain colour and the
