@@ -91,6 +91,19 @@ constexpr NaturalConduct condensing_below(NaturalConduct conduct, float temp) {
     return conduct;
 }
 
+// Under the natural rules: adds `pressure` to the air over it for every step it burns.
+constexpr NaturalConduct blasting(NaturalConduct conduct, float pressure) {
+    conduct.blast_pressure = pressure;
+    return conduct;
+}
+
+// ... and shatters into `into` where the air around it is past `pressure`.
+constexpr NaturalConduct shattering(NaturalConduct conduct, float pressure, M into) {
+    conduct.shatters_above = pressure;
+    conduct.shatters_into = into;
+    return conduct;
+}
+
 // Under the natural rules: drinks one of `drinks` with `drink_chance` a step when it has no sap,
 // which gives it `sap` units, and grows into the air above with `grow_chance` a step, a unit of
 // sap for each new particle, except under one of `drowned_by`.
@@ -152,7 +165,7 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
         {1500.0f, M::MoltenGlass}, never,               {207, 255, 245}, 5,  20.0f,
         untagged,         inert,
         "solid; melts above 1500 degrees; acid does not eat it",
-        natural(0.5f)},
+        shattering(natural(0.5f), 6.0f, M::Sand)},
     {M::Water,       "water",        "water",      B::Liquid, 0.1f,   G::Liquids,
         {100.0f, M::Steam},        {0.0f, M::Ice},      {0, 128, 255},   15, 20.0f,
         untagged,         inert,
@@ -162,7 +175,7 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
         {1.0f, M::Water},          never,               {131, 206, 255}, 15, -30.0f,
         corroded_by_acid, inert,
         "solid; melts into water above 1 degree",
-        natural(0.8f, 2.0f)},
+        shattering(natural(0.8f, 2.0f), 4.0f, M::Snow)},
     {M::Steam,       "steam",        "steam",      B::Gas,    0.01f,  G::Gases,
         never,                     {0.0f, M::Water},    {200, 200, 200}, 5,  20.0f,
         untagged,         inert,
@@ -195,11 +208,12 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
         never,                     never,               {170, 220, 140}, 8,  20.0f,
         untagged,         burning(600.0f, 1.0f, 1, 900.0f, M::Fire),
         "gas that rises above steam; burns in a flash when fire reaches it",
-        natural(0.3f, 1.0f, 6)},
+        blasting(natural(0.3f, 1.0f, 6), 1.0f)},
     {M::Gunpowder,   "gunpowder",    "gunpowder",  B::Powder, 1.0f,   G::Fire,
         never,                     never,               {55, 55, 65},    8,  20.0f,
         corroded_by_acid, burning(200.0f, 1.0f, 2, 1200.0f, M::Fire),
-        "powder that burns very fast: a lit trail burns to its other end"},
+        "powder that burns very fast: a lit trail burns to its other end",
+        blasting(NaturalConduct{}, 2.0f)},
     {M::Salt,        "salt",         "salt",       B::Powder, 1.2f,   G::Powders,
         never,                     never,               {255, 235, 200}, 6,  20.0f,
         corroded_by_acid, inert,

@@ -143,6 +143,7 @@ void ParticleSimulation::clear() {
         cell.material = MaterialID::Air;
     }
     step_count = 0;
+    air = AirField(size);
     counts = CellCounts{};
     counts.known = true;
 }

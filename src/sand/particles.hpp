@@ -128,6 +128,12 @@ struct NaturalConduct {
     // classic ones: the materials they lead to are the classic ones.
     std::optional<float> above_temp;
     std::optional<float> below_temp;
+    // What it does to the air over it (air/air_step.hpp): the pressure each particle of it adds
+    // to its air cell for every step it burns (what burns fast and blasts), and the pressure
+    // around it past which it shatters into `shatters_into` (glass into sand, ice into snow).
+    float blast_pressure = 0.0f;
+    std::optional<float> shatters_above;
+    MaterialID shatters_into = MaterialID::Air;
 };
 
 struct Material {

@@ -14,10 +14,16 @@ namespace step {
 
 [[gnu::flatten]] void natural_step(StepWorld& world) {
     Sweep<NaturalRules>(world).run(false);
+    if (world.air != nullptr) {
+        air_after_sweep(world);
+    }
 }
 
 void natural_step_by_visits(StepWorld& world) {
     Sweep<NaturalRules>(world).run(true);
+    if (world.air != nullptr) {
+        air_after_sweep(world);
+    }
 }
 
 }  // namespace step

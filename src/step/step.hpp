@@ -1,5 +1,6 @@
 #pragma once
 
+#include "air/air_step.hpp"
 #include "sand/particles.hpp"
 #include "step/cell_counts.hpp"
 
@@ -27,6 +28,8 @@ struct StepWorld {
     // Where the newer materials' pass sorts a row's particles by material: a run of `width`
     // places for each active material and one more. Sized by the world from its tables, once.
     int* row_order;
+    // The air, under the natural rules; none under the classic ones, which never read it.
+    AirState* air = nullptr;
 };
 
 // The places row_order needs for a world `width` cells wide.

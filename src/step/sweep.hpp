@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sand/particles.hpp"
+#include "step/air_effects.hpp"
 #include "step/changes.hpp"
 #include "step/material_pass.hpp"
 #include "step/moves.hpp"
@@ -40,7 +41,8 @@ public:
           width(world.width),
           height(world.height),
           tables(world.tables),
-          engine(world.engine) {}
+          engine(world.engine),
+          air_moving(world.air != nullptr && world.air->moving) {}
 
     // `by_visits`: every cell's visit the one that reads the grid and checks its bounds, the
     // reference the sweep is held to.
@@ -53,6 +55,20 @@ private:
     const int height;
     const StepTables& tables;
     Mt19937& engine;
+    // Under the natural rules, whether the air holds any pressure or flow: if not, it carries
+    // nothing and is not read.
+    const bool air_moving;
+
+    // Whether the air carries the moving particle of `mover` at (x, y) in this step, and where
+    // to, (dx, dy) from it (see air_carries): the one place a visit asks the air.
+    template <bool Wide>
+    bool carried_by_air(const StepMaterial& mover, MaterialID material, int x, int y, int& dx,
+                        int& dy) const {
+        if constexpr (Rules::natural) {
+            return air_moving && air_carries<Wide>(world, mover, material, x, y, dx, dy);
+        }
+        return false;
+    }
 
     void sweep_row(int y, bool leftward);
     // The visit of cell (x, y), reading its neighbours from the grid. Inside: the cell lies away
@@ -162,6 +178,12 @@ void Sweep<Rules>::move(int x, int y) {
     const StepMaterial& mover = tables.materials[cell.material];
     // What has moved in this step stays; what never moves draws nothing.
     if (cell.moved || mover.weighted == 0) {
+        return;
+    }
+    int carried_x = 0;
+    int carried_y = 0;
+    if (carried_by_air<true>(mover, cell.material, x, y, carried_x, carried_y)) {
+        move_particle(&cell, cells + index + carried_y * width + carried_x);
         return;
     }
     OpenNeighbors open(tables, mover);
@@ -312,20 +334,28 @@ void Sweep<Rules>::visit_block(Particle* cell, int x, int y, SweepBlock& block) 
         set_temperature(block, stay_move, temps);
         return;
     }
-    const int drawn = Rules::draw(tables, mover, open_in_block(mover, block.states), engine);
-    Particle* target = cell + storage_step(drawn, width);
-    int dx = move_columns[static_cast<std::size_t>(drawn)];
-    int dy = move_rows[static_cast<std::size_t>(drawn)];
-    if constexpr (Rules::flows) {
-        constexpr int left = stay_move - 1;
-        constexpr int right = stay_move + 1;
-        const NaturalMaterial& flow = tables.natural[material_of(own)];
-        if ((drawn == left || drawn == right) && flow.spreads > 1) {
-            const FlowEnd end =
-                flow_end<Wide>(tables, cells, width, height, x + dx, y, dx, mover, flow);
-            dx = end.x - x;
-            dy = end.y - y;
-            target = cell + static_cast<std::ptrdiff_t>(dy) * width + dx;
+    int drawn = stay_move;
+    int dx = 0;
+    int dy = 0;
+    Particle* target = cell;
+    if (carried_by_air<Wide>(mover, material_of(own), x, y, dx, dy)) {
+        target = cell + static_cast<std::ptrdiff_t>(dy) * width + dx;
+    } else {
+        drawn = Rules::draw(tables, mover, open_in_block(mover, block.states), engine);
+        target = cell + storage_step(drawn, width);
+        dx = move_columns[static_cast<std::size_t>(drawn)];
+        dy = move_rows[static_cast<std::size_t>(drawn)];
+        if constexpr (Rules::flows) {
+            constexpr int left = stay_move - 1;
+            constexpr int right = stay_move + 1;
+            const NaturalMaterial& flow = tables.natural[material_of(own)];
+            if ((drawn == left || drawn == right) && flow.spreads > 1) {
+                const FlowEnd end =
+                    flow_end<Wide>(tables, cells, width, height, x + dx, y, dx, mover, flow);
+                dx = end.x - x;
+                dy = end.y - y;
+                target = cell + static_cast<std::ptrdiff_t>(dy) * width + dx;
+            }
         }
     }
     const WideCell held = exchange_cells(leaving, cell, target);

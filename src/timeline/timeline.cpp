@@ -96,7 +96,9 @@ void Timeline::observe(const ParticleSimulation& sim, const Mt19937::State& engi
         return;
     }
     const std::uint64_t step = sim.get_step_count();
-    if (step != shown) {
+    // The air blown by a tool, apart from the cells: kept as the whole world.
+    const bool air_changed = step == shown && sim.get_air() != expected.air;
+    if (step != shown || air_changed) {
         if (step < first || step > last) {
             restart(sim, engine);
             return;
@@ -155,6 +157,7 @@ void Timeline::step(ParticleSimulation& sim, Mt19937& engine) {
     }
     shown = sim.get_step_count();
     expected.cells = sim.get_cells();
+    expected.air = sim.get_air();
     expected.step_count = shown;
     expected.random_state = engine.get_state();
     expected.rules = sim.get_rules();
@@ -217,6 +220,7 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
     stretch->cells.resize(length);
     stretch->engines.resize(length);
     stretch->rules.resize(length);
+    stretch->airs.resize(length);
 
     while (stretch->made <= t - start) {
         if (budget-- <= 0) {
@@ -232,6 +236,7 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
         stretch->cells[at] = stretch->working.get_cells();
         stretch->engines[at] = stretch->working_engine.get_state();
         stretch->rules[at] = stretch->working.get_rules();
+        stretch->airs[at] = stretch->working.get_air();
         ++stretch->made;
     }
     return true;
@@ -272,6 +277,8 @@ void Timeline::show(std::uint64_t t, ParticleSimulation& sim, Mt19937& engine) {
     world.step_count = t;
     world.random_state = stretch->engines[at];
     world.rules = stretch->rules[at];
+    world.seed = stretch->working.get_seed();
+    world.air = stretch->airs[at];
     expected = world;
     restore_world(std::move(world), sim, engine);
     shown = t;
@@ -291,6 +298,9 @@ std::size_t Timeline::memory_bytes() const {
     for (const Stretch& stretch : stretches) {
         for (const std::vector<Particle>& cells : stretch.cells) {
             bytes += cells.capacity() * sizeof(Particle);
+        }
+        for (const AirField& air : stretch.airs) {
+            bytes += air.cells() * 3 * sizeof(float);
         }
         bytes += stretch.engines.capacity() * sizeof(Mt19937::State) +
                  stretch.working.get_cells().capacity() * sizeof(Particle);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "air/air_step.hpp"
+#include "random/keyed_random.hpp"
+#include "sand/particles.hpp"
+#include "step/moves.hpp"
+#include "step/natural_flow.hpp"
+#include "step/step.hpp"
+#include "step/step_tables.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// Part of the step: included by the step's own files alone, so that every visit is inlined
+// whole. What the air does to the particles under the natural rules, apart from the air's own
+// step (air/air_step.hpp): it carries what moves, and after the sweep it takes its own step,
+// and what it has pushed past their strength shatters.
+
+namespace step {
+
+// Whole cells of a push of `sixteenths` of a cell, the part of a cell left over made a whole one
+// with its chance by `draw` (0 to 15): on average the push itself, the same either way.
+inline int whole_cells(int sixteenths, std::uint32_t draw) {
+    const int cells = (std::abs(sixteenths) + static_cast<int>(draw)) / 16;
+    return sixteenths < 0 ? -cells : cells;
+}
+
+// Where the air carries a moving particle of `material`, of `mover`, from the cell (x, y) in
+// this step: along the air's push (air_push) by whole cells, as far as it may enter each cell on
+// the straight path, written into (dx, dy) from it. False where the air takes it nowhere, and the
+// particle moves as it would in still air.
+//
+// Until particles carry a velocity of their own this stands in for one: the push is the velocity
+// the air gives, walked in the step it is given.
+template <bool Wide>
+inline bool air_carries(const StepWorld& world, const StepMaterial& mover, MaterialID material,
+                        int x, int y, int& dx, int& dy) {
+    const AirState& air = *world.air;
+    const float share = world.tables.air.materials[material].push_share;
+    if (share == 0.0f) {
+        return false;
+    }
+    const AirPush push = air_push(air.field, x, y, share);
+    if ((push.x | push.y) == 0) {
+        return false;
+    }
+    const auto cell = static_cast<std::uint32_t>(y * world.width + x);
+    const int tx = whole_cells(push.x, air.draws.below(cell, DrawPurpose::Air, 16, 0));
+    const int ty = whole_cells(push.y, air.draws.below(cell, DrawPurpose::Air, 16, 1));
+    const int steps = std::max(std::abs(tx), std::abs(ty));
+    int last_x = 0;
+    int last_y = 0;
+    for (int s = 1; s <= steps; ++s) {
+        // Division rounds toward 0, the same either way: a mirrored path is the mirror.
+        const int ox = tx * s / steps;
+        const int oy = ty * s / steps;
+        const int nx = x + ox;
+        const int ny = y + oy;
+        if (nx < 0 || nx >= world.width || ny < 0 || ny >= world.height ||
+            !enters<Wide>(world.tables, mover,
+                          world.cells[static_cast<std::ptrdiff_t>(ny) * world.width + nx])) {
+            break;
+        }
+        last_x = ox;
+        last_y = oy;
+    }
+    dx = last_x;
+    dy = last_y;
+    return (last_x | last_y) != 0;
+}
+
+// After the sweep: the air's step, then what shatters.
+void air_after_sweep(StepWorld& world);
+
+}  // namespace step
