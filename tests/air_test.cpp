@@ -269,3 +269,147 @@ TEST(Air, WindCarriesGasesFarAndHeavyPowdersLittle) {
 }
 
 }  // namespace
+
+namespace {
+
+// How far the farthest powder or liquid particle lies outside the rectangle [x0, x1] by
+// [y0, y1], in cells along the greater of the two axes.
+int farthest_outside(const ParticleSimulation& sim, int x0, int y0, int x1, int y1) {
+    const V size = sim.get_size();
+    int farthest = 0;
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const M m = sim.get_cells()[static_cast<std::size_t>(y * size.x + x)].material;
+            const BehaviorID b = sim.get_catalogue().materials[m].behavior;
+            if (b != BehaviorID::Powder && b != BehaviorID::Liquid) {
+                continue;
+            }
+            const int dx = x < x0 ? x0 - x : x > x1 ? x - x1 : 0;
+            const int dy = y < y0 ? y0 - y : y > y1 ? y - y1 : 0;
+            farthest = std::max(farthest, std::max(dx, dy));
+        }
+    }
+    return farthest;
+}
+
+// A natural world 240 by 100 with a rock floor 4 thick and a heap of gunpowder 20 by 13 on it,
+// lit at one end, under the built-in catalogue or `catalogue`.
+ParticleSimulation gunpowder_heap(std::shared_ptr<const Catalogue> catalogue) {
+    ParticleSimulation sim(V{240, 100}, std::move(catalogue));
+    sim.set_rules(Rules::Natural);
+    for (int y = 96; y < 100; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            place(sim, x, y, M::Rock);
+        }
+    }
+    for (int y = 83; y < 96; ++y) {
+        for (int x = 110; x < 130; ++x) {
+            place(sim, x, y, M::Gunpowder);
+        }
+    }
+    place(sim, 110, 95, M::Gunpowder, 500.0f);
+    return sim;
+}
+
+}  // namespace
+
+// How far outside the heap's sides anything but the floor has come, and how far any powder or
+// liquid has, at most over `steps` steps from the lighting.
+struct Thrown {
+    int anything = 0;
+    int powder = 0;
+};
+Thrown thrown_from_heap(ParticleSimulation& sim, int steps) {
+    Thrown thrown;
+    for (int k = 0; k < steps; ++k) {
+        sim.update();
+        thrown.powder = std::max(thrown.powder, farthest_outside(sim, 110, 83, 129, 95));
+        for (int y = 0; y < 96; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                if (sim.get_cells()[static_cast<std::size_t>(y * 240 + x)].material != M::Air) {
+                    thrown.anything = std::max(thrown.anything, x < 110   ? 110 - x
+                                                                : x > 129 ? x - 129
+                                                                          : 0);
+                }
+            }
+        }
+    }
+    return thrown;
+}
+
+std::shared_ptr<const Catalogue> without_blasts() {
+    auto quiet = std::make_shared<Catalogue>(*builtin_catalogue());
+    quiet->materials[M::Gunpowder].natural.blast_pressure = 0.0f;
+    return quiet;
+}
+
+// Lit under open sky, a heap of gunpowder throws its fire and smoke at least 30 cells out to its
+// sides, and unburnt powder far beyond itself; without the blast's pressure the fire stays by
+// the heap and no powder gets far.
+TEST(Air, ABlastThrowsParticlesOutward) {
+    for (const unsigned seed : {11u, 12u}) {
+        SCOPED_TRACE(seed);
+        gen.seed(seed);
+        ParticleSimulation loud = gunpowder_heap(builtin_catalogue());
+        const Thrown blast = thrown_from_heap(loud, 80);
+        EXPECT_GE(blast.anything, 30);
+        EXPECT_GE(blast.powder, 18);
+        gen.seed(seed);
+        ParticleSimulation quiet = gunpowder_heap(without_blasts());
+        const Thrown calm = thrown_from_heap(quiet, 80);
+        EXPECT_LT(calm.anything, 30);
+        EXPECT_LT(calm.powder, 10);
+    }
+}
+
+int count_in(const ParticleSimulation& sim, M material, int x0, int x1) {
+    int count = 0;
+    for (int y = 0; y < sim.get_size().y; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            count += sim.get_cells()[static_cast<std::size_t>(y * sim.get_size().x + x)].material ==
+                     material;
+        }
+    }
+    return count;
+}
+
+// A glass wall and an ice wall beside the heap break into what their rows shatter into; the same
+// walls at the far end of the world stay whole, and under the classic rules, which have no air,
+// nothing shatters.
+TEST(Air, ABlastBreaksGlassAndIceBesideIt) {
+    const Catalogue& catalogue = *builtin_catalogue();
+    ASSERT_EQ(catalogue.materials[M::Glass].natural.shatters_into, M::Sand);
+    ASSERT_EQ(catalogue.materials[M::Ice].natural.shatters_into, M::Snow);
+    for (const Rules rules : {Rules::Natural, Rules::Classic}) {
+        gen.seed(5);
+        ParticleSimulation sim = gunpowder_heap(builtin_catalogue());
+        for (int y = 66; y < 96; ++y) {
+            for (int x : {133, 134}) {
+                place(sim, x, y, M::Glass);
+                place(sim, 240 - 1 - (x - 133), y, M::Glass);
+            }
+            for (int x : {105, 106}) {
+                place(sim, x, y, M::Ice, -20.0f);
+                place(sim, x - 100, y, M::Ice, -20.0f);
+            }
+        }
+        sim.set_rules(rules);
+        // Shattered ice is snow for as long as the fire leaves it.
+        int snow = 0;
+        for (int k = 0; k < 40; ++k) {
+            sim.update();
+            snow = std::max(snow, count_in(sim, M::Snow, 0, 239));
+        }
+        if (rules == Rules::Natural) {
+            EXPECT_LT(count_in(sim, M::Glass, 131, 136), 60 / 2);
+            EXPECT_LT(count_in(sim, M::Ice, 103, 108), 60 / 2);
+            EXPECT_GT(snow, 10);
+            EXPECT_EQ(count_in(sim, M::Ice, 5, 6), 60);
+        } else {
+            EXPECT_EQ(count_in(sim, M::Glass, 131, 136), 60);
+            EXPECT_EQ(snow, 0);
+            EXPECT_TRUE(sim.get_air().at_rest());
+        }
+        EXPECT_EQ(count_in(sim, M::Glass, 238, 239), 60);
+    }
+}

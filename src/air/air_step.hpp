@@ -48,7 +48,7 @@ struct AirTunables {
     float rest_below = 1.0f / 1024.0f;
     // A moving particle takes on the air's whole flow at this density and below, a share in
     // proportion to it above (sand: a quarter).
-    float light_density = 0.25f;
+    float light_density = 0.5f;
 };
 inline constexpr AirTunables air_tunables{};
 
