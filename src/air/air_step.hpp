@@ -130,8 +130,9 @@ struct AirPush {
 };
 inline AirPush air_push(const AirField& air, int x, int y, float push_share) {
     const std::size_t k = air.index_over(x, y);
-    const auto sixteenths = [push_share](float flow) {
-        const float v = flow * push_share * 16.0f;
+    const float scale = push_share * 16.0f;
+    const auto sixteenths = [scale](float flow) {
+        const float v = flow * scale;
         // Rounded to the nearest, halves away from 0, the same either way, so that a mirrored
         // world is pushed mirrored.
         const float held = v > 127.0f ? 127.0f : v < -127.0f ? -127.0f : v;

@@ -46,9 +46,11 @@ inline bool air_carries(const StepWorld& world, const StepMaterial& mover, Mater
     if ((push.x | push.y) == 0) {
         return false;
     }
-    const auto cell = static_cast<std::uint32_t>(y * world.width + x);
-    const int tx = whole_cells(push.x, air.draws.below(cell, DrawPurpose::Air, 16, 0));
-    const int ty = whole_cells(push.y, air.draws.below(cell, DrawPurpose::Air, 16, 1));
+    // One word for both axes: four bits each.
+    const auto word = static_cast<std::uint32_t>(
+        air.draws.word(static_cast<std::uint32_t>(y * world.width + x), DrawPurpose::Air) >> 32);
+    const int tx = whole_cells(push.x, word & 15u);
+    const int ty = whole_cells(push.y, (word >> 4) & 15u);
     const int steps = std::max(std::abs(tx), std::abs(ty));
     int last_x = 0;
     int last_y = 0;
