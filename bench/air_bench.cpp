@@ -14,10 +14,10 @@ constexpr int air_block_steps = 32;
 
 // Air over the whole world in motion: a few broad swells of pressure of `height`, which set it
 // flowing everywhere for the block's steps, and with `wind` a wind of a cell a step across it.
-AirField stirred_air(sf::Vector2i size, float height, bool wind) {
+AirField stirred_air(sf::Vector2i size, float height, bool wind, int share = 1) {
     AirField air(size);
-    for (int ay = 0; ay < air.rows; ++ay) {
-        for (int ax = 0; ax < air.columns; ++ax) {
+    for (int ay = 0; ay < air.rows / share; ++ay) {
+        for (int ax = 0; ax < air.columns / share; ++ax) {
             const std::size_t k = static_cast<std::size_t>(ay * air.columns + ax);
             air.pressure[k] = height * std::sin(0.21f * static_cast<float>(ax)) *
                               std::cos(0.17f * static_cast<float>(ay));
@@ -29,7 +29,8 @@ AirField stirred_air(sf::Vector2i size, float height, bool wind) {
 
 // The natural step of the churning world with its air in motion (range 1: gently, swells of
 // pressure that push a light particle by a cell every few steps; 2: a wind that carries every
-// particle along) against the same world with its
+// particle along; 3: swells as strong over a quarter of the world's width and height, the air
+// of a blast) against the same world with its
 // air at rest (which the step skips: what the natural step cost before it had air), in blocks of
 // steps taken in turn so that both see the machine at the same moments. Its time is the block with
 // air; the counters give both steps' time and the share the air adds.
@@ -42,7 +43,9 @@ void BM_NaturalAirOnAgainstOff(benchmark::State& state) {
     still_start.set_rules(Rules::Natural);
     ParticleSimulation moving_start = still_start;
     const bool wind = state.range(1) == 2;
-    moving_start.set_air(stirred_air(size, wind ? 8.0f : 1.0f, wind));
+    const bool blast = state.range(1) == 3;
+    moving_start.set_air(
+        stirred_air(size, wind || blast ? 8.0f : 1.0f, wind || blast, blast ? 4 : 1));
     const auto block = [](const ParticleSimulation& start, ParticleSimulation& sim) {
         sim = start;
         gen.seed(air_seed);
@@ -77,6 +80,7 @@ BENCHMARK(BM_NaturalAirOnAgainstOff)
     ->Args({0, 1})
     ->Args({2, 1})
     ->Args({2, 2})
+    ->Args({2, 3})
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 

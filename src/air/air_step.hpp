@@ -84,17 +84,26 @@ AirTable make_air_table(const Catalogue& catalogue);
 struct AirWork {
     AirWork() = default;
     explicit AirWork(const AirField& air)
-        : next(air), openness(air.cells(), 1.0f), added(air.cells(), 0) {}
+        : next(air),
+          openness(air.cells(), 1.0f),
+          added(air.cells(), 0),
+          flowing_rows(static_cast<std::size_t>(air.rows), 0) {}
 
     AirField next;
     std::vector<float> openness;
     std::vector<std::int32_t> added;
     bool any_added = false;
+    // For each row of air cells, whether any of them flows: the rows of world cells under the
+    // others are swept without asking the air.
+    std::vector<std::uint8_t> flowing_rows;
 };
 
+// Marks the rows of `air` in which any cell flows; whether any does.
+bool mark_flowing_rows(const AirField& air, std::vector<std::uint8_t>& flowing_rows);
+
 // The air as one natural step sees it: the field, the scratch, the materials, the step's keyed
-// draws, and whether the air holds any pressure or flow as the step begins (if not, nothing is
-// pushed).
+// draws, and whether any of the air flows as the step begins (if not, nothing is pushed; which
+// rows do is in work.flowing_rows).
 struct AirState {
     AirField& field;
     AirWork& work;
@@ -130,6 +139,9 @@ struct AirPush {
 };
 inline AirPush air_push(const AirField& air, int x, int y, float push_share) {
     const std::size_t k = air.index_over(x, y);
+    if ((air.flow_x[k] == 0.0f) & (air.flow_y[k] == 0.0f)) {
+        return {};
+    }
     const float scale = push_share * 16.0f;
     const auto sixteenths = [scale](float flow) {
         const float v = flow * scale;

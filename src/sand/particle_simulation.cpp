@@ -153,7 +153,8 @@ step::StepWorld ParticleSimulation::step_world(Mt19937& engine) {
 }
 
 AirState ParticleSimulation::air_state() {
-    return AirState{air, air_work, tables->air, KeyedDraws(seed, step_count), !air.at_rest()};
+    const bool flowing = mark_flowing_rows(air, air_work.flowing_rows);
+    return AirState{air, air_work, tables->air, KeyedDraws(seed, step_count), flowing};
 }
 
 void ParticleSimulation::update(Mt19937& engine) {

@@ -51,13 +51,27 @@ inline bool air_carries(const StepWorld& world, const StepMaterial& mover, Mater
         air.draws.word(static_cast<std::uint32_t>(y * world.width + x), DrawPurpose::Air) >> 32);
     const int tx = whole_cells(push.x, word & 15u);
     const int ty = whole_cells(push.y, (word >> 4) & 15u);
+    // The straight path, one cell at a time along the longer axis and the shorter one's share of
+    // it rounded toward 0 (the same either way: a mirrored path is the mirror), stopping before
+    // the first cell it may not enter.
     const int steps = std::max(std::abs(tx), std::abs(ty));
+    const int long_x = std::abs(tx) == steps ? (tx > 0 ? 1 : -1) : 0;
+    const int long_y = long_x == 0 ? (ty > 0 ? 1 : -1) : 0;
+    const int short_total = long_x != 0 ? std::abs(ty) : std::abs(tx);
+    const int short_x = long_x != 0 ? 0 : (tx > 0 ? 1 : -1);
+    const int short_y = long_x != 0 ? (ty > 0 ? 1 : -1) : 0;
     int last_x = 0;
     int last_y = 0;
+    int along = 0;
     for (int s = 1; s <= steps; ++s) {
-        // Division rounds toward 0, the same either way: a mirrored path is the mirror.
-        const int ox = tx * s / steps;
-        const int oy = ty * s / steps;
+        int ox = last_x + long_x;
+        int oy = last_y + long_y;
+        along += short_total;
+        if (along >= steps) {
+            along -= steps;
+            ox += short_x;
+            oy += short_y;
+        }
         const int nx = x + ox;
         const int ny = y + oy;
         if (nx < 0 || nx >= world.width || ny < 0 || ny >= world.height ||

@@ -55,9 +55,10 @@ private:
     const int height;
     const StepTables& tables;
     Mt19937& engine;
-    // Under the natural rules, whether the air holds any pressure or flow: if not, it carries
-    // nothing and is not read.
+    // Under the natural rules, whether any of the air flows (if not, it carries nothing and is
+    // not read), and whether it flows over the row being swept.
     const bool air_moving;
+    bool air_over_row = false;
 
     // Whether the air carries the moving particle of `mover` at (x, y) in this step, and where
     // to, (dx, dy) from it (see air_carries): the one place a visit asks the air.
@@ -65,7 +66,7 @@ private:
     bool carried_by_air(const StepMaterial& mover, MaterialID material, int x, int y, int& dx,
                         int& dy) const {
         if constexpr (Rules::natural) {
-            return air_moving && air_carries<Wide>(world, mover, material, x, y, dx, dy);
+            return air_over_row && air_carries<Wide>(world, mover, material, x, y, dx, dy);
         }
         return false;
     }
@@ -104,6 +105,11 @@ void Sweep<Rules>::run(bool by_visits) {
         // Checked row by row: the count follows every change the step makes.
         if (world.counts.active != 0) {
             material_pass(world, y, Rules::natural);
+        }
+        if constexpr (Rules::natural) {
+            air_over_row =
+                air_moving &&
+                world.air->work.flowing_rows[static_cast<std::size_t>(y / AirField::span)] != 0;
         }
         bool leftward = false;
         if constexpr (Rules::alternates_rows) {
