@@ -181,3 +181,24 @@ TEST(Bindings, EveryRowButTheHeldOnesHasAnAction) {
 }
 
 }  // namespace
+
+namespace {
+
+// P, the pressure view, is the player's program's own: the plain run's table and guide do not
+// have it, and the player's guide lists it after the table's lines, before the command line's.
+TEST(Bindings, ThePressureViewIsThePlayersProgramsOwn) {
+    sf::Event p{};
+    p.type = sf::Event::KeyPressed;
+    p.key.code = sf::Keyboard::P;
+    EXPECT_TRUE(answered_by(p).empty());
+    ASSERT_EQ(player_bindings().size(), 1u);
+    EXPECT_TRUE(binding_matches(player_bindings()[0], p, false));
+    const Lines& plain = guide_lines();
+    const Lines& player = player_guide_lines();
+    ASSERT_EQ(player.size(), plain.size() + 1);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end() - 1, player.begin()));
+    EXPECT_EQ(player[player.size() - 2].first, "P");
+    EXPECT_EQ(player.back(), plain.back());
+}
+
+}  // namespace

@@ -196,6 +196,28 @@ std::vector<std::pair<std::string, std::string>> binding_lines() {
     return lines;
 }
 
+const std::vector<Binding>& player_bindings() {
+    static const std::vector<Binding> table = {
+        key(Key::P, NoModifier, toggle_pressure_view,
+            "pressure view: colour by the air's pressure, or as before"),
+    };
+    return table;
+}
+
+const std::vector<std::pair<std::string, std::string>>& player_guide_lines() {
+    static const std::vector<std::pair<std::string, std::string>> all = [] {
+        std::vector<std::pair<std::string, std::string>> lines = guide_lines();
+        const auto at = lines.end() - 1;
+        std::vector<std::pair<std::string, std::string>> own;
+        for (const Binding& binding : player_bindings()) {
+            own.emplace_back(binding_name(binding), binding.description);
+        }
+        lines.insert(at, own.begin(), own.end());
+        return lines;
+    }();
+    return all;
+}
+
 const std::vector<std::pair<std::string, std::string>>& guide_lines() {
     static const std::vector<std::pair<std::string, std::string>> all = [] {
         std::vector<std::pair<std::string, std::string>> lines = binding_lines();

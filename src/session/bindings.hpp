@@ -86,3 +86,9 @@ std::vector<std::pair<std::string, std::string>> binding_lines();
 
 // The key guide's lines: those of the table, and a last one on the command line.
 const std::vector<std::pair<std::string, std::string>>& guide_lines();
+
+// The keys only the player's program (--play) has, after the table's in its guide: the plain
+// run leaves them unbound.
+const std::vector<Binding>& player_bindings();
+// The player's program's guide: the table's lines, its own keys', then the command line's.
+const std::vector<std::pair<std::string, std::string>>& player_guide_lines();

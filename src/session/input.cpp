@@ -79,6 +79,13 @@ void handle_events(Session& session) {
                 binding.action(session, event);
             }
         }
+        if (session.player) {
+            for (const Binding& binding : player_bindings()) {
+                if (binding_matches(binding, event, input.repeated())) {
+                    binding.action(session, event);
+                }
+            }
+        }
         // The window is already closed by then; leave the rest of the queue alone.
         if (event.type == sf::Event::KeyPressed && escape_quits(session)) {
             break;

@@ -28,6 +28,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
       sim(std::move(world)),
       scene(std::move(scene)),
       status(font),
+      key_guide_font(font),
       key_guide(font, guide_lines()),
       sidebar(make_palette()),
       panel(font, sim.get_catalogue_value()),
@@ -44,6 +45,7 @@ void use_player_defaults(Session& session) {
     session.sidebar.select(MaterialID::Sand);
     session.tools.shape = BrushShape::Round;
     session.brush_size = 5;
+    session.key_guide = KeyGuide(session.key_guide_font, player_guide_lines());
 }
 
 void report_lag(Session& session) {

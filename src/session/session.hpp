@@ -67,6 +67,8 @@ struct Session {
     Toolbox tools;
 
     StatusLine status;
+    // The guide's font, for the player's program's guide, which lists its own keys too.
+    const sf::Font& key_guide_font;
     KeyGuide key_guide;
     // The palette bar, which holds the selected material.
     Sidebar sidebar;
@@ -91,6 +93,8 @@ struct Session {
     // How many steps a second the world takes, or one a frame; `-` and `=` change it.
     Pace pace;
     bool heat_view = false;
+    // The player's program's pressure view (P): the world coloured by its air's pressure.
+    bool pressure_view = false;
     // The frame-rate limit handed to the window; 0 for none.
     int playback_speed = 0;
     // The screenshot F2 (the world) or Shift+F2 (the whole window) asks for; it is taken once the
