@@ -83,7 +83,7 @@ struct PanelLayout {
     // Where the typed text and the hovered material's description go.
     sf::Vector2f filter_position;
     sf::Vector2f description_position;
-    std::array<Swatch, material_capacity + std::size(cell_tools)> swatches{};
+    std::array<Swatch, material_capacity + std::size(player_cell_tools)> swatches{};
     std::size_t swatch_count = 0;
     std::array<Heading, material_group_count> headings{};
     std::size_t heading_count = 0;
@@ -102,6 +102,8 @@ PanelMetrics panel_metrics(const Catalogue& catalogue);
 // Lays the panel out for the catalogue's materials whose names hold `typed`, group by group in the
 // groups' order and in the catalogue's order within each, `columns` to a row beside the group's
 // heading, with room at the foot for a description of `description_lines` lines, at the sizes of
-// panel_metrics.
+// panel_metrics. The tools group ends with the first `tools` of player_cell_tools: the plain
+// run's three, or the player's program's four.
 PanelLayout lay_out_panel(const Catalogue& catalogue, const std::string& typed,
-                          std::size_t description_lines = 1);
+                          std::size_t description_lines = 1,
+                          std::size_t tools = std::size(cell_tools));

@@ -46,6 +46,7 @@ void use_player_defaults(Session& session) {
     session.tools.shape = BrushShape::Round;
     session.brush_size = 5;
     session.key_guide = KeyGuide(session.key_guide_font, player_guide_lines());
+    session.panel.offer_player_tools();
 }
 
 void report_lag(Session& session) {

@@ -92,6 +92,8 @@ struct Session {
     bool paused = false;
     // How many steps a second the world takes, or one a frame; `-` and `=` change it.
     Pace pace;
+    // The steps the last pass took: the pace's time that the wind tool blows for.
+    int steps_last_pass = 0;
     bool heat_view = false;
     // The player's program's pressure view (P): the world coloured by its air's pressure.
     bool pressure_view = false;

@@ -8,10 +8,15 @@
 
 // The tools that change what lies under the brush instead of painting: heat and cool move its
 // temperature by a fixed amount each frame the button is held, ignite lights what burns. They
-// add no particles. In the window they are chosen from the material panel's tools group.
-enum class CellTool : std::uint8_t { Heat, Cool, Ignite };
+// add no particles. In the window they are chosen from the material panel's tools group. The
+// player's program offers wind as well (tools/wind_tool.hpp), which blows the air under the
+// brush along a drag instead of changing the cells.
+enum class CellTool : std::uint8_t { Heat, Cool, Ignite, Wind };
 
 constexpr CellTool cell_tools[] = {CellTool::Heat, CellTool::Cool, CellTool::Ignite};
+// The player's program's: the same, then wind.
+constexpr CellTool player_cell_tools[] = {CellTool::Heat, CellTool::Cool, CellTool::Ignite,
+                                          CellTool::Wind};
 
 // Degrees a frame that heat adds and cool takes.
 constexpr float temperature_tool_step = 10.0f;
@@ -22,5 +27,6 @@ const char* cell_tool_name(CellTool tool);
 const char* cell_tool_description(CellTool tool);
 // The status line's words for it, with the amount: "heat: +10 degrees a frame".
 std::string cell_tool_status(CellTool tool);
-// What one frame of it does (with the brush the default until one is given).
+// What one frame of it does to the cells (with the brush the default until one is given): for
+// wind, which changes only the air, nothing.
 Edit cell_tool_action(CellTool tool);
