@@ -155,7 +155,7 @@ bool mark_flowing_rows(const AirField& air, std::vector<std::uint8_t>& flowing_r
         const std::size_t first =
             static_cast<std::size_t>(ay) * static_cast<std::size_t>(air.columns);
         for (std::size_t k = first; k < first + static_cast<std::size_t>(air.columns); ++k) {
-            flows |= (air.flow_x[k] != 0.0f) | (air.flow_y[k] != 0.0f);
+            flows = flows || air.flow_x[k] != 0.0f || air.flow_y[k] != 0.0f;
         }
         flowing_rows[static_cast<std::size_t>(ay)] = flows ? 1 : 0;
         any |= flows;

@@ -139,7 +139,7 @@ struct AirPush {
 };
 inline AirPush air_push(const AirField& air, int x, int y, float push_share) {
     const std::size_t k = air.index_over(x, y);
-    if ((air.flow_x[k] == 0.0f) & (air.flow_y[k] == 0.0f)) {
+    if (air.flow_x[k] == 0.0f && air.flow_y[k] == 0.0f) {
         return {};
     }
     const float scale = push_share * 16.0f;
