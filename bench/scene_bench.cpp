@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -67,6 +68,28 @@ World busy(sf::Vector2i size) {
     return world;
 }
 
+// The busy world under the natural rules, a 4.0 file: every particle moving in a random
+// direction and the air astir everywhere, what the velocity planes and the air add at most.
+World busy_in_motion(sf::Vector2i size) {
+    World world = busy(size);
+    world.rules = Rules::Natural;
+    world.seed = 0x9e3779b97f4a7c15ull;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> speed(-64, 64);
+    for (Particle& cell : world.cells) {
+        cell.velocity_x = static_cast<std::int8_t>(speed(rng));
+        cell.velocity_y = static_cast<std::int8_t>(speed(rng));
+    }
+    std::uniform_real_distribution<float> stir(-4.0f, 4.0f);
+    world.air = AirField(size);
+    for (std::size_t k = 0; k < world.air.cells(); ++k) {
+        world.air.pressure[k] = stir(rng);
+        world.air.flow_x[k] = stir(rng);
+        world.air.flow_y[k] = stir(rng);
+    }
+    return world;
+}
+
 World world_named(int index) {
     switch (index) {
         case 0:
@@ -75,16 +98,18 @@ World world_named(int index) {
             return busy({64, 32});
         case 2:
             return busy({576, 288});
-        default:
+        case 3:
             return session_576x288();
+        default:
+            return busy_in_motion({576, 288});
     }
 }
 
 void worlds(benchmark::internal::Benchmark* b) {
     b->ArgNames({"world"});
     // 0: 64 by 32 after a session; 1: 64 by 32 busy; 2: 576 by 288 busy; 3: 576 by 288 after
-    // a session.
-    b->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+    // a session; 4: 576 by 288 busy, natural and in motion.
+    b->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 }
 
 void BM_Encode(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #include "persistence/history.hpp"
 #include "scenes.hpp"
 #include "support/catalogue.hpp"
+#include "support/probe.hpp"
 #include "timeline/timeline.hpp"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,20 @@ World every_kind_of_cell(V size, Rules rules) {
         cell.temp = temps[k % std::size(temps)];
         cell.color = sf::Color(static_cast<sf::Uint8>(k), static_cast<sf::Uint8>(k * 31),
                                static_cast<sf::Uint8>(k * 17 + 5), static_cast<sf::Uint8>(k / 3));
+        // Velocities are the natural rules' alone: a classic particle is at rest.
+        if (rules == Rules::Natural) {
+            cell.velocity_x = static_cast<std::int8_t>(k * 13);
+            cell.velocity_y = static_cast<std::int8_t>(127 - k * 5);
+        }
         world.cells.push_back(cell);
+    }
+    // The seed's every byte, and air that moves, its values' bits as the temperatures'.
+    world.seed = 0xfedcba9876543210ull;
+    world.air = AirField(size);
+    for (std::size_t k = 0; k < world.air.cells(); ++k) {
+        world.air.pressure[k] = temps[(k + 3) % std::size(temps)];
+        world.air.flow_x[k] = static_cast<float>(k) * 0.25f - 3.0f;
+        world.air.flow_y[k] = -temps[k % std::size(temps)];
     }
     return world;
 }
@@ -154,6 +168,18 @@ TEST_F(PackedWorldTest, EveryMaterialStateAndBitComesBackExactly) {
     for (int s = 0; s < 60; ++s) {
         sim.update();
     }
+    // With its seed, velocities and air as a natural world has them, set here by hand.
+    const World moving = every_kind_of_cell({96, 48}, Rules::Natural);
+    sim.set_seed(moving.seed);
+    sim.set_air(moving.air);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            Particle& cell = ParticleSimulationProbe::cell(sim, x, y);
+            cell.velocity_x = static_cast<std::int8_t>(x % 7 - 3);
+            cell.velocity_y = static_cast<std::int8_t>(y % 5 * 20);
+        }
+    }
+    ASSERT_FALSE(sim.get_air().at_rest());
     UnpackedWorld back = unpack(pack(sim, gen.get_state()));
     ASSERT_TRUE(back.world) << back.error;
     EXPECT_TRUE(*back.world == capture_world(sim, gen));
@@ -168,6 +194,16 @@ TEST_F(PackedWorldTest, DamagedBytesAreRefusedWithAReason) {
         const UnpackedWorld back = unpack(packed);
         EXPECT_FALSE(back.world);
         EXPECT_FALSE(back.error.empty());
+    }
+    // The air's bytes alike. Another world's air may be as long as this one's (a row less of
+    // cells may be the same rows of air), so only the damage to the bytes themselves is tried.
+    for (const Damage how :
+         {Damage::Scrambled, Damage::ChecksumFlipped, Damage::CutShort, Damage::Emptied}) {
+        PackedWorld packed = pack(world);
+        damage(packed.air, world.size, how);
+        const UnpackedWorld back = unpack(packed);
+        EXPECT_FALSE(back.world) << static_cast<int>(how);
+        EXPECT_NE(back.error.find("the air"), std::string::npos) << back.error;
     }
 }
 

@@ -286,10 +286,10 @@ TEST_F(SceneFormat, BadHeadersAreRefusedWithTheirReason) {
          "not a Siltbox scene"},
         {"newer version",
          [](Bytes& b) {
-             write_u16(b, 8, 4);
+             write_u16(b, 8, 5);
              reseal(b);
          },
-         "made by a newer Siltbox: format version 4.0, and this one reads version 3"},
+         "made by a newer Siltbox: format version 5.0, and this one reads version 4"},
         {"version 0",
          [](Bytes& b) {
              write_u16(b, 8, 0);
@@ -360,22 +360,22 @@ TEST_F(SceneFormat, BadHeadersAreRefusedWithTheirReason) {
         // The version is read before the length is judged, as soon as its field is whole.
         {"newer version in 10 bytes",
          [](Bytes& b) {
-             write_u16(b, 8, 4);
+             write_u16(b, 8, 5);
              b.resize(10);
          },
-         "made by a newer Siltbox: format version 4, and this one reads version 3"},
+         "made by a newer Siltbox: format version 5, and this one reads version 4"},
         {"newer version in 11 bytes",
          [](Bytes& b) {
-             write_u16(b, 8, 4);
+             write_u16(b, 8, 5);
              b.resize(11);
          },
-         "made by a newer Siltbox: format version 4, and"},
+         "made by a newer Siltbox: format version 5, and"},
         {"newer version in 12 bytes",
          [](Bytes& b) {
-             write_u16(b, 8, 4);
+             write_u16(b, 8, 5);
              b.resize(12);
          },
-         "format version 4.0, and"},
+         "format version 5.0, and"},
         {"version 1 in 11 bytes", [](Bytes& b) { b.resize(11); },
          "the file is cut short: 11 bytes"},
         {"version 1 in 9 bytes", [](Bytes& b) { b.resize(9); }, "the file is cut short: 9 bytes"},
@@ -929,48 +929,47 @@ TEST_F(SceneFormat, VersionOneCellsAreInStateZero) {
     EXPECT_EQ(refused.error, "cell (3, 0) has a state of 0, which no step gives sand");
 }
 
-// A natural-rules world is a 3.0 file: the 2.0 bytes of the same cells with the rules byte
-// after the material table, which a reader that knows only 2.0 refuses as newer. A classic world
-// stays a 2.0 file, and no rules byte is read from one.
-TEST_F(SceneFormat, ANaturalWorldIsVersionThreeWithItsRulesAfterTheTable) {
+// A 3.0 file, written before the natural rules had a seed, velocities and air, is the 2.0 bytes
+// of its cells with the rules byte after the material table. It opens under its rules with seed
+// 0, every particle at rest and the air at rest, and saves again as 4.0. A classic world stays a
+// 2.0 file, and no rules byte is read from one.
+TEST_F(SceneFormat, AVersionThreeFileOpensWithSeedZeroAndItsAirAtRest) {
     const World classic = varied_world();
     World natural = classic;
     natural.rules = Rules::Natural;
     const Bytes classic_bytes = encode_scene(classic);
-    const Bytes natural_bytes = encode_scene(natural);
     EXPECT_EQ(classic_bytes[8] | classic_bytes[9] << 8, 2);
-    EXPECT_EQ(natural_bytes[8] | natural_bytes[9] << 8, 3);
-    ASSERT_EQ(natural_bytes.size(), classic_bytes.size() + 1);
-    EXPECT_EQ(natural_bytes[cell_data_length_offset], 1);  // the rules byte: natural
-    // Everything else as in the 2.0 file.
-    Bytes without = natural_bytes;
-    without.erase(without.begin() + static_cast<std::ptrdiff_t>(cell_data_length_offset));
-    write_u16(without, 8, 2);
-    reseal(without);
-    EXPECT_EQ(without, classic_bytes);
+    Bytes three = classic_bytes;
+    three.insert(three.begin() + static_cast<std::ptrdiff_t>(cell_data_length_offset), 1);
+    write_u16(three, 8, 3);
+    reseal(three);
 
-    const DecodedScene back = decode_scene(natural_bytes);
+    const DecodedScene back = decode_scene(three);
     ASSERT_TRUE(back.world) << back.error;
     EXPECT_EQ(*back.world, natural);
     EXPECT_EQ(back.world->rules, Rules::Natural);
+    EXPECT_EQ(back.world->seed, 0u);
+    EXPECT_EQ(back.world->air.cells(), AirField(classic.size).cells());
+    EXPECT_TRUE(back.world->air.at_rest());
+    const Bytes saved = encode_scene(*back.world);
+    EXPECT_EQ(saved[8] | saved[9] << 8, 4);
     const DecodedScene classic_back = decode_scene(classic_bytes);
     ASSERT_TRUE(classic_back.world) << classic_back.error;
     EXPECT_EQ(classic_back.world->rules, Rules::Classic);
 
     // A 3.0 file may name the classic rules too; a rules byte beyond the known ones is refused.
-    Bytes as_classic = natural_bytes;
+    Bytes as_classic = three;
     as_classic[cell_data_length_offset] = 0;
     reseal(as_classic);
     const DecodedScene read_classic = decode_scene(as_classic);
     ASSERT_TRUE(read_classic.world) << read_classic.error;
     EXPECT_EQ(read_classic.world->rules, Rules::Classic);
-    Bytes unknown = natural_bytes;
+    Bytes unknown = three;
     unknown[cell_data_length_offset] = 2;
     reseal(unknown);
     EXPECT_EQ(refusal(unknown), "its rules byte 2 names no rules this Siltbox knows");
     // Cut right after the table, the rules byte is missing.
-    Bytes cut(natural_bytes.begin(),
-              natural_bytes.begin() + static_cast<std::ptrdiff_t>(cell_data_length_offset));
+    Bytes cut(three.begin(), three.begin() + static_cast<std::ptrdiff_t>(cell_data_length_offset));
     cut.resize(std::max<std::size_t>(cut.size() + 4, 2533));
     reseal(cut);
     EXPECT_NE(refusal(cut), "");

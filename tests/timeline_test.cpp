@@ -2,6 +2,7 @@
 
 #include "scenes.hpp"
 #include "support/catalogue.hpp"
+#include "support/probe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,6 +110,53 @@ TEST_F(TimelineTest, BackwardsAndForwardAgainGiveEveryStepExactly) {
         // Live again: the next step is new.
         timeline.step(sim);
         EXPECT_EQ(timeline.last_step(), n + 1);
+    }
+}
+
+// What a natural world holds besides its cells' materials, temperatures and colours: its seed,
+// each particle's velocity and the air, set by hand at the start and again in the middle of the
+// run (the wind, a blast). Every step rewound to, and every step replayed, is the whole world
+// that was there.
+void stir(ParticleSimulation& sim, std::uint64_t step) {
+    sim.set_seed(0x5eed0000u + step);
+    AirField air = sim.get_air();
+    for (std::size_t k = 0; k < air.cells(); ++k) {
+        air.pressure[k] = static_cast<float>((k * 7 + step) % 11) - 5.0f;
+        air.flow_x[k] = 0.5f * static_cast<float>(k % 3);
+        air.flow_y[k] = -0.25f * static_cast<float>(step % 5);
+    }
+    sim.set_air(std::move(air));
+    for (int x = 0; x < 64; x += 3) {
+        Particle& cell = ParticleSimulationProbe::cell(sim, x, static_cast<int>(step % 32));
+        cell.velocity_x = static_cast<std::int8_t>(x - 32);
+        cell.velocity_y = static_cast<std::int8_t>(step % 100);
+    }
+}
+
+TEST_F(TimelineTest, RewindAndReplayKeepTheSeedVelocitiesAndAir) {
+    ParticleSimulation sim = scenes::every_material_painted({64, 32});
+    sim.set_rules(Rules::Natural);
+    stir(sim, 0);
+    timeline.restart(sim, gen.get_state());
+    std::map<std::uint64_t, World> seen;
+    const std::uint64_t n = 90;
+    for (std::uint64_t s = 0; s <= n; ++s) {
+        if (s == 40 || s == 70) {
+            stir(sim, s);
+        }
+        seen[s] = capture_world(sim, gen);
+        if (s < n) {
+            timeline.step(sim);
+        }
+    }
+    ASSERT_FALSE(seen.at(n).air.at_rest());
+    for (const std::uint64_t t : {89u, 70u, 69u, 41u, 40u, 39u, 0u, 33u}) {
+        timeline.seek(t, sim, gen);
+        ASSERT_TRUE(capture_world(sim, gen) == seen.at(t)) << "sought step " << t;
+    }
+    for (std::uint64_t t = 33; t < n; ++t) {
+        timeline.step(sim);
+        ASSERT_TRUE(capture_world(sim, gen) == seen.at(t + 1)) << "replayed step " << t + 1;
     }
 }
 

@@ -240,8 +240,8 @@ const std::vector<OptionRow>& option_rows() {
          "the file --steps writes the world to",
          RunMode::Window, InSteps, false},
         {"info", 0, "SCENE", read_info,
-         "print the scene's size, its step count, its rules and the\n"
-         "number of cells of each material",
+         "print the scene's size, its step count, its rules, a natural\n"
+         "world's seed and the number of cells of each material",
          RunMode::Info, InInfo, false},
         {"help", 0, nullptr, read_nothing,
          "print this help",

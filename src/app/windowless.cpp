@@ -96,6 +96,11 @@ int run_info(const CommandLine& command) {
     std::cout << "size: " << world.size.x << "x" << world.size.y << '\n';
     std::cout << "steps: " << world.step_count << '\n';
     std::cout << "rules: " << rules_name(world.rules) << '\n';
+    // The natural rules draw from the seed; the classic ones from the engine alone. Not "seed:",
+    // which is the count of the material of that name.
+    if (world.rules == Rules::Natural) {
+        std::cout << "world seed: " << world.seed << '\n';
+    }
     for (std::size_t k = 0; k < catalogue.count; ++k) {
         std::cout << catalogue.name(static_cast<MaterialID>(k)) << ": " << counts[k] << '\n';
     }

@@ -85,9 +85,11 @@ constexpr NaturalConduct natural(float conducts, float holds = 1.0f, std::uint8_
     return conduct;
 }
 
-// ... and condensing below `temp` there rather than at its classic threshold.
-constexpr NaturalConduct condensing_below(NaturalConduct conduct, float temp) {
+// ... and condensing below `temp` there rather than at its classic threshold, painted at
+// `paint_temp`.
+constexpr NaturalConduct condensing_below(NaturalConduct conduct, float temp, float paint_temp) {
     conduct.below_temp = temp;
+    conduct.paint_temp = paint_temp;
     return conduct;
 }
 
@@ -106,14 +108,24 @@ constexpr NaturalConduct shattering(NaturalConduct conduct, float pressure, M in
 
 // Under the natural rules: drinks one of `drinks` with `drink_chance` a step when it has no sap,
 // which gives it `sap` units, and grows into the air above with `grow_chance` a step, a unit of
-// sap for each new particle, except under one of `drowned_by`.
+// sap for each new particle, except under one of `drowned_by`; where what grew above it has no
+// room for more sap, it shoots out a branch beside it as well, with `branch_chance`.
 constexpr MaterialConduct growing(MaterialConduct conduct, MaterialSet drinks, float drink_chance,
-                                  std::uint8_t sap, float grow_chance, MaterialSet drowned_by) {
+                                  std::uint8_t sap, float grow_chance, MaterialSet drowned_by,
+                                  float branch_chance = 0.0f) {
     conduct.drinks = drinks;
     conduct.drink_chance = drink_chance;
     conduct.sap_per_drink = sap;
     conduct.grow_chance = grow_chance;
     conduct.drowned_by = drowned_by;
+    conduct.branch_chance = branch_chance;
+    return conduct;
+}
+
+// ... and of what burns out only `share` leaves its residue, the rest `otherwise`.
+constexpr NaturalConduct leaving_residue(NaturalConduct conduct, float share, M otherwise) {
+    conduct.burnt_residue = share;
+    conduct.burnt_otherwise = otherwise;
     return conduct;
 }
 
@@ -122,6 +134,23 @@ constexpr MaterialConduct drunk_into(MaterialConduct conduct, M into) {
     conduct.drunk_into = into;
     return conduct;
 }
+
+// The natural rules' balance, each number the column of a row below, set so that the player's
+// world goes at the pace of its outcome tests (tests/natural_balance_test.cpp). Steam holds the
+// heat it took to boil, and gives it up as it condenses well below boiling: painted at 110
+// degrees (or boiled off water), a cloud stays steam for seconds, gathers under a ceiling and
+// rains back over tens of seconds.
+constexpr float steam_holds = 4.0f;
+constexpr float steam_condenses_below = 60.0f;
+// Snow melting takes heat too, and it lets little through: snow at -10 degrees lasts tens of
+// seconds in a room at 20.
+constexpr float snow_conducts = 0.05f;
+constexpr float snow_holds = 16.0f;
+// What burns of a forest leaves a tenth of it as ash, the rest goes up in smoke.
+constexpr float burnt_ash_share = 0.1f;
+// Where a stem has no room for more sap, it shoots out a branch beside itself three times in ten
+// as its top would grow, so that a plant spreads as it climbs.
+constexpr float plant_branch_chance = 0.3f;
 
 }  // namespace
 
@@ -180,11 +209,12 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
         never,                     {0.0f, M::Water},    {200, 200, 200}, 5,  20.0f,
         untagged,         inert,
         "rises; condenses into water below 0 degrees",
-        condensing_below(natural(0.3f, 1.0f, 6), 100.0f)},
+        condensing_below(natural(0.3f, steam_holds, 6), steam_condenses_below, 110.0f)},
     {M::Wood,        "wood",         "wood",       B::Solid,  4.0f,   G::Fire,
         never,                     never,               {150, 95, 45},   10, 20.0f,
         corroded_by_acid, burning(300.0f, 0.05f, 100, 600.0f, M::Ash, M::Fire, 0.2f),
-        "solid; burns when fire touches it or above 300 degrees, leaving ash and smoke"},
+        "solid; burns when fire touches it or above 300 degrees, leaving ash and smoke",
+        leaving_residue(natural(1.0f), burnt_ash_share, M::Smoke)},
     {M::Fire,        "fire",         "fire",       B::Gas,    0.003f, G::Fire,
         never,                     never,               {255, 90, 0},    35, 900.0f,
         untagged,         aflame(ageing(20, M::Smoke)),
@@ -246,12 +276,14 @@ constexpr std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> b
         never,                     never,               {40, 170, 40},   15, 20.0f,
         corroded_by_acid, growing(burning(250.0f, 0.1f, 40, 500.0f, M::Ash, M::Fire, 0.1f),
                                   materials_of(M::Water, M::Mud), 0.1f, 3, 0.2f,
-                                  materials_of(M::Water, M::SaltWater)),
-        "grows into the water next to it, drinking it; burns"},
+                                  materials_of(M::Water, M::SaltWater), plant_branch_chance),
+        "grows into the water next to it, drinking it; burns",
+        leaving_residue(natural(1.0f), burnt_ash_share, M::Smoke)},
     {M::Snow,        "snow",         "snow",       B::Powder, 0.09f,  G::Powders,
         {0.0f, M::Water},          never,               {230, 242, 255}, 5,  -10.0f,
         corroded_by_acid, inert,
-        "light powder; melts into water above 0 degrees"},
+        "light powder; melts into water above 0 degrees",
+        natural(snow_conducts, snow_holds)},
     {M::Cloner,      "cloner",       "cloner",     B::Solid,  4.0f,   G::Tools,
         never,                     never,               {200, 50, 200},  0,  20.0f,
         untagged,         cloning(0.2f),
@@ -280,6 +312,11 @@ constexpr float any_heat = std::numeric_limits<float>::infinity();
 constexpr std::optional<Rules> classic_only = Rules::Classic;
 constexpr std::optional<Rules> natural_only = Rules::Natural;
 
+// Under the natural rules acid bites into what it eats with this chance a step for each
+// neighbour it touches, each bite costing the acid cell that took it, so that an 11 by 8 block of
+// rock is eaten over several seconds rather than in a few steps.
+constexpr float acid_bite_chance = 0.003f;
+
 // Under the natural rules boiling salt water leaves a thin crust: of every cell that boils away
 // at its surface, about one in ten (0.05 against 0.95 * 0.45) leaves its salt, the others turn
 // into steam as hot as they were. Plants there grow into the air, not into water (see the
@@ -298,7 +335,10 @@ constexpr ReactionRow reaction_rows_in_order[] = {
         any_heat,  natural_only},
     {M::SaltWater, touching(M::Air),           M::Steam,  M::Air,       0.45f,  hot,
         any_heat,  natural_only},
-    {M::Acid,      tagged(corroded_by_acid),   M::Air,    M::Air,       0.1f},
+    {M::Acid,      tagged(corroded_by_acid),   M::Air,    M::Air,       0.1f,   any_cold,
+        any_heat,  classic_only},
+    {M::Acid,      tagged(corroded_by_acid),   M::Air,    M::Air,       acid_bite_chance,
+        any_cold,  any_heat,  natural_only},
     {M::Fire,      touching(M::Water),         M::Air,    M::Steam,     0.5f},
     {M::Fire,      touching(M::SaltWater),     M::Air,    M::SaltWater, 0.5f},
     {M::Fire,      touching(M::Steam),         M::Air,    M::Steam,     0.5f},

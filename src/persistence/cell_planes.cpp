@@ -31,6 +31,7 @@ std::vector<std::uint8_t> cells_to_planes(const std::vector<Particle>& cells, Pl
     std::uint8_t* const temps = materials + count;
     std::uint8_t* const colours = temps + 4 * count;
     std::uint8_t* const states = colours + 4 * count;
+    std::uint8_t* const velocities = layout.states ? states + count : states;
     for (std::size_t k = 0; k < count; ++k) {
         const Particle& cell = cells[k];
         materials[k] = static_cast<std::uint8_t>(cell.material);
@@ -44,6 +45,10 @@ std::vector<std::uint8_t> cells_to_planes(const std::vector<Particle>& cells, Pl
         if (layout.states) {
             states[k] = cell.state;
         }
+        if (layout.velocities) {
+            velocities[k] = static_cast<std::uint8_t>(cell.velocity_x);
+            velocities[count + k] = static_cast<std::uint8_t>(cell.velocity_y);
+        }
     }
     return planes;
 }
@@ -56,6 +61,7 @@ std::vector<Particle> planes_to_cells(const std::uint8_t* planes, std::size_t co
     const std::uint8_t* const temps = materials + count;
     const std::uint8_t* const colours = temps + 4 * count;
     const std::uint8_t* const states = colours + 4 * count;
+    const std::uint8_t* const velocities = layout.states ? states + count : states;
     for (std::size_t k = 0; k < count; ++k) {
         Particle& cell = cells[k];
         cell.material = static_cast<MaterialID>(materials[k]);
@@ -70,9 +76,49 @@ std::vector<Particle> planes_to_cells(const std::uint8_t* planes, std::size_t co
         cell.color = sf::Color(channels[0], channels[1], channels[2], channels[3]);
         // Read only when there is one, so that a layout without it never reaches past its end.
         cell.state = layout.states ? states[k] : 0;
+        cell.velocity_x = layout.velocities ? static_cast<std::int8_t>(velocities[k]) : 0;
+        cell.velocity_y = layout.velocities ? static_cast<std::int8_t>(velocities[count + k]) : 0;
         cell.moved = false;
     }
     return cells;
+}
+
+std::vector<std::uint8_t> air_to_planes(const AirField& air, FieldBytes field_bytes) {
+    const std::size_t count = air.cells();
+    std::vector<std::uint8_t> planes(air_bytes_per_cell * count);
+    const FieldSteps steps = field_steps(count, PlaneLayout{field_bytes, false});
+    const std::vector<float>* const fields[3] = {&air.pressure, &air.flow_x, &air.flow_y};
+    for (std::size_t f = 0; f < 3; ++f) {
+        std::uint8_t* const plane = planes.data() + f * 4 * count;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t bits = float_bits((*fields[f])[k]);
+            for (std::size_t b = 0; b < 4; ++b) {
+                plane[k * steps.cell_step + b * steps.byte_step] =
+                    static_cast<std::uint8_t>(bits >> (8 * b));
+            }
+        }
+    }
+    return planes;
+}
+
+AirField planes_to_air(const std::uint8_t* planes, sf::Vector2i world_size,
+                       FieldBytes field_bytes) {
+    AirField air(world_size);
+    const std::size_t count = air.cells();
+    const FieldSteps steps = field_steps(count, PlaneLayout{field_bytes, false});
+    std::vector<float>* const fields[3] = {&air.pressure, &air.flow_x, &air.flow_y};
+    for (std::size_t f = 0; f < 3; ++f) {
+        const std::uint8_t* const plane = planes + f * 4 * count;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::uint32_t bits = 0;
+            for (std::size_t b = 0; b < 4; ++b) {
+                bits |= static_cast<std::uint32_t>(plane[k * steps.cell_step + b * steps.byte_step])
+                        << (8 * b);
+            }
+            std::memcpy(&(*fields[f])[k], &bits, sizeof(float));
+        }
+    }
+    return air;
 }
 
 std::vector<std::uint8_t> compress_planes(const std::vector<std::uint8_t>& planes, int level) {

@@ -13,24 +13,22 @@
 #include <vector>
 
 // A whole world kept in memory, its cells compressed: what undo history and the timeline's
-// keyframes hold. The size, step count, engine and rules stay as they are; the cells are planes
-// (persistence/cell_planes.hpp), each byte of a temperature and a colour in a plane of its own,
-// compressed by zlib at its fastest level.
+// keyframes hold. The size, step count, engine, rules and seed stay as they are; the cells are
+// planes (persistence/cell_planes.hpp), each byte of a temperature and a colour in a plane of its
+// own, with a natural world's velocities in two planes more, and the air's values are planes of
+// their own, both compressed by zlib at its fastest level.
 struct PackedWorld {
     sf::Vector2i size;
     std::uint64_t step_count = 0;
     Mt19937::State engine;
     Rules rules = Rules::Classic;
     std::uint64_t seed = 0;
-    AirField air;
     std::vector<std::uint8_t> cells;
+    // The air's planes, compressed: air without cells is packed as air at rest.
+    std::vector<std::uint8_t> air;
 
     // Bytes on the heap besides the struct itself.
-    std::size_t heap_bytes() const {
-        return cells.capacity() +
-               (air.pressure.capacity() + air.flow_x.capacity() + air.flow_y.capacity()) *
-                   sizeof(float);
-    }
+    std::size_t heap_bytes() const { return cells.capacity() + air.capacity(); }
 };
 
 // The world that `sim` and `engine` hold, packed.
@@ -46,5 +44,6 @@ struct UnpackedWorld {
 UnpackedWorld unpack(const PackedWorld& packed);
 
 // The bytes of the planes that packing or unpacking a world of `size` works in, besides its
-// cells: what a caller keeping its memory within a limit counts for a world being packed.
+// cells (its velocities and its air included): what a caller keeping its memory within a limit
+// counts for a world being packed.
 std::size_t planes_bytes(sf::Vector2i size);

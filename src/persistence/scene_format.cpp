@@ -1,6 +1,7 @@
 #include "persistence/scene_format.hpp"
 #include "catalogue/particle_states.hpp"
 #include "persistence/cell_planes.hpp"
+#include "persistence/exact_inflate.hpp"
 #include "tunables/tunables.hpp"
 
 #include "text/printable.hpp"
@@ -16,6 +17,7 @@
 #include <iomanip>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -23,14 +25,22 @@ namespace {
 // conversion in either direction, and 0x1A stops a DOS `type` before the binary part.
 constexpr std::array<std::uint8_t, 8> magic = {0x89, 'S', 'I', 'L', 'T', 0x0D, 0x0A, 0x1A};
 // Version 2 added the table of material names and the state plane; version 3 the world's rules,
-// a byte after the table. This program writes a classic world as 2.0, byte for byte as before
-// there were rules, and a natural one as 3.0, which a reader that knows no rules refuses as
-// newer rather than stepping it by the wrong ones; it reads 1.0 as well.
-constexpr std::uint16_t major_version = 3;
+// a byte after the table; version 4 a natural world's seed, its particles' velocities and its air.
+// This program writes a classic world as 2.0, byte for byte as before there were rules, and a
+// natural one as 4.0, which a reader of an older version refuses as newer rather than stepping it
+// by the wrong rules or without its air; it reads 1.0 and 3.0 as well.
+constexpr std::uint16_t major_version = 4;
 constexpr std::uint16_t classic_major_version = 2;
 constexpr std::uint16_t minor_version = 0;
 constexpr std::uint16_t first_major_version = 1;
 constexpr std::uint16_t first_rules_version = 3;
+constexpr std::uint16_t first_motion_version = 4;
+// Version 4: the seed, then, after the cell data, the air data's length and at least one byte of
+// it, besides the rules byte of version 3.
+constexpr std::size_t motion_bytes = 8 + 4 + 1;
+// The most a pressure or a flow of the air may be, either way: far beyond anything the step gives.
+constexpr float largest_air_value = 1.0e6f;
+constexpr const char* largest_air_text = "-1000000 to 1000000";
 
 constexpr std::size_t engine_words_offset = 28;
 constexpr std::size_t after_engine = engine_words_offset + 4 * Mt19937::state_size;  // 2524
@@ -53,6 +63,8 @@ std::size_t smallest_scene_with_table(const Catalogue& catalogue) {
 // side; version 2 adds the state.
 constexpr PlaneLayout layout_1{FieldBytes::Together, false};
 constexpr PlaneLayout layout_2{FieldBytes::Together, true};
+// Version 4 adds each cell's velocity across and down.
+constexpr PlaneLayout layout_4{FieldBytes::Together, true, true};
 // The longest name a material table holds.
 constexpr std::size_t longest_material_name = 32;
 // Fixed, so that the same world always compresses to the same bytes.
@@ -151,62 +163,6 @@ std::string number_text(float value) {
     return shortest;
 }
 
-// "1 byte", "2 bytes".
-std::string bytes_text(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
-}
-
-// "1 stray byte follows", "3 stray bytes follow".
-std::string stray_text(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " stray byte follows" : " stray bytes follow");
-}
-
-// Inflates exactly `expected` bytes from a zlib stream that must end with its last byte, or says
-// why not. The output buffer is the only allocation, and its size comes from the checked header:
-// one byte more than expected, so that a stream that holds too much shows it by filling that byte
-// rather than being mistaken for one cut short.
-std::string inflate_exactly(const std::uint8_t* data, std::size_t size,
-                            std::vector<std::uint8_t>& out, std::size_t expected) {
-    out.assign(expected + 1, 0);
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        return "the decompressor could not start";
-    }
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = inflate(&stream, Z_FINISH);
-    const std::size_t produced = out.size() - stream.avail_out;
-    const std::size_t left_in = stream.avail_in;
-    const std::string message = stream.msg != nullptr ? stream.msg : "";
-    inflateEnd(&stream);
-    out.resize(expected);
-    if (status == Z_STREAM_END) {
-        if (produced != expected) {
-            return "the cell data holds " + bytes_text(produced) + ", not " +
-                   std::to_string(expected);
-        }
-        if (left_in != 0) {
-            return stray_text(left_in) + " the compressed cell data";
-        }
-        return "";
-    }
-    if (status == Z_NEED_DICT) {
-        return "the compressed cell data asks for a preset dictionary, and a scene has none";
-    }
-    if (status == Z_DATA_ERROR) {
-        return "the compressed cell data is damaged" +
-               (message.empty() ? std::string() : " (" + message + ")");
-    }
-    if (produced > expected) {
-        return "the cell data holds more than the " + bytes_text(expected) + " of its world";
-    }
-    // Every byte of the input read and the stream not finished: cut inside its data or inside
-    // the checksum that closes it.
-    return "the compressed cell data is cut short";
-}
-
 }  // namespace
 
 TemperatureRange allowed_temperatures(MaterialID material, const Catalogue& catalogue) {
@@ -219,10 +175,17 @@ std::string_view scene_signature() {
 
 std::vector<std::uint8_t> encode_scene(const World& world, const Catalogue& catalogue) {
     // A cloner's state names a material by its number, which the table maps like the rest.
-    const std::vector<std::uint8_t> packed =
-        compress_planes(cells_to_planes(world.cells, layout_2), compression_level);
-
     const bool natural = world.rules == Rules::Natural;
+    const std::vector<std::uint8_t> packed = compress_planes(
+        cells_to_planes(world.cells, natural ? layout_4 : layout_2), compression_level);
+    // Air without cells is air at rest over the whole world.
+    const std::vector<std::uint8_t> air =
+        natural ? compress_planes(
+                      air_to_planes(world.air.cells() == 0 ? AirField(world.size) : world.air,
+                                    FieldBytes::Together),
+                      compression_level)
+                : std::vector<std::uint8_t>();
+
     std::vector<std::uint8_t> out(magic.begin(), magic.end());
     out.reserve(after_engine + 512 + packed.size() + checksum_size);
     put_u16(out, natural ? major_version : classic_major_version);
@@ -244,9 +207,14 @@ std::vector<std::uint8_t> encode_scene(const World& world, const Catalogue& cata
     }
     if (natural) {
         out.push_back(static_cast<std::uint8_t>(Rules::Natural));
+        put_u64(out, world.seed);
     }
     put_u32(out, static_cast<std::uint32_t>(packed.size()));
     out.insert(out.end(), packed.begin(), packed.end());
+    if (natural) {
+        put_u32(out, static_cast<std::uint32_t>(air.size()));
+        out.insert(out.end(), air.begin(), air.end());
+    }
     put_u32(out, crc32_of(out.data(), out.size()));
     return out;
 }
@@ -298,9 +266,10 @@ Header check_header(const std::uint8_t* data, std::size_t size, const Catalogue&
         return refuse("format version " + found + " is not one that Siltbox ever wrote");
     }
     const std::size_t with_table = smallest_scene_with_table(catalogue);
-    const std::size_t smallest = major == 1                    ? smallest_scene
-                                 : major < first_rules_version ? with_table
-                                                               : with_table + 1;
+    const std::size_t smallest = major == 1                     ? smallest_scene
+                                 : major < first_rules_version  ? with_table
+                                 : major < first_motion_version ? with_table + 1
+                                                                : with_table + 1 + motion_bytes;
     if (size < smallest) {
         return refuse(cut_short_text(size, major, smallest));
     }
@@ -396,7 +365,88 @@ std::string read_rules(const std::uint8_t* data, std::size_t checked, std::uint1
     if (rules > static_cast<std::uint8_t>(Rules::Natural)) {
         return "its rules byte " + std::to_string(rules) + " names no rules this Siltbox knows";
     }
+    // Velocities and air are the natural rules' alone: a classic world is a 2.0 file.
+    if (major >= first_motion_version && rules != static_cast<std::uint8_t>(Rules::Natural)) {
+        return "its rules byte " + std::to_string(rules) +
+               " names the classic rules, and a file of version 4 holds a natural world";
+    }
     world.rules = static_cast<Rules>(rules);
+    return "";
+}
+
+// From version 4 on, the seed at `at`, right after the rules byte, into `world`; the reason it is
+// refused, or nothing. A world of an earlier version has seed 0.
+std::string read_seed(const std::uint8_t* data, std::size_t checked, std::uint16_t major,
+                      World& world, std::size_t& at) {
+    world.seed = 0;
+    if (major < first_motion_version) {
+        return "";
+    }
+    if (at + 8 > checked) {
+        return "the seed runs past the end of the file";
+    }
+    world.seed = get_u64(data + at);
+    at += 8;
+    return "";
+}
+
+// A length at `at` and the zlib stream after it, lying before `checked`; for `what` in the
+// messages. The reason they are refused, or nothing; `packed_size` and the stream's offset
+// `at` + 4 once they pass.
+std::string read_length(const std::uint8_t* data, std::size_t checked, std::size_t at,
+                        const std::string& what, std::size_t& packed_size) {
+    if (at + 4 > checked) {
+        return "the " + what + " data's length runs past the end of the file";
+    }
+    packed_size = get_u32(data + at);
+    const std::size_t room = checked - (at + 4);
+    // Every version: even a world of one cell takes more than nothing to hold.
+    if (packed_size == 0) {
+        return "the " + what + " data's length is 0, and it must be at least 1";
+    }
+    if (packed_size > room) {
+        return "the " + what + " data runs past the end of the file: its length is " +
+               std::to_string(packed_size) + ", and the file has " + bytes_text(room) + " for it";
+    }
+    return "";
+}
+
+// Version 4's air, whose data's length lies at `at`, into `world`; the reason it is refused, or
+// nothing. `end` is where the air data ends. Every value is finite and within
+// largest_air_value either way.
+std::string read_air(const std::uint8_t* data, std::size_t checked, std::size_t at, World& world,
+                     std::size_t& end) {
+    std::size_t packed_size = 0;
+    if (const std::string error = read_length(data, checked, at, "air", packed_size);
+        !error.empty()) {
+        return error;
+    }
+    const std::size_t count = AirField(world.size).cells();
+    std::vector<std::uint8_t> planes;
+    if (const std::string error =
+            inflate_exactly(data + at + 4, packed_size, planes, count * air_bytes_per_cell, "air");
+        !error.empty()) {
+        return error;
+    }
+    end = at + 4 + packed_size;
+    world.air = planes_to_air(planes.data(), world.size, FieldBytes::Together);
+    const std::pair<const char*, const std::vector<float>*> fields[] = {
+        {"pressure", &world.air.pressure},
+        {"flow across", &world.air.flow_x},
+        {"flow down", &world.air.flow_y},
+    };
+    for (const auto& [name, values] : fields) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const float value = (*values)[k];
+            if (!std::isfinite(value) || std::fabs(value) > largest_air_value) {
+                const std::size_t columns = static_cast<std::size_t>(world.air.columns);
+                return "air cell (" + std::to_string(k % columns) + ", " +
+                       std::to_string(k / columns) + ") has a " + name + " of " +
+                       (std::isnan(value) ? std::string("not a number") : number_text(value)) +
+                       ", outside " + largest_air_text;
+            }
+        }
+    }
     return "";
 }
 
@@ -469,37 +519,51 @@ DecodedScene decode_scene(const std::uint8_t* data, std::size_t size, const Cata
         !error.empty()) {
         return refuse(error);
     }
+    if (const std::string error =
+            read_seed(data, checked, header.major, world, cell_data_length_offset);
+        !error.empty()) {
+        return refuse(error);
+    }
+    std::size_t packed_size = 0;
+    if (const std::string error =
+            read_length(data, checked, cell_data_length_offset, "cell", packed_size);
+        !error.empty()) {
+        return refuse(error);
+    }
     const std::size_t cell_data_offset = cell_data_length_offset + 4;
-    if (cell_data_offset > checked) {
-        return refuse("the cell data's length runs past the end of the file");
-    }
-
-    const std::size_t packed_size = get_u32(data + cell_data_length_offset);
+    const bool motion = header.major >= first_motion_version;
+    // Later minor versions may add data after the cells (in version 4, after the air) that this
+    // version skips; a .0 version has none.
     const std::size_t room = checked - cell_data_offset;
-    // Every version: even a world of one cell takes more than nothing to hold.
-    if (packed_size == 0) {
-        return refuse("the cell data's length is 0, and it must be at least 1");
-    }
-    if (packed_size > room) {
-        return refuse("the cell data runs past the end of the file: its length is " +
-                      std::to_string(packed_size) + ", and the file has " + bytes_text(room) +
-                      " for it");
-    }
-    // Later minor versions may add data after the cells that this version skips; a .0 version
-    // has none.
-    if (header.minor == 0 && packed_size != room) {
+    if (!motion && header.minor == 0 && packed_size != room) {
         return refuse(stray_text(room - packed_size) + " the cell data");
     }
 
     const std::size_t count =
         static_cast<std::size_t>(world.size.x) * static_cast<std::size_t>(world.size.y);
-    // Version 1 has no state plane: each of its cells is in state 0.
-    const PlaneLayout layout = header.major == 1 ? layout_1 : layout_2;
+    // Version 1 has no state plane: each of its cells is in state 0; before version 4 every
+    // particle is at rest.
+    const PlaneLayout layout = header.major == 1 ? layout_1 : motion ? layout_4 : layout_2;
     std::vector<std::uint8_t> cells;
     const std::string inflate_error = inflate_exactly(data + cell_data_offset, packed_size, cells,
                                                       count * layout.bytes_per_cell());
     if (!inflate_error.empty()) {
         return refuse(inflate_error);
+    }
+    // The natural rules' air, at rest in a natural world of an earlier version.
+    if (world.rules == Rules::Natural) {
+        world.air = AirField(world.size);
+    }
+    if (motion) {
+        std::size_t end = 0;
+        if (const std::string error =
+                read_air(data, checked, cell_data_offset + packed_size, world, end);
+            !error.empty()) {
+            return refuse(error);
+        }
+        if (header.minor == 0 && end != checked) {
+            return refuse(stray_text(checked - end) + " the air data");
+        }
     }
     const TemperatureRanges ranges = derive_temperature_ranges(catalogue);
     // Each cell is checked and mapped in turn, so that the first bad cell is the one named.

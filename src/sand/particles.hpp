@@ -128,6 +128,13 @@ struct NaturalConduct {
     // classic ones: the materials they lead to are the classic ones.
     std::optional<float> above_temp;
     std::optional<float> below_temp;
+    // What the brush paints it at under the natural rules, where that differs from its
+    // paint_temp; a temperature past a natural threshold is moved back within it, with a margin.
+    std::optional<float> paint_temp;
+    // Of the particles of it that burn out, the share that leave its burns_into (the ash of a
+    // fire): the others leave burnt_otherwise. 1, every one, is the classic rule.
+    float burnt_residue = 1.0f;
+    MaterialID burnt_otherwise = MaterialID::Air;
     // What it does to the air over it (air/air_step.hpp): the pressure each particle of it adds
     // to its air cell for every step it burns (what burns fast and blasts), and the pressure
     // around it past which it shatters into `shatters_into` (glass into sand, ice into snow).
@@ -224,6 +231,9 @@ struct MaterialConduct {
     std::uint8_t sap_per_drink = 0;
     float grow_chance = 0.0f;
     MaterialSet drowned_by;
+    // A particle with sap whose particles of its material above have no room for it grows into
+    // the air above beside it as the top grows, and then with branch_chance: a branch.
+    float branch_chance = 0.0f;
     // What a particle of this material leaves when something drinks it.
     MaterialID drunk_into = MaterialID::Air;
 

@@ -24,16 +24,33 @@ struct Burning {
     MaterialID burns_into = MaterialID::Air;
     MaterialID gives_off = MaterialID::Air;
     float give_off_chance = 0.0f;
+    // Under the natural rules, the share of what burns out that leaves burns_into; the others
+    // leave burnt_otherwise.
+    float burnt_residue = 1.0f;
+    MaterialID burnt_otherwise = MaterialID::Air;
 
     unsigned steps_left(std::uint8_t state) const {
         return keeps_sap ? state & burn_state_mask : state;
     }
 };
 
-inline Burning burning_of(const MaterialConduct& conduct) {
-    return {conduct.burns,        keeps_sap(conduct), conduct.ignition_temp,
-            conduct.catch_chance, conduct.burn_steps, conduct.flame_temp,
-            conduct.burns_into,   conduct.gives_off,  conduct.give_off_chance};
+inline Burning burning_of(const MaterialConduct& conduct, const NaturalConduct& natural) {
+    return {conduct.burns,         keeps_sap(conduct),     conduct.ignition_temp,
+            conduct.catch_chance,  conduct.burn_steps,     conduct.flame_temp,
+            conduct.burns_into,    conduct.gives_off,      conduct.give_off_chance,
+            natural.burnt_residue, natural.burnt_otherwise};
+}
+
+// What a particle that burns out leaves: under the natural rules only burnt_residue of them
+// leave the residue (a draw only where that is less than all), the classic rules leave it always.
+template <class Turn>
+MaterialID burnt_into(Turn& turn, const Burning& rule) {
+    if constexpr (Turn::natural) {
+        if (rule.burnt_residue < 1.0f && !turn.chance(rule.burnt_residue)) {
+            return rule.burnt_otherwise;
+        }
+    }
+    return rule.burns_into;
 }
 
 // It starts to burn (losing any sap it held), as from the next step.
@@ -94,7 +111,7 @@ bool burn(Turn& turn, const Burning& rule) {
             turn.mark_changing(cell);
         }
         if (--cell.state == 0) {
-            return turn.turn_into(rule.burns_into);
+            return turn.turn_into(burnt_into(turn, rule));
         }
     } else if (cell.temp > rule.ignition_temp) {
         catch_fire(turn, rule);

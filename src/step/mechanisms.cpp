@@ -31,14 +31,15 @@ std::shared_ptr<const MechanismTable> make_mechanism_table(const Catalogue& cata
     for (std::size_t m = 0; m < catalogue.count; ++m) {
         const MaterialID id = static_cast<MaterialID>(m);
         const MaterialConduct& conduct = catalogue.traits.data[m];
-        table->materials.data[m] = MaterialMechanisms{reacting_of(catalogue, id, false),
-                                                      reacting_of(catalogue, id, true),
-                                                      ageing_of(conduct),
-                                                      burning_of(conduct),
-                                                      sprouting_of(conduct),
-                                                      growing_of(conduct),
-                                                      cloning_of(conduct),
-                                                      draining_of(conduct)};
+        table->materials.data[m] =
+            MaterialMechanisms{reacting_of(catalogue, id, false),
+                               reacting_of(catalogue, id, true),
+                               ageing_of(conduct),
+                               burning_of(conduct, catalogue.materials.data[m].natural),
+                               sprouting_of(conduct),
+                               growing_of(conduct),
+                               cloning_of(conduct),
+                               draining_of(conduct)};
     }
     return table;
 }

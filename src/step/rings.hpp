@@ -42,6 +42,12 @@ struct InsideRing {
     }
     static bool above(std::size_t k) { return k < 3; }
     static bool straight_above(std::size_t k) { return k == 1; }
+    // Whether neighbour k lies in the cell's row, and the column it lies in against the cell's:
+    // -1, 0 or 1.
+    static bool beside(std::size_t k) { return k == 3 || k == 4; }
+    static int column_offset(std::size_t k) {
+        return move_columns[static_cast<std::size_t>(neighbor_move(static_cast<int>(k)))];
+    }
 };
 
 // The neighbours of any cell, from its neighbour list.
@@ -55,6 +61,8 @@ struct ListedRing {
     bool straight_above(std::size_t k) const {
         return neighbors.cells[k].y < row && neighbors.cells[k].x == column;
     }
+    bool beside(std::size_t k) const { return neighbors.cells[k].y == row; }
+    int column_offset(std::size_t k) const { return neighbors.cells[k].x - column; }
 };
 
 // The materials around a cell, each neighbour's as a set of one, so that which neighbours hold a

@@ -55,7 +55,7 @@ NaturalMaterial natural_material(const Catalogue& catalogue, const StepMaterial&
         natural.changes_below =
             material.natural.below_temp.value_or(material.state_change_low_temp);
     }
-    natural.paint_temp = material.paint_temp;
+    natural.paint_temp = material.natural.paint_temp.value_or(material.paint_temp);
     if (natural.paint_temp < natural.changes_below) {
         natural.paint_temp = natural.changes_below + tunables.natural_paint_margin;
     } else if (natural.paint_temp > natural.changes_above) {

@@ -15,12 +15,17 @@
 
 namespace {
 
-// A changed cell as a change records it: its index, then material, state, temperature bits and
-// colour.
-constexpr std::size_t changed_cell_bytes = 14;
+// A changed cell as a change records it: its index, then material, state, temperature bits,
+// colour and velocity across and down.
+constexpr std::size_t changed_cell_bytes = 16;
 
 std::size_t cell_count(sf::Vector2i size) {
     return static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y);
+}
+
+std::size_t air_bytes(const AirField& air) {
+    return (air.pressure.capacity() + air.flow_x.capacity() + air.flow_y.capacity()) *
+           sizeof(float);
 }
 
 std::uint32_t colour_bits(sf::Color colour) {
@@ -29,7 +34,9 @@ std::uint32_t colour_bits(sf::Color colour) {
 
 bool same_cell(const Particle& a, const Particle& b) {
     return a.material == b.material && a.state == b.state &&
-           float_bits(a.temp) == float_bits(b.temp) && colour_bits(a.color) == colour_bits(b.color);
+           float_bits(a.temp) == float_bits(b.temp) &&
+           colour_bits(a.color) == colour_bits(b.color) && a.velocity_x == b.velocity_x &&
+           a.velocity_y == b.velocity_y;
 }
 
 std::vector<std::uint8_t> pack_bytes(const std::vector<std::uint8_t>& bytes) {
@@ -96,9 +103,7 @@ void Timeline::observe(const ParticleSimulation& sim, const Mt19937::State& engi
         return;
     }
     const std::uint64_t step = sim.get_step_count();
-    // The air blown by a tool, apart from the cells: kept as the whole world.
-    const bool air_changed = step == shown && sim.get_air() != expected.air;
-    if (step != shown || air_changed) {
+    if (step != shown) {
         if (step < first || step > last) {
             restart(sim, engine);
             return;
@@ -114,6 +119,16 @@ void Timeline::observe(const ParticleSimulation& sim, const Mt19937::State& engi
         return;
     }
     const std::vector<Particle>& cells = sim.get_cells();
+    if (sim.get_seed() != expected.seed || sim.get_air() != expected.air) {
+        // The seed or the air set from elsewhere: the whole world is the change.
+        drop_after(shown);
+        expected = capture_world(sim, engine);
+        changes.push_back(whole_change(expected));
+        add_record_bytes(change_bytes(changes.back()));
+        forget_stretches();
+        keep_within_limit();
+        return;
+    }
     // Bytes first, which is quick; the padding and the moved flags may differ where nothing did.
     if (engine == expected.random_state && sim.get_rules() == expected.rules &&
         std::memcmp(cells.data(), expected.cells.data(), cells.size() * sizeof(Particle)) == 0) {
@@ -157,10 +172,11 @@ void Timeline::step(ParticleSimulation& sim, Mt19937& engine) {
     }
     shown = sim.get_step_count();
     expected.cells = sim.get_cells();
-    expected.air = sim.get_air();
     expected.step_count = shown;
     expected.random_state = engine.get_state();
     expected.rules = sim.get_rules();
+    expected.seed = sim.get_seed();
+    expected.air = sim.get_air();
     if (shown <= last) {
         return;
     }
@@ -220,6 +236,7 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
     stretch->cells.resize(length);
     stretch->engines.resize(length);
     stretch->rules.resize(length);
+    stretch->seeds.resize(length);
     stretch->airs.resize(length);
 
     while (stretch->made <= t - start) {
@@ -236,6 +253,7 @@ bool Timeline::prepare(std::uint64_t t, int budget) {
         stretch->cells[at] = stretch->working.get_cells();
         stretch->engines[at] = stretch->working_engine.get_state();
         stretch->rules[at] = stretch->working.get_rules();
+        stretch->seeds[at] = stretch->working.get_seed();
         stretch->airs[at] = stretch->working.get_air();
         ++stretch->made;
     }
@@ -277,7 +295,7 @@ void Timeline::show(std::uint64_t t, ParticleSimulation& sim, Mt19937& engine) {
     world.step_count = t;
     world.random_state = stretch->engines[at];
     world.rules = stretch->rules[at];
-    world.seed = stretch->working.get_seed();
+    world.seed = stretch->seeds[at];
     world.air = stretch->airs[at];
     expected = world;
     restore_world(std::move(world), sim, engine);
@@ -300,7 +318,7 @@ std::size_t Timeline::memory_bytes() const {
             bytes += cells.capacity() * sizeof(Particle);
         }
         for (const AirField& air : stretch.airs) {
-            bytes += air.cells() * 3 * sizeof(float);
+            bytes += air_bytes(air);
         }
         bytes += stretch.engines.capacity() * sizeof(Mt19937::State) +
                  stretch.working.get_cells().capacity() * sizeof(Particle);
@@ -327,20 +345,23 @@ Timeline::Change Timeline::cell_change(const World& before, const ParticleSimula
         }
         const std::uint32_t index = static_cast<std::uint32_t>(k);
         const std::uint32_t temp = float_bits(cell.temp);
-        const std::uint8_t record[changed_cell_bytes] = {static_cast<std::uint8_t>(index),
-                                                         static_cast<std::uint8_t>(index >> 8),
-                                                         static_cast<std::uint8_t>(index >> 16),
-                                                         static_cast<std::uint8_t>(index >> 24),
-                                                         static_cast<std::uint8_t>(cell.material),
-                                                         cell.state,
-                                                         static_cast<std::uint8_t>(temp),
-                                                         static_cast<std::uint8_t>(temp >> 8),
-                                                         static_cast<std::uint8_t>(temp >> 16),
-                                                         static_cast<std::uint8_t>(temp >> 24),
-                                                         cell.color.r,
-                                                         cell.color.g,
-                                                         cell.color.b,
-                                                         cell.color.a};
+        const std::uint8_t record[changed_cell_bytes] = {
+            static_cast<std::uint8_t>(index),
+            static_cast<std::uint8_t>(index >> 8),
+            static_cast<std::uint8_t>(index >> 16),
+            static_cast<std::uint8_t>(index >> 24),
+            static_cast<std::uint8_t>(cell.material),
+            cell.state,
+            static_cast<std::uint8_t>(temp),
+            static_cast<std::uint8_t>(temp >> 8),
+            static_cast<std::uint8_t>(temp >> 16),
+            static_cast<std::uint8_t>(temp >> 24),
+            cell.color.r,
+            cell.color.g,
+            cell.color.b,
+            cell.color.a,
+            static_cast<std::uint8_t>(cell.velocity_x),
+            static_cast<std::uint8_t>(cell.velocity_y)};
         bytes.insert(bytes.end(), record, record + changed_cell_bytes);
         ++change.count;
     }
@@ -393,6 +414,8 @@ std::optional<std::string> Timeline::apply_changes(std::uint64_t step, World& wo
                 cell.state = record[5];
                 std::memcpy(&cell.temp, &temp, sizeof cell.temp);
                 cell.color = sf::Color(record[10], record[11], record[12], record[13]);
+                cell.velocity_x = static_cast<std::int8_t>(record[14]);
+                cell.velocity_y = static_cast<std::int8_t>(record[15]);
                 cell.moved = false;
             }
         }
@@ -499,10 +522,11 @@ void Timeline::keep_within_limit() {
 }
 
 std::size_t Timeline::worlds_at_hand_bytes(sf::Vector2i size) {
-    // Two stretches, four whole worlds (the expected one, the two stretches' working ones and one
-    // being packed) and the packed one's planes.
+    // Two stretches with their air, four whole worlds (the expected one, the two stretches'
+    // working ones and one being packed) and the packed one's planes.
     const std::size_t count = cell_count(size);
-    return 2 * keyframe_interval * count * sizeof(Particle) + 4 * count * sizeof(Particle) +
+    const std::size_t air = AirField(size).cells() * 3 * sizeof(float);
+    return 2 * keyframe_interval * (count * sizeof(Particle) + air) + 4 * count * sizeof(Particle) +
            2 * planes_bytes(size);
 }
 

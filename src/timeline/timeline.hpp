@@ -119,6 +119,7 @@ private:
         std::vector<std::vector<Particle>> cells;
         std::vector<Mt19937::State> engines;
         std::vector<Rules> rules;
+        std::vector<std::uint64_t> seeds;
         std::vector<AirField> airs;
         // The world at start + made - 1 and its engine, stepped from to make the next.
         ParticleSimulation working{sf::Vector2i{1, 1}};

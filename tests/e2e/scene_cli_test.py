@@ -124,15 +124,20 @@ class SceneCommandLineTest(unittest.TestCase):
         result = self.run_program("--rules", "natural", "--seed", "2", "--paint", "steam:20,5,4",
                                   "--steps", "10", "--out", "n.silt")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(self.read("n.silt")[8:10], b"\x03\x00")
-        self.assertIn("rules: natural", self.run_program("--info", "n.silt").stdout.splitlines())
-        # Stepped on without --rules it stays natural; --rules classic makes it a 2.0 file again.
+        self.assertEqual(self.read("n.silt")[8:10], b"\x04\x00")
+        info = self.run_program("--info", "n.silt").stdout.splitlines()
+        self.assertIn("rules: natural", info)
+        # The seed the natural rules draw from follows the rules; a classic world has none.
+        self.assertRegex(info[3], r"^world seed: \d+$")
+        # Stepped on without --rules it stays natural, a 4.0 file; --rules classic makes it 2.0 again.
         self.assertEqual(self.run_program("--steps", "5", "n.silt").returncode, 0)
-        self.assertEqual(self.read("n.silt")[8:10], b"\x03\x00")
+        self.assertEqual(self.read("n.silt")[8:10], b"\x04\x00")
         self.assertEqual(self.run_program("--rules", "classic", "--steps", "5", "n.silt").returncode,
                          0)
         self.assertEqual(self.read("n.silt")[8:10], b"\x02\x00")
-        self.assertIn("rules: classic", self.run_program("--info", "n.silt").stdout.splitlines())
+        info = self.run_program("--info", "n.silt").stdout.splitlines()
+        self.assertIn("rules: classic", info)
+        self.assertFalse([line for line in info if line.startswith("world seed:")])
 
     def test_a_new_scene_gets_its_size_and_paints_must_lie_inside_it(self):
         result = self.run_program("--size", "10x6", "--seed", "1", "--paint", "rock:9,5,1",

@@ -110,7 +110,7 @@ def bad_scenes(good):
         ("a directory", None, "Is a directory"),
         ("wrong magic", b"\x89PNG" + good[4:], "not a Siltbox scene"),
         ("text", b"hello, world\n", "not a Siltbox scene"),
-        ("newer version", set_u16(good, 8, 4), "made by a newer Siltbox: format version 4.0"),
+        ("newer version", set_u16(good, 8, 5), "made by a newer Siltbox: format version 5.0"),
         ("huge columns", set_u16(set_u16(good, 12, 65535), 14, 65535),
          "a world of 65535 by 65535 cells is outside the limits"),
         ("a 100-byte file claiming a huge world", set_u16(good, 12, 65535)[:100], "cut short"),

@@ -156,12 +156,12 @@ class SceneWindowTest(FolderTestCase):
         wait_for("the status line gone", lambda: not has_text(self.shot(), 4, 4, 200, 24))
         app.xdotool("key", "n")
         wait_for("the status line naming the rules", lambda: has_text(self.shot(), 4, 4, 200, 24))
-        self.assertEqual(saved_version(), 3)
+        self.assertEqual(saved_version(), 4)
         # Undo and redo take the switch back and make it again; each save waits for them.
         app.xdotool("key", "ctrl+z")
         wait_for("the classic rules back", lambda: saved_version() == 2)
         app.xdotool("key", "ctrl+y")
-        wait_for("the natural rules again", lambda: saved_version() == 3)
+        wait_for("the natural rules again", lambda: saved_version() == 4)
         self.assertEqual(self.errors(), [])
 
     def test_a_failed_save_says_why_and_keeps_the_world(self):
