@@ -2,6 +2,7 @@
 #include "tools/apply_edit.hpp"
 #include "tools/fill.hpp"
 #include "tools/shapes.hpp"
+#include "tools/stamp.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,33 @@ BENCHMARK(BM_StrokeAcrossTheWorld)
     ->Name("Tools/brush_50_across_the_world")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Placing a stamp writes the world whole, as a load does: a stamp of the default world's 64 by 32
+// cells, and one of the whole largest world, placed on the largest world, alternately of sand and
+// of rock so that every placement changes its cells.
+void BM_PlaceStamp(benchmark::State& state) {
+    scenes::register_catalogue();
+    const sf::Vector2i size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    ParticleSimulation world({576, 288});
+    ParticleSimulation source(size);
+    CellMask all;
+    all.reset(size);
+    mark_rectangle(all, {0, 0}, size - sf::Vector2i(1, 1));
+    source.paint_cells(all, MaterialID::Sand, true);
+    const Stamp sand = copy_stamp(source, {0, 0}, size);
+    source.paint_cells(all, MaterialID::Rock, true);
+    const Stamp rock = copy_stamp(source, {0, 0}, size);
+    bool which = false;
+    for (auto _ : state) {
+        which = !which;
+        benchmark::DoNotOptimize(place_stamp(world, which ? sand : rock, {0, 0}));
+    }
+}
+BENCHMARK(BM_PlaceStamp)
+    ->Name("Tools/place_stamp")
+    ->Args({64, 32})
+    ->Args({576, 288})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

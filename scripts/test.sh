@@ -2,8 +2,8 @@
 # Builds Siltbox with its tests and benchmarks and runs every test; then builds it once more with
 # clang under AddressSanitizer and UBSan and runs the unit tests and the fuzzers there, each fuzzer
 # for a fixed number of runs; then builds the core alone with clang and libc++ and runs its unit
-# tests there. Tests that need a display start their own Xvfb when DISPLAY is unset. Arguments go
-# to every ctest run.
+# tests there; and builds the page (scripts/web.sh) and runs its tests in headless Chromium. Tests
+# that need a display start their own Xvfb when DISPLAY is unset. Arguments go to every ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +36,11 @@ set +m
 trap 'kill -- -"$sanitize_build" 2>/dev/null || true' EXIT
 
 ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+
+# The page: the core compiled to WebAssembly (build/web/), driven in headless Chromium against
+# the program just built (tests/web/page_test.js).
+bash scripts/web.sh build
+NODE_PATH=build/web-deps/node/node_modules node tests/web/page_test.js build/test/siltbox build/web
 
 build_status=0
 wait "$sanitize_build" || build_status=$?

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,11 +21,14 @@ std::string trimmed(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
-// The rows of the README's table of controls, below the heading and its two header lines.
-Lines readme_controls() {
+// The rows of the README's first table under `heading`, below its two header lines.
+Lines readme_controls(const std::string& heading = "## Controls") {
     std::ifstream readme("README.md");
     std::string line;
-    while (std::getline(readme, line) && line != "## Controls") {
+    while (std::getline(readme, line) && line != heading) {
+    }
+    // Past the lines that introduce the table.
+    while (readme.peek() != '|' && std::getline(readme, line)) {
     }
     Lines rows;
     int header_lines = 2;
@@ -80,6 +84,20 @@ TEST(Bindings, TheReadmeListsTheKeyGuideRowForRow) {
     ASSERT_EQ(guide.size(), table.size() + 1);
     EXPECT_TRUE(std::equal(table.begin(), table.end(), guide.begin()));
     EXPECT_EQ(guide.back().first, "Command line");
+}
+
+// The player's program's own keys are listed in their own table, and none of them is a key of the
+// plain run's table: the plain run keeps its keys.
+TEST(Bindings, TheReadmeListsThePlayersKeysAndThePlainRunHasNoneOfThem) {
+    EXPECT_EQ(readme_controls("## Stamps and the scene browser"), player_binding_lines());
+    for (const Binding& added : player_bindings()) {
+        if (added.trigger != Trigger::Key) {
+            continue;
+        }
+        const sf::Event event = key_event(added.chord.key, added.chord.modifiers);
+        EXPECT_TRUE(binding_matches(added, event, false)) << binding_name(added);
+        EXPECT_EQ(answered_by(event), std::vector<std::string>{}) << binding_name(added);
+    }
 }
 
 // The program's own keys want exactly their chord; the first keys of all answer whatever
@@ -184,21 +202,18 @@ TEST(Bindings, EveryRowButTheHeldOnesHasAnAction) {
 
 namespace {
 
-// P, the pressure view, is the player's program's own: the plain run's table and guide do not
-// have it, and the player's guide lists it after the table's lines, before the command line's.
-TEST(Bindings, ThePressureViewIsThePlayersProgramsOwn) {
-    sf::Event p{};
-    p.type = sf::Event::KeyPressed;
-    p.key.code = sf::Keyboard::P;
-    EXPECT_TRUE(answered_by(p).empty());
-    ASSERT_EQ(player_bindings().size(), 1u);
-    EXPECT_TRUE(binding_matches(player_bindings()[0], p, false));
+// The player's program's guide lists the table's lines, then its own keys' (the pressure view's P
+// among them), then the command line's.
+TEST(Bindings, ThePlayersGuideListsItsOwnKeysToo) {
     const Lines& plain = guide_lines();
+    const Lines own = player_binding_lines();
     const Lines& player = player_guide_lines();
-    ASSERT_EQ(player.size(), plain.size() + 1);
+    ASSERT_EQ(player.size(), plain.size() + own.size());
     EXPECT_TRUE(std::equal(plain.begin(), plain.end() - 1, player.begin()));
-    EXPECT_EQ(player[player.size() - 2].first, "P");
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), player.begin() + (plain.size() - 1)));
     EXPECT_EQ(player.back(), plain.back());
+    EXPECT_TRUE(
+        std::any_of(own.begin(), own.end(), [](const auto& line) { return line.first == "P"; }));
 }
 
 }  // namespace

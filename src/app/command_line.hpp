@@ -7,6 +7,7 @@
 
 #include <SFML/System/Vector2.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,14 @@ enum class RunMode {
     Version,  // print the version
 };
 
+// --stamp FILE:X,Y: the stamp in FILE placed with its top-left cell on (X, Y), after the first
+// `after_edits` of the edits, in the order the options were given.
+struct StampPlacement {
+    std::string file;
+    sf::Vector2i at{0, 0};
+    std::size_t after_edits = 0;
+};
+
 struct CommandLine {
     RunMode mode = RunMode::Window;
     std::optional<std::uint32_t> seed;
@@ -32,6 +41,8 @@ struct CommandLine {
     std::uint32_t steps = 0;
     // Every --paint and tool option, in order, each with the --brush and --replace before it.
     std::vector<Edit> edits;
+    // Every --stamp, in order, each placed among the edits where it was given.
+    std::vector<StampPlacement> stamps;
     std::optional<std::string> out;
     std::optional<sf::Vector2i> size;
     std::optional<std::string> scene;

@@ -144,6 +144,30 @@ std::string read_ignite(const OptionValue& value, OptionsRead& read) {
                      "to {brush_max}");
 }
 
+// FILE:X,Y, split at the last colon so that a file's name may hold colons of its own.
+std::string read_stamp(const OptionValue& value, OptionsRead& read) {
+    const std::string wanted = fill_in_limits(
+        "FILE:X,Y with a stamp's scene file and its top-left cell within {columns} by {rows}");
+    const std::size_t colon = value.text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return value.wants(wanted);
+    }
+    const std::string cell = value.text.substr(colon + 1);
+    const std::size_t comma = cell.find(',');
+    if (comma == std::string::npos) {
+        return value.wants(wanted);
+    }
+    const auto x = parse_number(cell.substr(0, comma), 0, tunables.largest_columns - 1);
+    const auto y = parse_number(cell.substr(comma + 1), 0, tunables.largest_rows - 1);
+    if (!x || !y) {
+        return value.wants(wanted);
+    }
+    read.command.stamps.push_back({value.text.substr(0, colon),
+                                   {static_cast<int>(*x), static_cast<int>(*y)},
+                                   read.command.edits.size()});
+    return "";
+}
+
 std::string read_brush(const OptionValue& value, OptionsRead& read) {
     const std::optional<BrushShape> shape = brush_shape_from_name(value.text);
     if (!shape) {
@@ -235,6 +259,12 @@ const std::vector<OptionRow>& option_rows() {
          RunMode::Window, InSteps, true},
         {"ignite", 0, "X,Y,SIZE", read_ignite,
          "sets alight what burns under the brush",
+         RunMode::Window, InSteps, true},
+        {"stamp", 0, "FILE:X,Y", read_stamp,
+         "places the stamp (a scene file, as the window keeps its\n"
+         "stamps) with its top-left cell on (X, Y): its cells that are\n"
+         "not air replace what is there; one that does not wholly fit\n"
+         "in the world is refused",
          RunMode::Window, InSteps, true},
         {"out", 0, "FILE", read_out,
          "the file --steps writes the world to",

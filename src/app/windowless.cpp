@@ -1,5 +1,6 @@
 #include "app/windowless.hpp"
 
+#include "app/stamp_placements.hpp"
 #include "app/standard_output.hpp"
 #include "app/starting_world.hpp"
 
@@ -8,7 +9,6 @@
 #include "persistence/scene_format.hpp"
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
-#include "tools/apply_edit.hpp"
 
 #include <array>
 #include <cstdlib>
@@ -35,10 +35,7 @@ std::vector<sf::Vector2i> edit_cells(const Edit& edit) {
 }  // namespace
 
 void apply_edits(ParticleSimulation& sim, const std::vector<Edit>& edits) {
-    EditCells cells;
-    for (const Edit& edit : edits) {
-        make_edit(sim, edit, cells);
-    }
+    apply_edits_and_stamps(sim, edits, {});
 }
 
 int run_steps(const CommandLine& command) {
@@ -65,7 +62,18 @@ int run_steps(const CommandLine& command) {
             }
         }
     }
-    apply_edits(sim, command.edits);
+    StampRefusal refusal;
+    const std::vector<LoadedStamp> stamps =
+        load_stamps(command.stamps, size, sim.get_catalogue(), refusal);
+    if (!refusal.message.empty()) {
+        std::cerr << refusal.message << '\n';
+        if (refusal.usage) {
+            std::cerr << synopsis();
+            return usage_status;
+        }
+        return EXIT_FAILURE;
+    }
+    apply_edits_and_stamps(sim, command.edits, stamps);
     for (std::uint32_t step = 0; step < command.steps; ++step) {
         sim.update();
     }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/values.hpp"
 #include "sand/particles.hpp"
-
-#include <SFML/Graphics/Color.hpp>
 
 #include <cstddef>
 #include <cstdint>

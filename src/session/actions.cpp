@@ -140,15 +140,19 @@ void revert(Session& session, const sf::Event&) {
                                           : reverted.error);
         return;
     }
-    // A revert that changes nothing is no step to undo.
-    if (*reverted.world != capture_world(session.sim, gen)) {
+    take_loaded_world(session, std::move(*reverted.world));
+    session.status.show("opened " + scene_name(*session.scene));
+}
+
+void take_loaded_world(Session& session, World world) {
+    // A load that changes nothing is no step to undo.
+    if (world != capture_world(session.sim, gen)) {
         session.history.record(session.sim, gen.get_state());
     }
-    restore_world(std::move(*reverted.world), session.sim, gen);
+    restore_world(std::move(world), session.sim, gen);
     // The file's world begins a timeline of its own.
     session.timeline.restart(session.sim, gen.get_state());
     session.rewind.target.reset();
-    session.status.show("opened " + scene_name(*session.scene));
 }
 
 void toggle_brush_shape(Session& session, const sf::Event&) {

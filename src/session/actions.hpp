@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sand/world.hpp"
+
 #include <SFML/Window/Event.hpp>
 
 struct Session;
@@ -30,6 +32,9 @@ void redo(Session& session, const sf::Event& event);
 void save(Session& session, const sf::Event& event);
 // The one place a file replaces the running world; undo takes it back.
 void revert(Session& session, const sf::Event& event);
+// What revert and the browser do with a world read from a file: it replaces the running world as
+// one step of undo (none when they are the same) and begins a timeline of its own.
+void take_loaded_world(Session& session, World world);
 // B: the brush's shape, square or round.
 void toggle_brush_shape(Session& session, const sf::Event& event);
 // R: whether the tools paint over what is there or only into empty cells.

@@ -2,7 +2,9 @@
 
 #include "controls/controls.hpp"
 #include "session/actions.hpp"
+#include "session/browser_input.hpp"
 #include "session/rewind.hpp"
+#include "session/stamp_input.hpp"
 
 namespace {
 
@@ -134,6 +136,39 @@ const std::vector<Binding>& bindings() {
     return table;
 }
 
+const std::vector<Binding>& player_bindings() {
+    static const std::vector<Binding> table = {
+        key(Key::O, Ctrl, open_scene_browser,
+            "open a scene: thumbnails of the saved ones and the autosave"),
+        key(Key::C, Ctrl, begin_copy, "copy: drag a rectangle, kept as a stamp"),
+        key(Key::X, Ctrl, begin_cut, "cut: drag a rectangle, copied and erased"),
+        key(Key::V, Ctrl, begin_paste, "paste the last copy under the pointer; a click places it"),
+        held_key(Key::R, "while pasting: a quarter turn; Shift+R: mirror"),
+        {Trigger::HeldKey, {Key::R, Shift}, sf::Mouse::Left, nullptr, "", false, false},
+        key(Key::K, NoModifier, open_stamp_library, "stamp library: a click takes one to place"),
+        key(Key::P, NoModifier, toggle_pressure_view,
+            "pressure view: colour by the air's pressure, or as before"),
+        held_key(Key::Escape, "closes the browser or drops the stamp before it quits"),
+    };
+    return table;
+}
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> lines_of(const std::vector<Binding>& table) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const Binding& binding : table) {
+        if (*binding.description == '\0' && !lines.empty()) {
+            lines.back().first += ", " + binding_name(binding);
+        } else {
+            lines.emplace_back(binding_name(binding), binding.description);
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
 bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated) {
     switch (binding.trigger) {
         case Trigger::Key:
@@ -185,33 +220,18 @@ std::string binding_name(const Binding& binding) {
 }
 
 std::vector<std::pair<std::string, std::string>> binding_lines() {
-    std::vector<std::pair<std::string, std::string>> lines;
-    for (const Binding& binding : bindings()) {
-        if (*binding.description == '\0' && !lines.empty()) {
-            lines.back().first += ", " + binding_name(binding);
-        } else {
-            lines.emplace_back(binding_name(binding), binding.description);
-        }
-    }
-    return lines;
+    return lines_of(bindings());
 }
 
-const std::vector<Binding>& player_bindings() {
-    static const std::vector<Binding> table = {
-        key(Key::P, NoModifier, toggle_pressure_view,
-            "pressure view: colour by the air's pressure, or as before"),
-    };
-    return table;
+std::vector<std::pair<std::string, std::string>> player_binding_lines() {
+    return lines_of(player_bindings());
 }
 
 const std::vector<std::pair<std::string, std::string>>& player_guide_lines() {
     static const std::vector<std::pair<std::string, std::string>> all = [] {
         std::vector<std::pair<std::string, std::string>> lines = guide_lines();
         const auto at = lines.end() - 1;
-        std::vector<std::pair<std::string, std::string>> own;
-        for (const Binding& binding : player_bindings()) {
-            own.emplace_back(binding_name(binding), binding.description);
-        }
+        const std::vector<std::pair<std::string, std::string>> own = player_binding_lines();
         lines.insert(at, own.begin(), own.end());
         return lines;
     }();

@@ -74,6 +74,12 @@ struct Binding {
 // The table, in the guide's order.
 const std::vector<Binding>& bindings();
 
+// The rows the player's program (--play) adds to the table: keys the plain run leaves unbound.
+// Rows held by the stamp in the hand are read there, and listed here for the README.
+const std::vector<Binding>& player_bindings();
+// Their lines, as binding_lines() gives the table's.
+std::vector<std::pair<std::string, std::string>> player_binding_lines();
+
 // Whether `binding` answers `event`; `repeated` tells a held key's repeats from its press.
 bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated);
 
@@ -87,8 +93,6 @@ std::vector<std::pair<std::string, std::string>> binding_lines();
 // The key guide's lines: those of the table, and a last one on the command line.
 const std::vector<std::pair<std::string, std::string>>& guide_lines();
 
-// The keys only the player's program (--play) has, after the table's in its guide: the plain
-// run leaves them unbound.
-const std::vector<Binding>& player_bindings();
-// The player's program's guide: the table's lines, its own keys', then the command line's.
+// The player's program's guide: the table's lines, its own keys' (player_bindings), then the
+// command line's.
 const std::vector<std::pair<std::string, std::string>>& player_guide_lines();

@@ -5,11 +5,13 @@
 #include "screenshot/screenshot.hpp"
 #include "session/rewind.hpp"
 #include "session/session.hpp"
+#include "session/stamp_input.hpp"
 #include "ui/palette.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -46,7 +48,8 @@ FrameDrawing::FrameDrawing(const sf::Font& font)
     : general_info("", font, 15),
       particle_info("", font, 15),
       heat_legend(font),
-      timeline_strip(font) {
+      timeline_strip(font),
+      thumbnails({SceneBrowser::thumbnail_width, SceneBrowser::thumbnail_height}) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
 }
@@ -55,7 +58,57 @@ void FrameDrawing::prepare_grid(const Session& session) {
     grid_picture.prepare(session.sim, grid_coloring(session));
 }
 
+void FrameDrawing::draw_stamp(const Session& session) {
+    const StampHand& hand = session.stamp;
+    const GridGeometry& geometry = session.sim.get_geometry();
+    stamp_quads.setPrimitiveType(sf::Quads);
+    stamp_quads.clear();
+    const auto square = [&](sf::Vector2i cell, sf::Color color) {
+        const sf::IntRect at = geometry.square(cell);
+        const float left = static_cast<float>(at.left);
+        const float top = static_cast<float>(at.top);
+        const float right = left + static_cast<float>(at.width);
+        const float bottom = top + static_cast<float>(at.height);
+        stamp_quads.append(sf::Vertex({left, top}, color));
+        stamp_quads.append(sf::Vertex({right, top}, color));
+        stamp_quads.append(sf::Vertex({right, bottom}, color));
+        stamp_quads.append(sf::Vertex({left, bottom}, color));
+    };
+    const sf::Vector2i pointer_cell = geometry.cell_at(session.mouse_pos);
+    if (hand.mode == StampHand::Mode::Paste) {
+        const sf::Vector2i corner = stamp_corner(session, session.mouse_pos);
+        for (int y = 0; y < hand.shown.size.y; ++y) {
+            for (int x = 0; x < hand.shown.size.x; ++x) {
+                const Particle& cell = hand.shown.at(x, y);
+                const sf::Vector2i at = corner + sf::Vector2i(x, y);
+                if (cell.material != MaterialID::Air && geometry.contains(at)) {
+                    sf::Color color = cell.color;
+                    color.a = 150;
+                    square(at, color);
+                }
+            }
+        }
+    } else {
+        // The rectangle from the press's cell to the pointer's, or the pointer's cell alone
+        // before the press.
+        const sf::Vector2i from = hand.corner.value_or(pointer_cell);
+        const sf::Vector2i size = geometry.size();
+        for (int y = std::max(std::min(from.y, pointer_cell.y), 0);
+             y <= std::min(std::max(from.y, pointer_cell.y), size.y - 1); ++y) {
+            for (int x = std::max(std::min(from.x, pointer_cell.x), 0);
+                 x <= std::min(std::max(from.x, pointer_cell.x), size.x - 1); ++x) {
+                square({x, y}, sf::Color(120, 200, 255, 90));
+            }
+        }
+    }
+    session.window.draw(stamp_quads);
+}
+
 void FrameDrawing::draw_tools(const Session& session) {
+    if (stamp_in_hand(session)) {
+        draw_stamp(session);
+        return;
+    }
     const ParticleSimulation& sim = session.sim;
     sf::RenderWindow& window = session.window;
     const GridGeometry& geometry = sim.get_geometry();
@@ -95,7 +148,7 @@ void FrameDrawing::draw(const Session& session, int fps) {
     window.clear(sf::Color(0, 0, 0, 255));
     grid_picture.draw(sim, window, grid_coloring(session));
     // Under the open panel the buttons paint nothing, so no frame claims cells there.
-    if (!session.panel.is_open()) {
+    if (!session.panel.is_open() && !session.browser.is_open()) {
         draw_tools(session);
     }
     session.sidebar.draw_sfml(window, palette_square_size, palette_padding);
@@ -108,6 +161,7 @@ void FrameDrawing::draw(const Session& session, int fps) {
     session.key_guide.draw(window);
     session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
                                             static_cast<float>(session.mouse_pos.y)));
+    session.browser.draw(window, thumbnails);
     // Last, so that what just happened shows even over the guide; below the open panel rather
     // than across its frame.
     session.status.draw(window);

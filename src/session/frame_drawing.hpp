@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/thumbnails.hpp"
 #include "geometry/cell_mask.hpp"
 #include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
@@ -39,6 +40,9 @@ private:
     // The brush's outline, square as always or the round shape's cells; and a dragged shape's
     // preview.
     void draw_tools(const Session& session);
+    // The stamp in the hand: the rectangle being dragged out, or the stamp shown translucent where
+    // a click would place it.
+    void draw_stamp(const Session& session);
 
     // Kept from frame to frame; it follows the world's size.
     GridPicture grid_picture;
@@ -51,5 +55,8 @@ private:
     CellMask brush_cells;
     sf::VertexArray outline_quads;
     sf::VertexArray preview_quads;
+    sf::VertexArray stamp_quads;
     TimelineStrip timeline_strip;
+    // The browser's pictures of its files, kept for as long as the window is open.
+    ThumbnailCache thumbnails;
 };

@@ -1,9 +1,11 @@
 #include "session/input.hpp"
 
 #include "session/bindings.hpp"
+#include "session/browser_input.hpp"
 #include "session/panel_input.hpp"
 #include "session/rewind.hpp"
 #include "session/session.hpp"
+#include "session/stamp_input.hpp"
 #include "session/tool_input.hpp"
 #include "viewport/viewport.hpp"
 
@@ -15,19 +17,46 @@
 
 namespace {
 
+const std::vector<Binding> no_bindings;
+
 bool escape_held() {
     return sf::Keyboard::isKeyPressed(sf::Keyboard::Escape);
 }
 
+// ---- What Escape closes first in the player's program ----------------------------------------
+// The one place that says it: the browser, then a stamp in the hand (a paste shown or a rectangle
+// being dragged out). Whatever is open here Escape closes and does not quit; the Escape that
+// closed it must be released before another can quit.
+bool escape_has_work(const Session& session) {
+    return session.browser.is_open() || stamp_in_hand(session);
+}
+
+// Closes the first of them on Escape's press: true when it did.
+bool escape_closes_first(Session& session, const sf::Event& event) {
+    if (event.type != sf::Event::KeyPressed || event.key.code != sf::Keyboard::Escape ||
+        !escape_has_work(session)) {
+        return false;
+    }
+    session.escape_closed_panel = true;
+    if (session.browser.is_open()) {
+        session.browser.close();
+    } else {
+        drop_stamp(session);
+        session.status.show("stamp dropped");
+    }
+    return true;
+}
+// -----------------------------------------------------------------------------------------------
+
 // Whether Escape quits now: never while the material panel is open, where it closes the panel,
-// nor while the Escape that closed it is still held.
+// nor while the Escape that closed it is still held; nor while the browser or a stamp is open.
 bool escape_quits(Session& session) {
     const bool down = escape_held();
     if (!down) {
         session.escape_closed_panel = false;
     }
     return session.input.escape_quits(down && !session.escape_closed_panel) &&
-           !session.panel.is_open();
+           !session.panel.is_open() && !escape_has_work(session);
 }
 
 // Where a button event happened, in picture coordinates; the filter keeps it for a quick press
@@ -71,7 +100,14 @@ void handle_events(Session& session) {
             handle_panel_event(session, event);
             continue;
         }
-        if (press_on_strip(session, event)) {
+        if (escape_closes_first(session, event)) {
+            continue;
+        }
+        if (session.browser.is_open()) {
+            handle_browser_event(session, event);
+            continue;
+        }
+        if (press_on_strip(session, event) || handle_stamp_event(session, event)) {
             continue;
         }
         for (const Binding& binding : bindings()) {
@@ -79,11 +115,9 @@ void handle_events(Session& session) {
                 binding.action(session, event);
             }
         }
-        if (session.player) {
-            for (const Binding& binding : player_bindings()) {
-                if (binding_matches(binding, event, input.repeated())) {
-                    binding.action(session, event);
-                }
+        for (const Binding& binding : session.player ? player_bindings() : no_bindings) {
+            if (binding_matches(binding, event, input.repeated())) {
+                binding.action(session, event);
             }
         }
         // The window is already closed by then; leave the rest of the queue alone.
@@ -92,7 +126,7 @@ void handle_events(Session& session) {
         }
     }
     // The open panel covers the status line's place: its message waits until the panel closes.
-    session.status.hold(session.panel.is_open());
+    session.status.hold(session.panel.is_open() || session.browser.is_open());
 }
 
 void paint_held_buttons(Session& session) {
@@ -104,7 +138,8 @@ void paint_buttons(Session& session, bool left_down, bool right_down) {
     // The buttons' state is the whole display's: it counts only with the focus and the pointer
     // here. A stroke lasts from press to release even where the pointer strays off the window.
     // Nothing paints under the open panel, nor with a press that went to it.
-    const bool to_panel = session.panel.is_open() || session.buttons_to_panel;
+    const bool to_panel = session.panel.is_open() || session.browser.is_open() ||
+                          stamp_in_hand(session) || session.buttons_to_panel;
     if (!left_down && !right_down) {
         session.buttons_to_panel = false;
     }

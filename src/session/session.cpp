@@ -32,6 +32,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
       key_guide(font, guide_lines()),
       sidebar(make_palette()),
       panel(font, sim.get_catalogue_value()),
+      browser(font, sim.get_catalogue_value()),
       input(window.hasFocus(), pointer_inside(window),
             sf::Keyboard::isKeyPressed(sf::Keyboard::Escape)),
       paused(paused) {

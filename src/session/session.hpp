@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/scene_browser.hpp"
 #include "guide/key_guide.hpp"
 #include "input/input_filter.hpp"
 #include "pace/pace.hpp"
@@ -9,6 +10,7 @@
 #include "status/status_line.hpp"
 #include "timeline/timeline.hpp"
 #include "tools/brush_tool.hpp"
+#include "tools/stamp.hpp"
 #include "tools/toolbox.hpp"
 #include "tunables/tunables.hpp"
 #include "ui/sidebar.hpp"
@@ -35,6 +37,19 @@ struct Rewind {
     bool backwards = false;
     // The left button went down on the timeline strip and is still down.
     bool dragging = false;
+};
+
+// The stamp in the player's hand (session/stamp_input.hpp): a rectangle being dragged out to copy
+// or cut, or a stamp shown under the pointer to be placed.
+struct StampHand {
+    enum class Mode : std::uint8_t { None, Copy, Cut, Paste };
+    Mode mode = Mode::None;
+    // The first corner of the rectangle, the cell where the button went down.
+    std::optional<sf::Vector2i> corner;
+    // The last copy, as it was copied; what Ctrl+V takes.
+    Stamp copied;
+    // What the paste shows and places: the copy or a stamp from the library, turned and mirrored.
+    Stamp shown;
 };
 
 // Everything the user's actions work on: the window and its view, the world and the scene it came
@@ -74,6 +89,12 @@ struct Session {
     Sidebar sidebar;
     // Tab's chooser of every material by name; while it is open it takes the keys and buttons.
     MaterialPanel panel;
+    // The player's browser of scenes (Ctrl+O) and of the stamp library (K); while it is open it
+    // takes the keys and buttons.
+    SceneBrowser browser;
+    enum class Browsing : std::uint8_t { Scenes, Stamps };
+    Browsing browsing = Browsing::Scenes;
+    StampHand stamp;
     // An Escape that closed the panel, until it is released: it must not go on to quit.
     bool escape_closed_panel = false;
     // A press that went to the panel, until every button is up: it must not paint.

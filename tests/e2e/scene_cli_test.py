@@ -21,7 +21,7 @@ SYNOPSIS = (
     "               [--paint MATERIAL:COL,ROW,SIZE]... [--brush SHAPE]... [--replace on|off]...\n"
     "               [--line MATERIAL:X0,Y0,X1,Y1,SIZE]... [--rect MATERIAL:X0,Y0,X1,Y1]...\n"
     "               [--fill MATERIAL:X,Y]... [--heat DEGREES:X,Y,SIZE]... [--ignite X,Y,SIZE]...\n"
-    "               [--out FILE] [SCENE]\n"
+    "               [--stamp FILE:X,Y]... [--out FILE] [SCENE]\n"
     "       siltbox --info SCENE\n"
     "       siltbox --help | --version\n")
 
