@@ -46,9 +46,11 @@ inline bool air_carries(const StepWorld& world, const StepMaterial& mover, Mater
     if ((push.x | push.y) == 0) {
         return false;
     }
-    // One word for both axes: four bits each.
+    // One word for both axes, four bits each, and one for each air cell: the particles under one
+    // air cell round their pushes alike and move together, as a parcel of air carries them.
     const auto word = static_cast<std::uint32_t>(
-        air.draws.word(static_cast<std::uint32_t>(y * world.width + x), DrawPurpose::Air) >> 32);
+        air.draws.word(static_cast<std::uint32_t>(air.field.index_over(x, y)), DrawPurpose::Air) >>
+        32);
     const int tx = whole_cells(push.x, word & 15u);
     const int ty = whole_cells(push.y, (word >> 4) & 15u);
     // The straight path, one cell at a time along the longer axis and the shorter one's share of
