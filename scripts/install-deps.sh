@@ -9,6 +9,7 @@ packages=(
     libsfml-dev                        # window, graphics, system
     zlib1g-dev                         # scene files and undo history: compression, checksums
     libpng-dev                         # screenshots: PNG encoding with every error reported
+    libtomlplusplus-dev                # the catalogue files (materials and reactions): TOML
     libx11-dev                         # asking for the X display before the window opens
     libgtest-dev googletest            # unit tests; googletest's sources for the libc++ build
     libbenchmark-dev                   # benchmarks

@@ -31,9 +31,16 @@ if [[ ! -f $zlib/libz.a || $(cat "$zlib/source" 2>/dev/null) != $(readlink "$zli
     readlink "$zlib_source" >"$zlib/source"
 fi
 
+# The TOML reader is header-only, from Debian's libtomlplusplus-dev: its headers alone, in a folder
+# of their own, since the rest of /usr/include is the desktop's and must not reach emcc.
+toml=$objects/toml
+mkdir -p "$toml"
+ln -sfn /usr/include/toml++ "$toml/toml++"
+
 emcmake cmake -S . -B "$objects/siltbox" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DSILTBOX_PORTABLE_CORE=ON -DSILTBOX_BUILD_TESTS=OFF \
-    -DZLIB_INCLUDE_DIR="$zlib" -DZLIB_LIBRARY="$zlib/libz.a" >/dev/null
+    -DZLIB_INCLUDE_DIR="$zlib" -DZLIB_LIBRARY="$zlib/libz.a" \
+    -DSILTBOX_TOMLPLUSPLUS_INCLUDE="$toml" >/dev/null
 cmake --build "$objects/siltbox" -j "$jobs"
 
 mkdir -p "$out"

@@ -30,7 +30,7 @@
 
 int main(int argc, char** argv) {
     // ---- Command line -----------------------------------------------------------------------
-    const ParsedCommandLine parsed = parse_command_line(argc, argv);
+    const ParsedCommandLine parsed = parse_command_line(argc, argv, player_material_files);
     if (const std::optional<int> status = run_without_window(parsed)) {
         return *status;
     }
@@ -48,8 +48,11 @@ int main(int argc, char** argv) {
 
     // A scene that cannot be opened stops the program before any window opens.
     std::optional<std::string> scene = command.scene;
-    // The world the scene loads into steps under the built-in catalogue.
-    SceneLoad start = load_existing_scene(scene, *builtin_catalogue());
+    // The world the scene loads into steps under the run's catalogue.
+    for (const std::string& refusal : command.material_refusals) {
+        std::cerr << "siltbox: material file refused: " << refusal << std::endl;
+    }
+    SceneLoad start = load_existing_scene(scene, *command.catalogue);
     if (!start.error.empty()) {
         std::cerr << open_failure_message(*scene, start.error) << std::endl;
         return EXIT_FAILURE;

@@ -357,19 +357,19 @@ TEST_F(Catalogue, RegistrationFillsTheTablesWithTheBuiltInCatalogue) {
     expect_tables_hold_the_builtin_catalogue();
 }
 
-// The built-in catalogue is made once, and made again from the rows it is the same value: every
+// The built-in catalogue is made once, and made again from its file it is the same value: every
 // material's entry and traits, and each reaction once.
-TEST_F(Catalogue, TheBuiltInCatalogueIsMadeOnceFromTheRows) {
+TEST_F(Catalogue, TheBuiltInCatalogueIsMadeOnceFromItsFile) {
     EXPECT_EQ(builtin_catalogue(), builtin_catalogue());
     const ::Catalogue again = make_builtin_catalogue();
     ASSERT_EQ(again.count, builtin().count);
-    EXPECT_EQ(again.count, builtin_materials.size());
+    EXPECT_EQ(again.count, builtin_records().materials.size());
     for (std::size_t k = 0; k < again.count; ++k) {
         const M id = static_cast<M>(k);
         SCOPED_TRACE(builtin().name(id));
         const MaterialTraits& traits = again.traits_of(id);
         const MaterialTraits& first = builtin().traits_of(id);
-        EXPECT_EQ(traits.name, builtin_materials[k].name);
+        EXPECT_EQ(traits.name, builtin_records().materials[k].name);
         EXPECT_EQ(traits.name, first.name);
         EXPECT_EQ(traits.description, first.description);
         EXPECT_EQ(traits.group, first.group);
@@ -377,7 +377,7 @@ TEST_F(Catalogue, TheBuiltInCatalogueIsMadeOnceFromTheRows) {
         EXPECT_EQ(again.material(id).identifier, builtin().material(id).identifier);
     }
     ASSERT_EQ(again.reactions.size(), builtin().reactions.size());
-    EXPECT_EQ(again.reactions.size(), builtin_reactions.size);
+    EXPECT_EQ(again.reactions.size(), builtin_records().reactions.size());
     for (std::size_t row = 0; row < again.reactions.size(); ++row) {
         SCOPED_TRACE(row);
         const Reaction& reaction = again.reactions[row];

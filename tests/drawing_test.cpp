@@ -1,7 +1,9 @@
 #include "picture/cell_colors.hpp"
+#include "picture/glow.hpp"
 #include "picture/grid_picture.hpp"
 #include "sand/particle_simulation.hpp"
 #include "support/catalogue.hpp"
+#include "support/material_world.hpp"
 #include "support/per_cell_drawing.hpp"
 #include "support/probe.hpp"
 
@@ -388,6 +390,38 @@ TEST_F(Drawing, BrushOutlineLeavesTheCellsInsideVisible) {
     }
     EXPECT_TRUE(same_color(image.getPixel(98, 100), sf::Color(255, 0, 0)));
     EXPECT_TRUE(same_color(image.getPixel(107, 100), sf::Color(255, 0, 0)));
+}
+
+// A lamp is drawn in its glow while its state says it is sparked, and in its own colour
+// otherwise; drawing leaves the state as it was.
+TEST(GlowDrawing, ALampGlowsWhileSparked) {
+    const Catalogue& catalogue = material_world::catalogue();
+    const MaterialID lamp = material_world::id("lamp");
+    const MaterialTraits& traits = catalogue.traits_of(lamp);
+    Particle cells[3] = {};
+    for (Particle& p : cells) {
+        p.material = lamp;
+        p.color = catalogue.material(lamp).base_color;
+    }
+    cells[1].state = spark_top_bit | 5;
+    cells[2].state = 5;
+    std::uint32_t texels[3] = {1, 2, 3};
+    put_glows(cells, 3, catalogue, texels);
+    const sf::Color glow(traits.glow_color.r, traits.glow_color.g, traits.glow_color.b, 255);
+    EXPECT_EQ(glow_of(cells[1], catalogue), glow);
+    EXPECT_EQ(glow_of(cells[0], catalogue), std::nullopt);
+    EXPECT_EQ(glow_of(cells[2], catalogue), std::nullopt);
+    EXPECT_EQ(texels[0], 1u);
+    EXPECT_EQ(texels[2], 3u);
+    EXPECT_EQ(
+        sf::Color(static_cast<sf::Uint8>(texels[1]), static_cast<sf::Uint8>(texels[1] >> 8),
+                  static_cast<sf::Uint8>(texels[1] >> 16), static_cast<sf::Uint8>(texels[1] >> 24)),
+        glow);
+    EXPECT_EQ(cells[1].state, spark_top_bit | 5);
+    // The built-in catalogue has nothing that glows: its texels are left alone.
+    std::uint32_t plain[1] = {7};
+    put_glows(cells, 1, *builtin_catalogue(), plain);
+    EXPECT_EQ(plain[0], 7u);
 }
 
 }  // namespace

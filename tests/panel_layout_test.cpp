@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -149,9 +150,13 @@ void expect_every_material_inside_the_frame(const Catalogue& catalogue, const Pa
 TEST_F(PanelLayoutTest, EveryMaterialHasOneSwatchInsideTheFrameAndThePicture) {
     const PanelLayout layout = lay_out_panel(builtin, "");
     expect_every_material_inside_the_frame(builtin, layout, PanelLayout::usual_bottom);
-    // The built-in catalogue at the usual sizes, one heading per group.
+    // The built-in catalogue at the usual sizes, one heading per group it has materials of.
     EXPECT_EQ(layout.metrics.line_height, PanelLayout::usual.line_height);
-    EXPECT_EQ(layout.heading_count, material_group_count);
+    std::set<MaterialGroup> groups;
+    for (std::size_t m = 0; m < builtin.count; ++m) {
+        groups.insert(group_of(builtin, static_cast<MaterialID>(m)));
+    }
+    EXPECT_EQ(layout.heading_count, groups.size());
 }
 
 // A catalogue of 64 materials lays out at the dense sizes inside the picture, for materials
@@ -209,6 +214,39 @@ TEST_F(PanelLayoutTest, TypingNarrowsToTheMatchingNamesFromTheTop) {
     EXPECT_GT(none.frame.height, 0.0f);
 }
 
+// A catalogue that outgrows the picture even at the dense sizes shows a window of its rows,
+// inside the picture, and the wheel's rows reach every material once, the last row last;
+// scrolling stops at either end.
+TEST_F(PanelLayoutTest, ACatalogueTooBigForThePictureScrolls) {
+    const Catalogue catalogue = built_in_like_catalogue(200);
+    const PanelLayout top = lay_out_panel(catalogue, "", 2);
+    ASSERT_GT(top.scrollable_rows, 0u);
+    EXPECT_EQ(top.scrolled_rows, 0u);
+    EXPECT_EQ(top.metrics.line_height, PanelLayout::dense.line_height);
+    std::set<std::size_t> seen;
+    for (std::size_t rows = 0; rows <= top.scrollable_rows + 3; ++rows) {
+        SCOPED_TRACE(rows);
+        const PanelLayout layout = lay_out_panel(catalogue, "", 2, rows);
+        EXPECT_EQ(layout.scrolled_rows, std::min(rows, top.scrollable_rows));
+        EXPECT_EQ(layout.frame, top.frame);
+        EXPECT_LE(layout.frame.top + layout.frame.height, PanelLayout::dense_bottom);
+        ASSERT_GT(layout.swatch_count, 0u);
+        for (std::size_t i = 0; i < layout.swatch_count; ++i) {
+            const sf::FloatRect& cell = layout.swatches[i].cell;
+            EXPECT_GE(cell.top, top.swatches[0].cell.top);
+            EXPECT_LE(cell.top + cell.height, layout.description_position.y);
+            if (!layout.swatches[i].tool) {
+                seen.insert(static_cast<std::size_t>(layout.swatches[i].material));
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), catalogue.count);
+    // The built-in catalogue fits: nothing to scroll.
+    EXPECT_EQ(lay_out_panel(builtin, "", 1, 5).scrollable_rows, 0u);
+    EXPECT_EQ(lay_out_panel(builtin, "", 1, 5).swatch_count,
+              lay_out_panel(builtin, "").swatch_count);
+}
+
 }  // namespace
 
 namespace {
@@ -217,10 +255,10 @@ namespace {
 TEST(PanelLayoutWind, OnlyThePlayersPanelOffersWind) {
     const Catalogue& catalogue = *builtin_catalogue();
     EXPECT_EQ(lay_out_panel(catalogue, "wind").swatch_count, 0u);
-    const PanelLayout player = lay_out_panel(catalogue, "wind", 1, std::size(player_cell_tools));
+    const PanelLayout player = lay_out_panel(catalogue, "wind", 1, 0, std::size(player_cell_tools));
     ASSERT_EQ(player.swatch_count, 1u);
     EXPECT_EQ(player.swatches[0].tool, CellTool::Wind);
-    const PanelLayout all = lay_out_panel(catalogue, "", 1, std::size(player_cell_tools));
+    const PanelLayout all = lay_out_panel(catalogue, "", 1, 0, std::size(player_cell_tools));
     ASSERT_EQ(all.swatch_count, catalogue.count + std::size(player_cell_tools));
     EXPECT_EQ(all.swatches[all.swatch_count - 1].tool, CellTool::Wind);
     EXPECT_EQ(all.swatches[all.swatch_count - 2].tool, CellTool::Ignite);

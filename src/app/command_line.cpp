@@ -2,6 +2,7 @@
 
 #include "app/option_values.hpp"
 #include "app/options.hpp"
+#include "files/user_data.hpp"
 #include "text/printable.hpp"
 
 #include <getopt.h>
@@ -357,18 +358,71 @@ std::string version_line() {
     return std::string(program) + " " + SILTBOX_VERSION;
 }
 
-ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
-    // getopt_long may reorder its array, so it gets a copy; the strings themselves stay as they
-    // are. Resetting optind to 0 makes it start afresh on every call.
+CatalogueLoad given_material_files(const std::vector<std::string>& files, bool play) {
+    if (files.empty() && !play) {
+        return CatalogueLoad{builtin_catalogue(), {}};
+    }
+    return load_material_files(files);
+}
+
+CatalogueLoad player_material_files(const std::vector<std::string>& files, bool play) {
+    std::vector<std::string> all = play ? material_files_in(materials_path()) : files;
+    if (play) {
+        all.insert(all.end(), files.begin(), files.end());
+    }
+    return given_material_files(all, play);
+}
+
+namespace {
+
+// getopt_long may reorder its array, so it gets a copy; the strings themselves stay as they are.
+std::vector<char*> copied_arguments(int argc, const char* const* argv) {
     std::vector<char*> arguments;
     for (int k = 0; k < argc; ++k) {
         arguments.push_back(const_cast<char*>(argv[k]));
     }
     arguments.push_back(nullptr);
+    return arguments;
+}
+
+// The first look: the catalogue of the --materials files and --play, whatever else is there
+// (the second look says what is wrong with it).
+CatalogueLoad catalogue_asked(int argc, const char* const* argv, CatalogueSource source) {
+    std::vector<char*> arguments = copied_arguments(argc, argv);
+    optind = 0;
+    opterr = 0;
+    std::vector<std::string> files;
+    bool play = false;
+    for (;;) {
+        const int code = getopt_long(argc, arguments.data(), short_options().c_str(),
+                                     long_options().data(), nullptr);
+        if (code == -1) {
+            break;
+        }
+        if (code == ':' || code == '?') {
+            continue;
+        }
+        const std::string name = option_rows()[row_of_code(code)].name;
+        if (name == "materials" && optarg != nullptr) {
+            files.emplace_back(optarg);
+        }
+        play = play || name == "play";
+    }
+    return source(files, play);
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv, CatalogueSource source) {
+    CatalogueLoad catalogue = catalogue_asked(argc, argv, source);
+    // Resetting optind to 0 makes getopt_long start afresh.
+    std::vector<char*> arguments = copied_arguments(argc, argv);
     optind = 0;
     opterr = 0;
 
     OptionsRead read;
+    read.command.catalogue = std::move(catalogue.catalogue);
+    read.command.material_refusals = std::move(catalogue.refusals);
     read.counts.assign(option_rows().size(), 0);
     read.first_values.resize(option_rows().size());
     for (;;) {

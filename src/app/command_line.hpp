@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/catalogue.hpp"
+#include "catalogue/catalogue_files.hpp"
 #include "pace/pace.hpp"
 #include "rules/rules.hpp"
 #include "sand/particles.hpp"
@@ -9,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +55,21 @@ struct CommandLine {
     std::optional<Rules> rules;
     // The window's pace: --rate, else 60 steps a second for --play, else one step a frame.
     int rate = Pace::one_step_a_frame;
+    // --materials: the player's material files, in the order given.
+    std::vector<std::string> material_files;
+    // The catalogue the run steps under, whose names the edits use, and why each material file
+    // that was refused was.
+    std::shared_ptr<const Catalogue> catalogue = builtin_catalogue();
+    std::vector<std::string> material_refusals;
 };
+
+// Where a run's catalogue comes from: the material files it was given and whether it is the
+// player's program. The built-in catalogue for neither.
+using CatalogueSource = CatalogueLoad (*)(const std::vector<std::string>& files, bool play);
+// The built-in catalogue, or for --play or any --materials the carried one with the files given.
+CatalogueLoad given_material_files(const std::vector<std::string>& files, bool play);
+// The same, with for --play the files of the player's materials folder first.
+CatalogueLoad player_material_files(const std::vector<std::string>& files, bool play);
 
 // Either what was asked, or the one-line reason why the arguments make no sense.
 struct ParsedCommandLine {
@@ -61,8 +78,11 @@ struct ParsedCommandLine {
 };
 
 // Reads argv[1] ... argv[argc - 1]. Pure apart from asking whether a SCENE given together with
-// --size exists (a scene has its own size).
-ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+// --size exists (a scene has its own size), and from what `source` reads: the catalogue comes
+// first, from the --materials and --play found on a first look, so that the edits may name the
+// materials of its files wherever the files are given.
+ParsedCommandLine parse_command_line(int argc, const char* const* argv,
+                                     CatalogueSource source = given_material_files);
 
 // The synopsis that follows a usage error: a line for each kind of run, with every option it takes.
 std::string synopsis();

@@ -73,8 +73,8 @@ std::optional<float> parse_degrees(const std::string& text) {
 }
 
 // The command line is read before any world exists: its names are the built-in catalogue's.
-std::optional<MaterialID> material_named(const std::string& name) {
-    return builtin_catalogue()->find(name);
+std::optional<MaterialID> material_named(const std::string& name, const Catalogue& catalogue) {
+    return catalogue.find(name);
 }
 
 std::string all_material_names() {
@@ -146,7 +146,7 @@ std::optional<std::vector<int>> parse_numbers(const std::string& text, std::size
 // numbers are a cell, the next two another when `two_cells`, and the last the brush's size when
 // `sized`.
 std::optional<Edit> parse_material_edit(const std::string& text, Edit::Cells cells, bool two_cells,
-                                        bool sized) {
+                                        bool sized, const Catalogue& catalogue) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) {
         return std::nullopt;
@@ -158,7 +158,7 @@ std::optional<Edit> parse_material_edit(const std::string& text, Edit::Cells cel
     if (sized) {
         bounds.push_back(brush_size);
     }
-    const std::optional<MaterialID> material = material_named(text.substr(0, colon));
+    const std::optional<MaterialID> material = material_named(text.substr(0, colon), catalogue);
     const std::optional<std::vector<int>> numbers = parse_numbers(text, colon + 1, bounds);
     if (!material || !numbers) {
         return std::nullopt;
@@ -189,24 +189,26 @@ std::optional<Edit> parse_brush_at(const std::string& text, std::size_t start, E
 
 }  // namespace
 
-std::optional<Edit> parse_paint(const std::string& text) {
-    return parse_material_edit(text, Edit::Cells::Brush, false, true);
+std::optional<Edit> parse_paint(const std::string& text, const Catalogue& catalogue) {
+    return parse_material_edit(text, Edit::Cells::Brush, false, true, catalogue);
 }
 
-std::optional<Edit> parse_line(const std::string& text) {
-    return parse_material_edit(text, Edit::Cells::Line, true, true);
+std::optional<Edit> parse_line(const std::string& text, const Catalogue& catalogue) {
+    return parse_material_edit(text, Edit::Cells::Line, true, true, catalogue);
 }
 
-std::optional<Edit> parse_rect(const std::string& text) {
-    std::optional<Edit> edit = parse_material_edit(text, Edit::Cells::Rectangle, true, false);
+std::optional<Edit> parse_rect(const std::string& text, const Catalogue& catalogue) {
+    std::optional<Edit> edit =
+        parse_material_edit(text, Edit::Cells::Rectangle, true, false, catalogue);
     if (edit) {
         edit->brush.size = 1;
     }
     return edit;
 }
 
-std::optional<Edit> parse_fill(const std::string& text) {
-    std::optional<Edit> edit = parse_material_edit(text, Edit::Cells::Fill, false, false);
+std::optional<Edit> parse_fill(const std::string& text, const Catalogue& catalogue) {
+    std::optional<Edit> edit =
+        parse_material_edit(text, Edit::Cells::Fill, false, false, catalogue);
     if (edit) {
         edit->brush.size = 1;
     }

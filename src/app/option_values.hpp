@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/catalogue.hpp"
 #include "sand/particles.hpp"
 #include "tools/edit.hpp"
 
@@ -27,7 +28,8 @@ int degree_span();
 std::optional<float> parse_degrees(const std::string& text);
 
 // The material of a name on the command line ("sand", "molten-glass").
-std::optional<MaterialID> material_named(const std::string& name);
+std::optional<MaterialID> material_named(const std::string& name,
+                                         const Catalogue& catalogue = *builtin_catalogue());
 // Every material's name, one after another with a space between.
 std::string all_material_names();
 // The same, comma after comma, in lines of at most `width` characters after an indent of `indent`
@@ -36,9 +38,14 @@ std::string material_name_lines(std::size_t indent, std::size_t width);
 
 // The edits' values: each gives the edit's tool, material and cells with the brush's size; the
 // brush's shape and replace are the caller's.
-std::optional<Edit> parse_paint(const std::string& text);   // MATERIAL:COL,ROW,SIZE
-std::optional<Edit> parse_line(const std::string& text);    // MATERIAL:X0,Y0,X1,Y1,SIZE
-std::optional<Edit> parse_rect(const std::string& text);    // MATERIAL:X0,Y0,X1,Y1
-std::optional<Edit> parse_fill(const std::string& text);    // MATERIAL:X,Y
+// MATERIAL is a name of `catalogue`.
+std::optional<Edit> parse_paint(const std::string& text,  // MATERIAL:COL,ROW,SIZE
+                                const Catalogue& catalogue = *builtin_catalogue());
+std::optional<Edit> parse_line(const std::string& text,  // MATERIAL:X0,Y0,X1,Y1,SIZE
+                               const Catalogue& catalogue = *builtin_catalogue());
+std::optional<Edit> parse_rect(const std::string& text,  // MATERIAL:X0,Y0,X1,Y1
+                               const Catalogue& catalogue = *builtin_catalogue());
+std::optional<Edit> parse_fill(const std::string& text,  // MATERIAL:X,Y
+                               const Catalogue& catalogue = *builtin_catalogue());
 std::optional<Edit> parse_heat(const std::string& text);    // DEGREES:X,Y,SIZE
 std::optional<Edit> parse_ignite(const std::string& text);  // X,Y,SIZE

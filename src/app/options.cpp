@@ -108,25 +108,25 @@ std::string take_edit(const OptionValue& value, OptionsRead& read, std::optional
 }
 
 std::string read_paint(const OptionValue& value, OptionsRead& read) {
-    return take_edit(value, read, parse_paint(value.text),
+    return take_edit(value, read, parse_paint(value.text, *read.command.catalogue),
                      "MATERIAL:COL,ROW,SIZE with a material of {names}, a cell within {columns} "
                      "by {rows} and a size from {brush_min} to {brush_max}");
 }
 
 std::string read_line(const OptionValue& value, OptionsRead& read) {
-    return take_edit(value, read, parse_line(value.text),
+    return take_edit(value, read, parse_line(value.text, *read.command.catalogue),
                      "MATERIAL:X0,Y0,X1,Y1,SIZE with a material of {names}, cells within "
                      "{columns} by {rows} and a size from {brush_min} to {brush_max}");
 }
 
 std::string read_rect(const OptionValue& value, OptionsRead& read) {
-    return take_edit(value, read, parse_rect(value.text),
+    return take_edit(value, read, parse_rect(value.text, *read.command.catalogue),
                      "MATERIAL:X0,Y0,X1,Y1 with a material of {names}, cells within {columns} by "
                      "{rows}");
 }
 
 std::string read_fill(const OptionValue& value, OptionsRead& read) {
-    return take_edit(value, read, parse_fill(value.text),
+    return take_edit(value, read, parse_fill(value.text, *read.command.catalogue),
                      "MATERIAL:X,Y with a material of {names} and a cell within {columns} by "
                      "{rows}");
 }
@@ -168,6 +168,14 @@ std::string read_stamp(const OptionValue& value, OptionsRead& read) {
     return "";
 }
 
+std::string read_materials(const OptionValue& value, OptionsRead& read) {
+    if (value.text.empty()) {
+        return "--materials wants a file name";
+    }
+    read.command.material_files.push_back(value.text);
+    return "";
+}
+
 std::string read_brush(const OptionValue& value, OptionsRead& read) {
     const std::optional<BrushShape> shape = brush_shape_from_name(value.text);
     if (!shape) {
@@ -205,6 +213,9 @@ const std::vector<OptionRow>& option_rows() {
          "leaves, steam rains) for a new world; with a SCENE, its\n"
          "rules change to these",
          RunMode::Window, window_or_steps, false},
+        {"materials", 0, "FILE", read_materials,
+         "also the materials of FILE (docs/materials.md)",
+         RunMode::Window, Anywhere, true},
         {"rate", 0, "N", read_rate,
          "in the window, N steps a second ({rate_min} to {rate_max}) whatever the\n"
          "frame rate, or 0: one step a frame, as without --play",

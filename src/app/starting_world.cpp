@@ -7,7 +7,7 @@
 #include <utility>
 
 ParticleSimulation starting_world(const CommandLine& command, std::optional<World> loaded) {
-    ParticleSimulation sim(command.size.value_or(default_world_size));
+    ParticleSimulation sim(command.size.value_or(default_world_size), command.catalogue);
     if (loaded) {
         restore_world(std::move(*loaded), sim, gen);
     } else if (command.play) {
@@ -29,4 +29,11 @@ void configure_session(Session& session, const CommandLine& command, bool plain_
         use_player_defaults(session);
     }
     session.pace.set_rate(command.rate);
+    // A refused material file is told on the status line too; the world has what the others
+    // added.
+    if (!command.material_refusals.empty()) {
+        const std::size_t more = command.material_refusals.size() - 1;
+        session.status.show("material file refused: " + command.material_refusals.front() +
+                            (more > 0 ? " (and " + std::to_string(more) + " more)" : ""));
+    }
 }

@@ -38,12 +38,23 @@ void apply_edits(ParticleSimulation& sim, const std::vector<Edit>& edits) {
     apply_edits_and_stamps(sim, edits, {});
 }
 
+// Every refused material file on the error stream; whether there was one.
+bool refused_material_files(const CommandLine& command) {
+    for (const std::string& refusal : command.material_refusals) {
+        std::cerr << "siltbox: material file refused: " << refusal << '\n';
+    }
+    return !command.material_refusals.empty();
+}
+
 int run_steps(const CommandLine& command) {
     register_material_behaviors();
     register_materials();
+    if (refused_material_files(command)) {
+        return usage_status;
+    }
 
-    // The world the scene loads into steps under the built-in catalogue.
-    SceneLoad start = load_existing_scene(command.scene, *builtin_catalogue());
+    // The world the scene loads into steps under the run's catalogue.
+    SceneLoad start = load_existing_scene(command.scene, *command.catalogue);
     if (!start.error.empty()) {
         return refuse_scene(*command.scene, start.error);
     }
@@ -90,7 +101,10 @@ int run_steps(const CommandLine& command) {
 
 int run_info(const CommandLine& command) {
     // What a file may hold follows from the catalogue its world would step under.
-    const Catalogue& catalogue = *builtin_catalogue();
+    if (refused_material_files(command)) {
+        return usage_status;
+    }
+    const Catalogue& catalogue = *command.catalogue;
     const std::string& path = *command.scene;
     const SceneLoad scene = load_scene_file(path, catalogue);
     if (!scene.world) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/material_records.hpp"
 #include "sand/particles.hpp"
 
 #include <cstddef>
@@ -32,7 +33,14 @@ struct Catalogue {
     std::optional<MaterialID> find(const std::string& name) const;
 };
 
-// The built-in catalogue, made from the rows of src/catalogue/material_rows.cpp.
+// How the built-in materials move: the same for every catalogue.
+Table<Behavior, BehaviorID> builtin_behaviors();
+
+// The built-in catalogue file, data/materials.toml, which the program carries inside it: its name
+// in messages, and its records.
+constexpr const char* builtin_file_name = "materials.toml (built in)";
+const CatalogueRecords& builtin_records();
+// The built-in catalogue, made from the built-in file's records.
 Catalogue make_builtin_catalogue();
 // The one built-in catalogue that every world holds unless it is given another: made once, never
 // changed.

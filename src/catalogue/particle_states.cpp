@@ -28,6 +28,9 @@ bool state_possible(const Catalogue& catalogue, MaterialID material, std::uint8_
         case StateUse::Cloned:
             // Nothing yet, or a material a cloner takes.
             return state == 0 || clonable(catalogue, static_cast<MaterialID>(state - 1));
+        case StateUse::Spark:
+            // Any stamp (see spark_stamp_bits), with the top bit set or not.
+            return true;
     }
     return false;
 }

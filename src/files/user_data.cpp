@@ -12,13 +12,17 @@ std::string made_folder(const std::string& folder) {
 
 }  // namespace
 
-std::string user_data_folder() {
+std::string user_data_path() {
     // Read afresh: a test, or the user, may have named another folder since.
     const char* named = g_getenv("XDG_DATA_HOME");
     const std::string base = named != nullptr && named[0] == '/'
                                  ? std::string(named)
                                  : std::string(g_get_home_dir()) + "/.local/share";
-    return made_folder(base + "/siltbox");
+    return base + "/siltbox";
+}
+
+std::string user_data_folder() {
+    return made_folder(user_data_path());
 }
 
 std::string autosave_path() {
@@ -31,4 +35,8 @@ std::string stamps_folder() {
 
 std::string materials_folder() {
     return made_folder(user_data_folder() + "/materials");
+}
+
+std::string materials_path() {
+    return user_data_path() + "/materials";
 }

@@ -16,3 +16,6 @@ std::string autosave_path();
 std::string stamps_folder();
 // The player's material files: .../siltbox/materials.
 std::string materials_folder();
+// The same folders' paths, not made: what only reads from them needs no folder.
+std::string user_data_path();
+std::string materials_path();

@@ -114,6 +114,7 @@ MaterialPanel::MaterialPanel(const sf::Font& font, std::shared_ptr<const Catalog
 
 void MaterialPanel::open() {
     typed_text.clear();
+    scroll_rows = 0;
     relayout();
     shown = true;
 }
@@ -125,18 +126,30 @@ void MaterialPanel::type(std::uint32_t character) {
         return;
     }
     typed_text += letter ? static_cast<char>(character | 0x20u) : ' ';
+    scroll_rows = 0;
     relayout();
 }
 
 void MaterialPanel::erase_letter() {
     if (!typed_text.empty()) {
         typed_text.pop_back();
+        scroll_rows = 0;
+        relayout();
+    }
+}
+
+void MaterialPanel::scroll(int rows) {
+    const long wanted = static_cast<long>(current.scrolled_rows) + rows;
+    const std::size_t next = static_cast<std::size_t>(
+        std::clamp(wanted, 0L, static_cast<long>(current.scrollable_rows)));
+    if (next != current.scrolled_rows) {
+        scroll_rows = next;
         relayout();
     }
 }
 
 void MaterialPanel::relayout() {
-    current = lay_out_panel(*catalogue, typed_text, longest_description, tools);
+    current = lay_out_panel(*catalogue, typed_text, longest_description, scroll_rows, tools);
     filter_text.setString(current.swatch_count == 0
                               ? "find: " + typed_text + "_   (no material has that in its name)"
                               : "find: " + typed_text + "_");

@@ -38,6 +38,8 @@ public:
     void type(std::uint32_t character);
     // Takes back the last typed character.
     void erase_letter();
+    // Scrolls the rows by `rows` (down for more than 0), where they outgrow the picture.
+    void scroll(int rows);
     const std::string& typed() const { return typed_text; }
 
     const PanelLayout& layout() const { return current; }
@@ -69,6 +71,7 @@ private:
     std::shared_ptr<const Catalogue> catalogue;
     bool shown = false;
     std::string typed_text;
+    std::size_t scroll_rows = 0;
     PanelLayout current;
 
     sf::RectangleShape frame;

@@ -1,5 +1,6 @@
 #include "panel/panel_layout.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -67,11 +68,53 @@ PanelLayout lay_out_at(const Catalogue& catalogue, const std::string& typed,
     return layout;
 }
 
+// The layout shown through a window of rows that ends above the description at the picture's
+// foot, `scroll_rows` rows down, where the whole would reach past it.
+PanelLayout scrolled(PanelLayout layout, std::size_t scroll_rows) {
+    using L = PanelLayout;
+    const float bottom = layout.frame.top + layout.frame.height;
+    if (bottom <= L::dense_bottom || layout.swatch_count == 0) {
+        return layout;
+    }
+    const float rows_top = layout.swatches[0].cell.top;
+    const float rows_bottom = layout.description_position.y - 6.0f;
+    const float below = bottom - rows_bottom;
+    const float shown_bottom = L::dense_bottom - below;
+    const float row = layout.metrics.line_height;
+    const auto shown_rows = static_cast<std::size_t>((shown_bottom - rows_top) / row);
+    const auto all_rows = static_cast<std::size_t>((rows_bottom - rows_top) / row + 0.5f);
+    layout.scrollable_rows = all_rows > shown_rows ? all_rows - shown_rows : 0;
+    layout.scrolled_rows = std::min(scroll_rows, layout.scrollable_rows);
+    const float shift = row * static_cast<float>(layout.scrolled_rows);
+    const float window_bottom = rows_top + row * static_cast<float>(shown_rows);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < layout.swatch_count; ++i) {
+        L::Swatch swatch = layout.swatches[i];
+        swatch.cell.top -= shift;
+        if (swatch.cell.top >= rows_top && swatch.cell.top + row <= window_bottom + 0.5f) {
+            layout.swatches[kept++] = swatch;
+        }
+    }
+    layout.swatch_count = kept;
+    std::size_t headings = 0;
+    for (std::size_t h = 0; h < layout.heading_count; ++h) {
+        L::Heading heading = layout.headings[h];
+        heading.position.y -= shift;
+        if (heading.position.y >= rows_top && heading.position.y + row <= window_bottom + 0.5f) {
+            layout.headings[headings++] = heading;
+        }
+    }
+    layout.heading_count = headings;
+    layout.description_position.y = window_bottom + 6.0f;
+    layout.frame.height = L::dense_bottom - layout.frame.top;
+    return layout;
+}
+
 }  // namespace
 
 const char* group_name(MaterialGroup group) {
     static const char* const names[material_group_count] = {
-        "solids", "powders", "liquids", "gases", "fire and fuel", "life", "tools"};
+        "solids", "powders", "liquids", "gases", "fire and fuel", "life", "tools", "electricity"};
     return names[static_cast<std::size_t>(group)];
 }
 
@@ -130,6 +173,9 @@ PanelMetrics panel_metrics(const Catalogue& catalogue) {
 }
 
 PanelLayout lay_out_panel(const Catalogue& catalogue, const std::string& typed,
-                          std::size_t description_lines, std::size_t tools) {
-    return lay_out_at(catalogue, typed, description_lines, panel_metrics(catalogue), tools);
+                          std::size_t description_lines, std::size_t scroll_rows,
+                          std::size_t tools) {
+    PanelLayout layout =
+        lay_out_at(catalogue, typed, description_lines, panel_metrics(catalogue), tools);
+    return scrolled(layout, scroll_rows);
 }

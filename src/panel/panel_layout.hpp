@@ -87,6 +87,10 @@ struct PanelLayout {
     std::size_t swatch_count = 0;
     std::array<Heading, material_group_count> headings{};
     std::size_t heading_count = 0;
+    // A catalogue that outgrows the picture even at the dense sizes shows a window of its rows:
+    // how many rows are scrolled off the top, and the most there can be (0: it all fits).
+    std::size_t scrolled_rows = 0;
+    std::size_t scrollable_rows = 0;
 
     // The material whose swatch holds `point`, if any.
     std::optional<MaterialID> swatch_at(sf::Vector2f point) const;
@@ -102,8 +106,11 @@ PanelMetrics panel_metrics(const Catalogue& catalogue);
 // Lays the panel out for the catalogue's materials whose names hold `typed`, group by group in the
 // groups' order and in the catalogue's order within each, `columns` to a row beside the group's
 // heading, with room at the foot for a description of `description_lines` lines, at the sizes of
-// panel_metrics. The tools group ends with the first `tools` of player_cell_tools: the plain
-// run's three, or the player's program's four.
+// panel_metrics.
+// Where the rows outgrow the picture, the frame reaches its foot and shows the rows from
+// `scroll_rows` down (at most scrollable_rows) that fit above the description: the swatches and
+// headings of the rest are left out. The tools group ends with the first `tools` of
+// player_cell_tools: the plain run's three, or the player's program's four.
 PanelLayout lay_out_panel(const Catalogue& catalogue, const std::string& typed,
-                          std::size_t description_lines = 1,
+                          std::size_t description_lines = 1, std::size_t scroll_rows = 0,
                           std::size_t tools = std::size(cell_tools));

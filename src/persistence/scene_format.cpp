@@ -173,6 +173,22 @@ std::string_view scene_signature() {
     return {reinterpret_cast<const char*>(magic.data()), magic.size()};
 }
 
+namespace {
+
+std::size_t table_length(const World& world, const Catalogue& catalogue) {
+    std::size_t named = std::min(catalogue.count, static_cast<std::size_t>(MaterialID::COUNT));
+    for (const Particle& particle : world.cells) {
+        named = std::max(named, static_cast<std::size_t>(particle.material) + 1);
+        if (catalogue.traits_of(particle.material).state_use == StateUse::Cloned &&
+            particle.state != 0) {
+            named = std::max(named, static_cast<std::size_t>(particle.state));
+        }
+    }
+    return std::min(named, catalogue.count);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> encode_scene(const World& world, const Catalogue& catalogue) {
     // A cloner's state names a material by its number, which the table maps like the rest.
     const bool natural = world.rules == Rules::Natural;
@@ -197,9 +213,13 @@ std::vector<std::uint8_t> encode_scene(const World& world, const Catalogue& cata
     for (const std::uint32_t word : world.random_state.words) {
         put_u32(out, word);
     }
-    // The material table: the number a cell holds is its entry in this list of names.
-    out.push_back(static_cast<std::uint8_t>(catalogue.count));
-    for (std::size_t m = 0; m < catalogue.count; ++m) {
+    // The material table: the number a cell holds is its entry in this list of names. It names
+    // the built-in materials and those after them up to the last the world holds, so that a
+    // world of the built-in materials opens under any catalogue, and a world that holds a
+    // material of a file is refused, naming it, where that file is not loaded.
+    const std::size_t named = table_length(world, catalogue);
+    out.push_back(static_cast<std::uint8_t>(named));
+    for (std::size_t m = 0; m < named; ++m) {
         const char* name = catalogue.name(static_cast<MaterialID>(m));
         const std::size_t length = std::strlen(name);
         out.push_back(static_cast<std::uint8_t>(length));

@@ -1,6 +1,7 @@
 #include "picture/grid_picture.hpp"
 
 #include "picture/cell_colors.hpp"
+#include "picture/glow.hpp"
 #include "picture/pressure_colors.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 // Two layouts, by the world's geometry:
 // - cells with gaps between them (pitch 3 and up): a line of texels per row of cells, each cell
@@ -60,11 +62,14 @@ void draw_squares(const ParticleSimulation& sim, sf::RenderTarget& target, CellC
         for (int j = 0; j < size.y; ++j) {
             const Particle& particle = cells[static_cast<std::size_t>(j) * size.x + i];
             const AirField& air = sim.get_air();
+            const std::optional<sf::Color> glow = coloring == CellColoring::Standard
+                                                      ? glow_of(particle, sim.get_catalogue())
+                                                      : std::nullopt;
             const sf::Color color =
                 coloring == CellColoring::Pressure
                     ? pressure_cell_color(
                           particle, air.cells() == 0 ? 0.0f : air.pressure[air.index_over(i, j)])
-                    : cell_color(particle, coloring);
+                    : glow.value_or(cell_color(particle, coloring));
             put_rectangle(&squares[vertex], to_float(geometry.square({i, j})), color);
             vertex += 6;
         }
@@ -140,6 +145,10 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, CellColoring colori
             return;
         }
         cell_texels(cells, static_cast<std::size_t>(size.x) * size.y, coloring, texels.data());
+        if (coloring == CellColoring::Standard) {
+            put_glows(cells, static_cast<std::size_t>(size.x) * size.y, sim.get_catalogue(),
+                      texels.data());
+        }
         return;
     }
     const int pitch = geometry.pitch();
@@ -151,6 +160,9 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, CellColoring colori
             pressure_texels(sim, j, row_texels.data());
         } else {
             cell_texels(row, row_texels.size(), coloring, row_texels.data());
+            if (coloring == CellColoring::Standard) {
+                put_glows(row, row_texels.size(), sim.get_catalogue(), row_texels.data());
+            }
         }
         std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * line_length;
         for (int i = 0; i < size.x; ++i) {

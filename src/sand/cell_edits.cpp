@@ -114,11 +114,19 @@ bool lights(const Catalogue& catalogue, const Particle& cell) {
     return catalogue.traits[cell.material].burns && cell.state == 0;
 }
 
+// The igniter turns a switch on or off as it lights what burns.
+bool flips(const Catalogue& catalogue, const Particle& cell) {
+    return catalogue.traits[cell.material].switches;
+}
+
 }  // namespace
 
 void ParticleSimulation::ignite_cells(const CellMask& cells) {
     cells.for_each([&](sf::Vector2i at) {
         Particle& cell = particle_layers[static_cast<std::size_t>(get_index(at))];
+        if (flips(*catalogue, cell)) {
+            cell.state ^= spark_top_bit;
+        }
         if (lights(*catalogue, cell)) {
             const MaterialTraits& traits = catalogue->traits[cell.material];
             cell.state = traits.burn_steps;
@@ -130,8 +138,8 @@ void ParticleSimulation::ignite_cells(const CellMask& cells) {
 bool ParticleSimulation::ignite_changes(const CellMask& cells) const {
     bool changes = false;
     cells.for_each([&](sf::Vector2i at) {
-        changes =
-            changes || lights(*catalogue, particle_layers[static_cast<std::size_t>(get_index(at))]);
+        const Particle& cell = particle_layers[static_cast<std::size_t>(get_index(at))];
+        changes = changes || lights(*catalogue, cell) || flips(*catalogue, cell);
     });
     return changes;
 }

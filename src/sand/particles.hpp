@@ -167,6 +167,7 @@ enum class StateUse : std::uint8_t {
     Burning,  // steps left to burn, 0 while it is not burning
     Life,     // steps left to live, from lifetime down to 1
     Cloned,   // 0 until it has taken a material, then that material's number plus 1
+    Spark,    // a conductor's spark (see spark_stamp_bits), with its lit or switched-on bit
 };
 
 // What a material is for, as the material panel groups them.
@@ -178,9 +179,17 @@ enum class MaterialGroup : std::uint8_t {
     Fire,
     Life,
     Tools,
+    Electricity,
     COUNT
 };
 constexpr std::size_t material_group_count = static_cast<std::size_t>(MaterialGroup::COUNT);
+
+// A material's colour as its record gives it. Every material is opaque.
+struct RowColor {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+};
 
 // What a material does besides moving and changing phase: the traits that a constant row of the
 // built-in catalogue can hold. Every column has a default that does nothing, so the classic
@@ -237,10 +246,28 @@ struct MaterialConduct {
     // What a particle of this material leaves when something drinks it.
     MaterialID drunk_into = MaterialID::Air;
 
+    // Electricity (step/conduct.hpp). A conductor that shares a side with a sparked conductor,
+    // or with a battery on the battery's beat, is sparked for spark_steps steps, then rests for
+    // rest_steps (2 at least) before it can spark again: so a spark runs along a wire, a cell a
+    // step, and never back. While sparked it warms by spark_heats degrees a step, brings what burns
+    // beside it up to spark_temp degrees (0: leaves it be) and, where it glows, is drawn in
+    // glow_color. A switch conducts only while on, and only sideways: a fresh spark from the
+    // conductor above or below it turns it on or off.
+    bool conductor = false;
+    std::uint8_t spark_steps = 1;
+    std::uint8_t rest_steps = 2;
+    float spark_heats = 0.0f;
+    float spark_temp = 0.0f;
+    bool switches = false;
+    bool glows = false;
+    RowColor glow_color;
+    // A battery: sparks the conductors it touches every sparks_every steps (0: not a battery).
+    std::uint8_t sparks_every = 0;
+
     // Whether the step has anything of the above to do for it (see make_step_tables).
     constexpr bool active() const {
         return burns || flame || lifetime != 0 || clones || drains || sprout_chance > 0.0f ||
-               grow_chance > 0.0f;
+               grow_chance > 0.0f || conductor || sparks_every != 0;
     }
 };
 
@@ -252,6 +279,16 @@ constexpr unsigned largest_sap = 0xffu >> sap_shift;
 constexpr bool keeps_sap(const MaterialConduct& conduct) {
     return conduct.grow_chance > 0.0f;
 }
+// A conductor's state: in its low bits the step it was sparked at (modulo spark_stamp_period),
+// plus 1, or 0 when it is ready to spark; in its top bit, for a switch, whether it is on, and for
+// any other conductor whether it is sparked now (what drawing reads: drawing never works out the
+// step). spark_steps + rest_steps is at most largest_spark_cycle.
+constexpr unsigned spark_stamp_bits = 7;
+constexpr std::uint8_t spark_stamp_mask = (1u << spark_stamp_bits) - 1;
+constexpr std::uint8_t spark_top_bit = 1u << spark_stamp_bits;
+constexpr unsigned spark_stamp_period = spark_stamp_mask;
+constexpr unsigned largest_spark_cycle = 60;
+
 // The steps a particle of a material with these traits has left to burn, 0 while it does not burn.
 constexpr unsigned burn_steps_left(const MaterialConduct& conduct, std::uint8_t state) {
     return keeps_sap(conduct) ? state & burn_state_mask : state;
@@ -284,90 +321,6 @@ struct Reaction {
     float max_temp = std::numeric_limits<float>::infinity();
     std::optional<Rules> only_under = std::nullopt;
 };
-
-// Classes of materials that a reaction can name as a whole, one bit each. A row says which
-// classes its material belongs to, so that a new material joins every reaction meant for a class
-// from its own row.
-enum class MaterialTags : std::uint8_t {
-    None = 0,
-    CorrodedByAcid = 1u << 0,
-};
-constexpr MaterialTags operator|(MaterialTags a, MaterialTags b) {
-    return static_cast<MaterialTags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr bool share_a_tag(MaterialTags a, MaterialTags b) {
-    return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
-}
-
-// A row's phase change: past `temp` the material becomes `into`. Without `into` there is none.
-struct PhaseChange {
-    float temp = 0.0f;
-    std::optional<MaterialID> into;
-};
-
-// A row's colour. Every material is opaque.
-struct RowColor {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-};
-
-// One built-in material, the whole of it: make_builtin_catalogue spreads each row over the
-// catalogue's materials and traits.
-struct MaterialRow {
-    MaterialID id{};
-    // On the command line and in scene files: lower-case letters and hyphens, at most 32.
-    const char* name = "";
-    // What the overlay shows.
-    const char* identifier = "";
-    BehaviorID behavior{};
-    float density = 0.0f;
-    MaterialGroup group{};
-    // The phase changes above a temperature and below one.
-    PhaseChange above;
-    PhaseChange below;
-    RowColor color;
-    std::int32_t color_offset = 0;
-    float paint_temp = 20.0f;
-    MaterialTags tags = MaterialTags::None;
-    MaterialConduct conduct;
-    const char* description = "";
-    // Under the natural rules (step/natural_heat.hpp, step/natural_flow.hpp).
-    NaturalConduct natural{};
-};
-
-// What a reaction row's `a` reacts with: these materials, and every built-in one whose row
-// carries any of these tags.
-struct Touching {
-    MaterialSet materials;
-    MaterialTags tags = MaterialTags::None;
-};
-
-// A built-in reaction, as a Reaction but for `b`, which may name classes of materials.
-struct ReactionRow {
-    MaterialID a{};
-    Touching b;
-    MaterialID a_becomes{};
-    MaterialID b_becomes{};
-    float chance = 0.0f;
-    float min_temp = -std::numeric_limits<float>::infinity();
-    float max_temp = std::numeric_limits<float>::infinity();
-    std::optional<Rules> only_under = std::nullopt;
-};
-
-// The rows of a constant table, for a range-for.
-template <typename Row>
-struct RowSpan {
-    const Row* first = nullptr;
-    std::size_t size = 0;
-    constexpr const Row* begin() const { return first; }
-    constexpr const Row* end() const { return first + size; }
-};
-
-// The built-in catalogue (src/catalogue/material_rows.cpp): a row for each material, in the
-// enumeration's order, and the reactions, in the order the step tries them.
-extern const std::array<MaterialRow, static_cast<std::size_t>(MaterialID::COUNT)> builtin_materials;
-extern const RowSpan<ReactionRow> builtin_reactions;
 
 // How many entries a table indexed by `Enum` has: one per enumerator, and for materials one for
 // every number the catalogue has room for.

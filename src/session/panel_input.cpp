@@ -6,6 +6,7 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
+#include <cstddef>
 #include <optional>
 
 namespace {
@@ -20,9 +21,19 @@ void choose_tool(Session& session, CellTool tool) {
     session.panel.close();
 }
 
-// The first swatch shown, for Enter.
+// For Enter: the material shown whose whole name is what was typed, else the first swatch
+// shown (typed "salt", salt rather than basalt, which the solids show first).
 void choose_first(Session& session) {
-    const PanelLayout::Swatch& first = session.panel.layout().swatches[0];
+    const PanelLayout& layout = session.panel.layout();
+    for (std::size_t k = 0; k < layout.swatch_count; ++k) {
+        const PanelLayout::Swatch& swatch = layout.swatches[k];
+        if (!swatch.tool &&
+            panel_name(session.sim.get_catalogue(), swatch.material) == session.panel.typed()) {
+            choose(session, swatch.material);
+            return;
+        }
+    }
+    const PanelLayout::Swatch& first = layout.swatches[0];
     if (first.tool) {
         choose_tool(session, *first.tool);
     } else {
@@ -69,6 +80,16 @@ void handle_panel_event(Session& session, const sf::Event& event) {
             break;
         case sf::Event::MouseButtonPressed:
             press(session, event.mouseButton);
+            break;
+        case sf::Event::MouseWheelScrolled:
+            // The wheel over the panel scrolls its rows where they outgrow the picture.
+            if (event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel) {
+                const sf::Vector2i at = map_pointer_to_picture(
+                    session.window, {event.mouseWheelScroll.x, event.mouseWheelScroll.y});
+                if (panel.contains({static_cast<float>(at.x), static_cast<float>(at.y)})) {
+                    panel.scroll(event.mouseWheelScroll.delta > 0.0f ? -1 : 1);
+                }
+            }
             break;
         default:
             break;

@@ -39,7 +39,8 @@ std::shared_ptr<const MechanismTable> make_mechanism_table(const Catalogue& cata
                                sprouting_of(conduct),
                                growing_of(conduct),
                                cloning_of(conduct),
-                               draining_of(conduct)};
+                               draining_of(conduct),
+                               conducting_of(catalogue, id)};
     }
     return table;
 }

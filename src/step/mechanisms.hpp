@@ -5,6 +5,7 @@
 #include "step/age.hpp"
 #include "step/burn.hpp"
 #include "step/clone.hpp"
+#include "step/conduct.hpp"
 #include "step/drain.hpp"
 #include "step/grow.hpp"
 #include "step/react.hpp"
@@ -26,6 +27,7 @@ struct MaterialMechanisms {
     Growing grow;
     Cloning clone;
     Draining drain;
+    Conducting electricity;
 };
 
 struct MechanismTable {
@@ -48,6 +50,7 @@ void run_mechanisms(Turn& turn, const MaterialMechanisms& rules) {
     }
     clone(turn, rules.clone);
     drain(turn, rules.drain);
+    conduct(turn, rules.electricity);
 }
 
 }  // namespace step

@@ -37,6 +37,8 @@ EXPECTED_FILES = [
     "bin/siltbox",
     "share/siltbox/fonts/Arial.ttf",
     "share/siltbox/fonts/LICENSE.txt",
+    "share/siltbox/materials.toml",
+    "share/siltbox/more-materials.toml",
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
     f"share/icons/hicolor/48x48/apps/{APP_ID}.png",
@@ -46,6 +48,7 @@ EXPECTED_FILES = [
     "share/man/man6/siltbox.6.gz",
     "share/doc/siltbox/README.md",
     "share/doc/siltbox/scene-format.md",
+    "share/doc/siltbox/materials.md",
     "share/doc/siltbox/copyright",
     "share/doc/siltbox/changelog.gz",
 ]

@@ -15,14 +15,14 @@ from harness import BINARY, ROOT, run_without_display  # noqa: E402
 from scene_files import bad_scenes, material_names, put  # noqa: E402
 
 SYNOPSIS = (
-    "usage: siltbox [--play] [--rules RULES] [--rate N] [--seed N] [--paused]"
-    " [--size COLSxROWS] [SCENE]\n"
-    "       siltbox --steps N [--rules RULES] [--seed N] [--size COLSxROWS]\n"
+    "usage: siltbox [--play] [--rules RULES] [--materials FILE]... [--rate N] [--seed N] [--paused]\n"
+    "               [--size COLSxROWS] [SCENE]\n"
+    "       siltbox --steps N [--rules RULES] [--materials FILE]... [--seed N] [--size COLSxROWS]\n"
     "               [--paint MATERIAL:COL,ROW,SIZE]... [--brush SHAPE]... [--replace on|off]...\n"
     "               [--line MATERIAL:X0,Y0,X1,Y1,SIZE]... [--rect MATERIAL:X0,Y0,X1,Y1]...\n"
     "               [--fill MATERIAL:X,Y]... [--heat DEGREES:X,Y,SIZE]... [--ignite X,Y,SIZE]...\n"
     "               [--stamp FILE:X,Y]... [--out FILE] [SCENE]\n"
-    "       siltbox --info SCENE\n"
+    "       siltbox --info SCENE [--materials FILE]...\n"
     "       siltbox --help | --version\n")
 
 DONE_WHEN = ["--seed", "7", "--paint", "sand:32,4,9", "--paint", "water:10,2,7"]
