@@ -3,8 +3,9 @@
 same world in the heat view, the material panel over it, a world of 576 by 288 cells where
 wood burns, oil and ash float, salt dissolves and seeds grow, that world stepped back through
 its timeline, a contraption built with the tools (rectangles, a fill, a line, ignite and heat),
-and one world run under the classic rules and under the natural ones (a pool poured, a cloud of
-steam above it), each taken in the real window under a private Xvfb (with Shift+F2, or from the
+one world run under the classic rules and under the natural ones (a pool poured, a cloud of
+steam above it), and the player's program (--play) on the busy world in the heat view with its
+overlay in words below the world, and with its key guide open, each taken in the real window under a private Xvfb (with Shift+F2, or from the
 screen where the keys belong to the open panel).
 
     python3 scripts/make-pictures.py [BINARY]
@@ -29,7 +30,8 @@ from harness import Siltbox, Xvfb, wait_for  # noqa: E402
 SEED = 20261216
 OUT = os.path.join(ROOT, "docs", "images")
 PICTURES = ["world.png", "world-heat.png", "panel.png", "materials.png", "tools.png",
-            "rules-classic.png", "rules-natural.png", "rewind.png"]
+            "rules-classic.png", "rules-natural.png", "rewind.png", "player.png",
+            "player-guide.png"]
 
 # The scene, as (material, column, row, brush size): a rock basin of water around a block of ice,
 # with lava poured in, a pool of lava against the basin's left wall, a bar of glass under
@@ -130,11 +132,11 @@ def build_with_tools(binary, folder, name="tools.silt"):
 
 
 @contextlib.contextmanager
-def opened(binary, xvfb, folder, scene):
+def opened(binary, xvfb, folder, scene, *args):
     """The window on `scene`, paused, the pointer off the grid (no brush frame and no cell text
     in the pictures), once the status line that names the opened scene for three seconds is gone;
     closed afterwards."""
-    app = Siltbox(binary, xvfb, folder, ["--paused", scene],
+    app = Siltbox(binary, xvfb, folder, [*args, "--paused", scene],
                   f"Siltbox - {os.path.basename(scene)}")
     try:
         app.point_at(620, 340)
@@ -193,6 +195,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     folder = tempfile.mkdtemp(prefix="siltbox-pictures-")
     os.symlink(os.path.join(ROOT, "fonts"), os.path.join(folder, "fonts"))
+    # The harness's display comes with a user's data folder of its own, where the player's
+    # program has started before: no first start's hint in the pictures.
     xvfb = Xvfb()
     try:
         with opened(binary, xvfb, folder, build_with_command_line(binary, folder)) as app:
@@ -203,6 +207,15 @@ def main():
             app.xdotool("key", "t")
             time.sleep(0.3)
             take_panel_picture(app, PICTURES[2])
+        # The same world in the player's program: the heat view with its key and the overlay's
+        # words below the world, then the key guide.
+        with opened(binary, xvfb, folder, os.path.join(folder, "world.silt"), "--play") as app:
+            app.xdotool("key", "t")
+            time.sleep(0.3)
+            take_picture(app, folder, PICTURES[8])
+            app.xdotool("key", "t", "h")
+            time.sleep(0.3)
+            take_picture(app, folder, PICTURES[9])
         scene = build_with_command_line(binary, folder, "materials.silt", MATERIALS_SCENE,
                                         MATERIALS_STEPS, MATERIALS_SIZE)
         with opened(binary, xvfb, folder, scene) as app:

@@ -1,4 +1,5 @@
 #include "overlay/overlay.hpp"
+#include "overlay/player_overlay.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,47 @@ TEST(Overlay, NumbersIgnoreTheGlobalLocale) {
     EXPECT_EQ(general,
               "\nselected element: rock\ndisplay mode: standard\nFPS: 1500/0\nParticles: 1234");
     EXPECT_EQ(cell, "rock\nsolid\n1234.5c\n");
+}
+
+// The player's lines in words: the chosen material or tool, the brush and replace, the pace and
+// the frame rate (paused, one step a frame, a frame limit), the count in the singular and with the
+// heat view.
+TEST(PlayerOverlay, SaysInWordsWhatIsChosenAndHowTheWorldRuns) {
+    PlayerInfo running;
+    running.chosen = "molten glass";
+    running.fps = 480;
+    running.particles = 1234;
+    PlayerInfo paused = running;
+    paused.paused = true;
+    paused.round_brush = false;
+    paused.brush_size = 12;
+    paused.replace = true;
+    paused.heat_view = true;
+    paused.particles = 1;
+    PlayerInfo limited = running;
+    limited.chosen = "heat: +10 degrees a frame";
+    limited.rate = 0;
+    limited.fps = 59;
+    limited.frame_limit = 60;
+    limited.particles = 0;
+    const std::pair<PlayerInfo, std::string> cases[] = {
+        {running, "molten glass\nround brush 5, replace off\n60 steps/s, 480 fps\n1234 particles"},
+        {paused,
+         "molten glass\nsquare brush 12, replace on\npaused, 60 steps/s, 480 fps\n1 particle, "
+         "heat view"},
+        {limited,
+         "heat: +10 degrees a frame\nround brush 5, replace off\n1 step a frame, 59 of 60 fps\n0 "
+         "particles"},
+    };
+    for (const auto& [info, expected] : cases) {
+        EXPECT_EQ(compose_player_info(info), expected);
+    }
+    EXPECT_EQ(compose_player_cell_info("salt water", 21.26f),
+              "salt water\n21.3 \xc2\xb0"
+              "C");
+    EXPECT_EQ(compose_player_cell_info("ice", -5.0f),
+              "ice\n-5.0 \xc2\xb0"
+              "C");
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // the message; and the boxes keep clear of each other and of the palette bar.
 
 #include "guide/key_guide.hpp"
+#include "guide/start_hint.hpp"
 #include "heat_legend/heat_legend.hpp"
 #include "overlay/overlay.hpp"
+#include "overlay/player_overlay.hpp"
 #include "panel/material_panel.hpp"
+#include "panel/panel_layout.hpp"
 #include "sand/particle_simulation.hpp"
 #include "session/bindings.hpp"
 #include "session/frame_drawing.hpp"
@@ -14,6 +17,7 @@
 #include "support/built_in_like.hpp"
 #include "support/catalogue.hpp"
 #include "ui/palette.hpp"
+#include "ui/timeline_strip.hpp"
 
 #include <gtest/gtest.h>
 #include <SFML/Graphics.hpp>
@@ -81,6 +85,36 @@ TEST_F(TextBoxes, EveryLineOfTheKeyGuideLiesInsideItsPanel) {
         for (const sf::FloatRect& square : palette_squares()) {
             EXPECT_FALSE(panel.intersects(square)) << describe(square);
         }
+        const std::vector<sf::FloatRect> boxes = guide.text_boxes();
+        ASSERT_EQ(boxes.size(), 1 + 2 * rows.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(inside(boxes[i], within_edge(panel))) << i << ": " << describe(boxes[i]);
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+            }
+        }
+    }
+}
+
+// The player's guide, its keys and effects wrapped in columns: today's table at a size that
+// reads at the window's first size, six rows more a size smaller, and a longer table too, each
+// text inside the panel and none over another.
+TEST_F(TextBoxes, EveryLineOfThePlayersWrappedGuideLiesInsideItsPanel) {
+    const auto more = [](std::size_t extra) {
+        GuideLines rows = guide_lines();
+        for (std::size_t i = 0; i < extra; ++i) {
+            rows.emplace_back("Ctrl+Shift+S", "one more key, and a line on what it does");
+        }
+        return rows;
+    };
+    const std::pair<GuideLines, unsigned> cases[] = {
+        {guide_lines(), 10}, {more(6), 9}, {more(12), 8}};
+    for (const auto& [rows, smallest] : cases) {
+        SCOPED_TRACE(rows.size());
+        KeyGuide guide(arial, rows);
+        guide.wrap_rows();
+        EXPECT_GE(guide.row_size(), smallest);
+        const sf::FloatRect panel = guide.panel_bounds();
         const std::vector<sf::FloatRect> boxes = guide.text_boxes();
         ASSERT_EQ(boxes.size(), 1 + 2 * rows.size());
         for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -252,6 +286,77 @@ TEST_F(TextBoxes, TheHeatViewsKeyLiesBetweenTheOverlayTextsBelowTheGrid) {
             EXPECT_FALSE(parts[i].intersects(parts[j])) << i << " and " << j;
         }
     }
+}
+
+// The player's program's texts below the world: the general lines, whatever material or tool is
+// chosen and however large the figures, left of the heat key; the cell's lines, whatever the
+// material, between the key and the palette bar; the timeline strip and its line below the key,
+// right of the general lines; all above the picture's foot. The first start's hint lies high in
+// the world's area below the status line, its text inside its box.
+TEST_F(TextBoxes, ThePlayersTextsLieInTheBandBelowTheWorldClearOfEachOther) {
+    using P = PlayerOverlayPlace;
+    const HeatLegend legend(arial);
+    const Catalogue& catalogue = *builtin_catalogue();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < catalogue.count; ++i) {
+        names.push_back(panel_name(catalogue, static_cast<MaterialID>(i)));
+    }
+    std::vector<std::string> chosen = names;
+    for (const CellTool tool : cell_tools) {
+        chosen.push_back(cell_tool_status(tool));
+    }
+    // A letter may reach a unit left of where its text starts ("w").
+    const sf::FloatRect general_room(P::general_left - 2.0f, 288.0f,
+                                     P::general_right - P::general_left + 2.0f, P::bottom - 288.0f);
+    const sf::FloatRect cell_room(P::cell_left - 2.0f, 288.0f, P::cell_right - P::cell_left + 2.0f,
+                                  P::bottom - 288.0f);
+    // The widest figures: a fast machine without a frame limit, and the highest limit reached.
+    for (const std::string& name : chosen) {
+        for (const int limit : {0, 135}) {
+            PlayerInfo info;
+            info.paused = true;
+            info.chosen = name;
+            info.round_brush = false;
+            info.brush_size = 50;
+            info.replace = true;
+            info.heat_view = true;
+            info.rate = 960;
+            info.fps = limit == 0 ? 10000 : limit;
+            info.frame_limit = limit;
+            info.particles = 165888;
+            sf::Text general(compose_player_info(info), arial, P::text_size);
+            general.setPosition(P::general_left, P::top);
+            EXPECT_TRUE(inside(general.getGlobalBounds(), general_room))
+                << name << ": " << describe(general.getGlobalBounds());
+            EXPECT_FALSE(general.getGlobalBounds().intersects(legend.bounds())) << name;
+        }
+    }
+    for (const std::string& name : names) {
+        const std::string lines = compose_player_cell_info(name, -273.0f);
+        sf::Text cell(sf::String::fromUtf8(lines.begin(), lines.end()), arial, P::text_size);
+        cell.setPosition(P::cell_left, P::top);
+        EXPECT_TRUE(inside(cell.getGlobalBounds(), cell_room))
+            << name << ": " << describe(cell.getGlobalBounds());
+    }
+
+    TimelineStrip strip(arial);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(640, 360));
+    strip.draw(target, 99999000, 99999999, 99990000, TimelineStrip::below_world);
+    const StripPlace& place = TimelineStrip::below_world;
+    // The span with its frame, and the mark, which reaches 3 units past it above and below.
+    const sf::FloatRect span(place.left - 2.0f, place.top - 3.0f, place.width + 4.0f,
+                             place.height + 6.0f);
+    const sf::FloatRect band(P::general_right, 288.0f, P::cell_left - P::general_right, 72.0f);
+    for (const sf::FloatRect& part : {span, strip.label_bounds()}) {
+        EXPECT_TRUE(inside(part, band)) << describe(part);
+        EXPECT_FALSE(part.intersects(legend.bounds())) << describe(part);
+    }
+
+    const StartHint hint(arial);
+    EXPECT_TRUE(inside(hint.text_bounds(), hint.box_bounds()));
+    EXPECT_TRUE(inside(hint.box_bounds(), {0.0f, 0.0f, StartHint::area_width, 288.0f}));
+    EXPECT_GE(hint.box_bounds().top, StatusLine::margin + StatusLine::height);
 }
 
 }  // namespace

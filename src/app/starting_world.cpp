@@ -1,10 +1,28 @@
 #include "app/starting_world.hpp"
 
+#include "files/user_data.hpp"
 #include "geometry/grid_geometry.hpp"
 #include "sand/particles.hpp"
 #include "session/session.hpp"
 
+#include <fstream>
 #include <utility>
+
+namespace {
+
+// Whether the player's program starts for the first time for this user: no mark yet in the
+// user's data folder. The mark is made now; where it cannot be, the hint shows again next time,
+// which is all that is lost.
+bool first_start() {
+    const std::string mark = user_data_folder() + "/hint-seen";
+    if (std::ifstream(mark).good()) {
+        return false;
+    }
+    std::ofstream made(mark);
+    return true;
+}
+
+}  // namespace
 
 ParticleSimulation starting_world(const CommandLine& command, std::optional<World> loaded) {
     ParticleSimulation sim(command.size.value_or(default_world_size), command.catalogue);
@@ -27,6 +45,9 @@ void configure_session(Session& session, const CommandLine& command, bool plain_
     session.plain_run = plain_run;
     if (session.player) {
         use_player_defaults(session);
+        if (first_start()) {
+            session.start_hint.start();
+        }
     }
     session.pace.set_rate(command.rate);
     // A refused material file is told on the status line too; the world has what the others

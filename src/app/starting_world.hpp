@@ -13,7 +13,7 @@
 // --rules changes them.
 ParticleSimulation starting_world(const CommandLine& command, std::optional<World> loaded);
 
-class Session;
+struct Session;
 // What the command line says of the window's session: the player's program and its defaults,
 // whether this is the plain run (no arguments at all), the pace.
 void configure_session(Session& session, const CommandLine& command, bool plain_run);

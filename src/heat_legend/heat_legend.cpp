@@ -1,6 +1,7 @@
 #include "heat_legend/heat_legend.hpp"
 
 #include "picture/cell_colors.hpp"
+#include "text/sharp_text.hpp"
 
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Vertex.hpp>
@@ -83,11 +84,11 @@ HeatLegend::HeatLegend(const sf::Font& font) {
     box = united(box, caption.getGlobalBounds());
 }
 
-void HeatLegend::draw(sf::RenderTarget& target) const {
+void HeatLegend::draw(sf::RenderTarget& target, SharpText* sharp) const {
     target.draw(strip, sf::RenderStates::Default);
     target.draw(ticks, sf::RenderStates::Default);
     for (const sf::Text& figure : figures) {
-        target.draw(figure, sf::RenderStates::Default);
+        draw_text(target, figure, sharp);
     }
-    target.draw(caption, sf::RenderStates::Default);
+    draw_text(target, caption, sharp);
 }

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 
+class SharpText;
+
 // The thermal heat view's key, below the grid between the two overlay texts: a strip of the
 // scale's colours with a mark and a figure for each of the temperatures it is read at, and a
 // caption naming the unit. The marks stand evenly spaced and the colour runs in a straight line
@@ -23,7 +25,8 @@ public:
 
     explicit HeatLegend(const sf::Font& font);
 
-    void draw(sf::RenderTarget& target) const;
+    // With `sharp`, its figures and caption at the window's resolution.
+    void draw(sf::RenderTarget& target, SharpText* sharp = nullptr) const;
 
     // The whole key, which holds every part of it; the coloured strip; where the mark of
     // marks[i] meets the strip (its x) and the bounds of its figure; the caption's bounds.

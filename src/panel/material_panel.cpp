@@ -1,5 +1,7 @@
 #include "panel/material_panel.hpp"
 
+#include "text/sharp_text.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 
 #include <algorithm>
@@ -177,14 +179,14 @@ void MaterialPanel::relayout() {
     frame.setSize({current.frame.width, current.frame.height});
 }
 
-void MaterialPanel::draw(sf::RenderTarget& target, sf::Vector2f pointer) const {
+void MaterialPanel::draw(sf::RenderTarget& target, sf::Vector2f pointer, SharpText* sharp) const {
     if (!shown) {
         return;
     }
     target.draw(frame);
-    target.draw(filter_text);
+    draw_text(target, filter_text, sharp);
     for (std::size_t i = 0; i < current.heading_count; ++i) {
-        target.draw(headings[static_cast<std::size_t>(current.headings[i].group)]);
+        draw_text(target, headings[static_cast<std::size_t>(current.headings[i].group)], sharp);
     }
     for (std::size_t i = 0; i < current.swatch_count; ++i) {
         const PanelLayout::Swatch& place = current.swatches[i];
@@ -195,19 +197,19 @@ void MaterialPanel::draw(sf::RenderTarget& target, sf::Vector2f pointer) const {
         if (place.tool) {
             swatch.setFillColor(tool_colour(*place.tool));
             target.draw(swatch);
-            target.draw(tool_names[static_cast<std::size_t>(*place.tool)]);
+            draw_text(target, tool_names[static_cast<std::size_t>(*place.tool)], sharp);
             continue;
         }
         swatch.setFillColor(catalogue->material(place.material).base_color);
         target.draw(swatch);
-        target.draw(names[static_cast<std::size_t>(place.material)]);
+        draw_text(target, names[static_cast<std::size_t>(place.material)], sharp);
     }
     if (const std::optional<CellTool> tool = current.tool_at(pointer)) {
-        target.draw(tool_descriptions[static_cast<std::size_t>(*tool)]);
+        draw_text(target, tool_descriptions[static_cast<std::size_t>(*tool)], sharp);
         return;
     }
     const std::optional<MaterialID> hovered = current.swatch_at(pointer);
-    target.draw(hovered ? descriptions[static_cast<std::size_t>(*hovered)] : hint);
+    draw_text(target, hovered ? descriptions[static_cast<std::size_t>(*hovered)] : hint, sharp);
 }
 
 std::vector<sf::FloatRect> MaterialPanel::text_bounds() const {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class SharpText;
+
 // Every material of a catalogue by name, over the picture: swatches of their colours in groups,
 // narrowed to the names that hold what is typed while it is open. It only answers what lies where;
 // the session decides what a click or a key does with it.
@@ -56,8 +58,9 @@ public:
     std::optional<CellTool> tool_at(sf::Vector2f point) const { return current.tool_at(point); }
     bool contains(sf::Vector2f point) const { return current.frame.contains(point); }
 
-    // Draws the panel while it is open, with the description of the swatch under `pointer`.
-    void draw(sf::RenderTarget& target, sf::Vector2f pointer) const;
+    // Draws the panel while it is open, with the description of the swatch under `pointer`; with
+    // `sharp`, its texts at the window's resolution.
+    void draw(sf::RenderTarget& target, sf::Vector2f pointer, SharpText* sharp = nullptr) const;
 
     // The bounds of every text the panel may draw as it is laid out now: the typed text, the
     // headings and names shown, every description and the hint (one of which shows at a time).

@@ -1,11 +1,14 @@
 #include "session/frame_drawing.hpp"
 
 #include "overlay/overlay.hpp"
+#include "overlay/player_overlay.hpp"
+#include "panel/panel_layout.hpp"
 #include "picture/mask_drawing.hpp"
 #include "screenshot/screenshot.hpp"
 #include "session/rewind.hpp"
 #include "session/session.hpp"
 #include "session/stamp_input.hpp"
+#include "text/drawn_text.hpp"
 #include "ui/palette.hpp"
 
 #include <SFML/Graphics/Color.hpp>
@@ -47,11 +50,15 @@ CellColoring grid_coloring(const Session& session) {
 FrameDrawing::FrameDrawing(const sf::Font& font)
     : general_info("", font, 15),
       particle_info("", font, 15),
+      player_info("", font, PlayerOverlayPlace::text_size),
+      player_cell_info("", font, PlayerOverlayPlace::text_size),
       heat_legend(font),
       timeline_strip(font),
       thumbnails({SceneBrowser::thumbnail_width, SceneBrowser::thumbnail_height}) {
     general_info.setPosition(15.0f, 268.0f);
     particle_info.setPosition(450.0f, 288.0f);
+    player_info.setPosition(PlayerOverlayPlace::general_left, PlayerOverlayPlace::top);
+    player_cell_info.setPosition(PlayerOverlayPlace::cell_left, PlayerOverlayPlace::top);
 }
 
 void FrameDrawing::prepare_grid(const Session& session) {
@@ -134,7 +141,7 @@ void FrameDrawing::draw_tools(const Session& session) {
     window.draw(outline_quads);
 }
 
-void FrameDrawing::draw(const Session& session, int fps) {
+void FrameDrawing::write_overlay(const Session& session, int fps) {
     const ParticleSimulation& sim = session.sim;
     const MaterialID selected = session.sidebar.get_selected_of_index();
     const std::optional<CellTool> tool = session.tools.cell_tool;
@@ -143,6 +150,44 @@ void FrameDrawing::draw(const Session& session, int fps) {
         tool ? cell_tool_status(*tool) : sim.get_catalogue().material(selected).identifier,
         display_mode_info(session), fps, session.playback_speed, sim.get_particle_count()));
     particle_info.setString(compose_particle_info(sim.get_particle_information(session.mouse_pos)));
+}
+
+void FrameDrawing::write_player_overlay(const Session& session, int fps) {
+    const ParticleSimulation& sim = session.sim;
+    const Catalogue& catalogue = sim.get_catalogue();
+    const std::optional<CellTool> tool = session.tools.cell_tool;
+    PlayerInfo info;
+    info.paused = session.paused;
+    info.chosen = tool ? cell_tool_status(*tool)
+                       : panel_name(catalogue, session.sidebar.get_selected_of_index());
+    info.round_brush = session.tools.shape == BrushShape::Round;
+    info.brush_size = session.brush_size;
+    info.replace = session.tools.replace;
+    info.heat_view = session.heat_view;
+    info.rate = session.pace.rate();
+    info.fps = fps;
+    info.frame_limit = session.playback_speed;
+    info.particles = sim.get_particle_count();
+    player_info.setString(compose_player_info(info));
+    const std::optional<MaterialID> under = sim.material_at(session.mouse_pos);
+    const ParticleInformation cell = sim.get_particle_information(session.mouse_pos);
+    player_cell_info.setString(
+        under && cell.valid_particle
+            ? drawn_text(compose_player_cell_info(panel_name(catalogue, *under), cell.temp))
+            : sf::String());
+}
+
+void FrameDrawing::draw(const Session& session, int fps) {
+    const ParticleSimulation& sim = session.sim;
+    const bool player = session.player;
+    if (player) {
+        write_player_overlay(session, fps);
+    } else {
+        write_overlay(session, fps);
+    }
+    // The player's program draws its texts at the window's resolution; the plain one as it
+    // always has, through the picture's view.
+    SharpText* const sharp_text = player ? &sharp : nullptr;
 
     sf::RenderWindow& window = session.window;
     window.clear(sf::Color(0, 0, 0, 255));
@@ -152,19 +197,27 @@ void FrameDrawing::draw(const Session& session, int fps) {
         draw_tools(session);
     }
     session.sidebar.draw_sfml(window, palette_square_size, palette_padding);
-    window.draw(particle_info, sf::RenderStates::Default);
-    window.draw(general_info, sf::RenderStates::Default);
+    if (player) {
+        sharp.draw(window, player_cell_info);
+        sharp.draw(window, player_info);
+    } else {
+        window.draw(particle_info, sf::RenderStates::Default);
+        window.draw(general_info, sf::RenderStates::Default);
+    }
     if (grid_coloring(session) == CellColoring::Thermal) {
-        heat_legend.draw(window);
+        heat_legend.draw(window, sharp_text);
     }
     draw_timeline(session);
-    session.key_guide.draw(window);
-    session.panel.draw(window, sf::Vector2f(static_cast<float>(session.mouse_pos.x),
-                                            static_cast<float>(session.mouse_pos.y)));
+    session.start_hint.draw(window, sharp_text);
+    session.key_guide.draw(window, sharp_text);
+    session.panel.draw(window,
+                       sf::Vector2f(static_cast<float>(session.mouse_pos.x),
+                                    static_cast<float>(session.mouse_pos.y)),
+                       sharp_text);
     session.browser.draw(window, thumbnails);
     // Last, so that what just happened shows even over the guide; below the open panel rather
     // than across its frame.
-    session.status.draw(window);
+    session.status.draw(window, sharp_text);
 }
 
 BandedPicture FrameDrawing::world_picture(const Session& session) {
@@ -180,6 +233,7 @@ void FrameDrawing::draw_timeline(const Session& session) {
     if (strip_shown(session)) {
         const Timeline& timeline = session.timeline;
         timeline_strip.draw(session.window, timeline.first_step(), timeline.last_step(),
-                            timeline.position());
+                            timeline.position(), strip_place(session),
+                            session.player ? &sharp : nullptr);
     }
 }

@@ -5,6 +5,7 @@
 #include "heat_legend/heat_legend.hpp"
 #include "picture/grid_picture.hpp"
 #include "screenshot/png_bands.hpp"
+#include "text/sharp_text.hpp"
 #include "ui/timeline_strip.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -19,7 +20,9 @@ struct Session;
 CellColoring grid_coloring(const Session& session);
 
 // What a frame shows of a session: the grid, the brush's outline, the palette bar, the two
-// overlay texts, the key guide and the status line. It only reads the session.
+// overlay texts, the key guide and the status line. It only reads the session. In the player's
+// program the overlay says what it shows in words, below the world, and every text is drawn at
+// the window's resolution.
 class FrameDrawing {
 public:
     explicit FrameDrawing(const sf::Font& font);
@@ -43,11 +46,17 @@ private:
     // The stamp in the hand: the rectangle being dragged out, or the stamp shown translucent where
     // a click would place it.
     void draw_stamp(const Session& session);
+    // The two overlay texts of the plain program, and of the player's.
+    void write_overlay(const Session& session, int fps);
+    void write_player_overlay(const Session& session, int fps);
 
     // Kept from frame to frame; it follows the world's size.
     GridPicture grid_picture;
     sf::Text general_info;
     sf::Text particle_info;
+    sf::Text player_info;
+    sf::Text player_cell_info;
+    SharpText sharp;
     // The thermal scale's key, shown with it.
     HeatLegend heat_legend;
     // The round brush's cells and the quads drawn for it and for the preview, kept from frame to

@@ -89,6 +89,9 @@ void handle_events(Session& session) {
             continue;
         }
         input.observe(event, button_position(session, event));
+        if (event.type == sf::Event::KeyPressed) {
+            session.start_hint.dismiss();
+        }
         if (event.type == sf::Event::Closed || escape_quits(session)) {
             session.window.close();
         }

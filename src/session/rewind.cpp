@@ -83,8 +83,8 @@ void move_in_time(Session& session) {
     }
     rewind.backwards = held;
     if (rewind.dragging) {
-        rewind.target =
-            TimelineStrip::step_at(session.mouse_pos, timeline.first_step(), timeline.last_step());
+        rewind.target = TimelineStrip::step_at(session.mouse_pos, timeline.first_step(),
+                                               timeline.last_step(), strip_place(session));
     }
     if (!rewind.target) {
         return;
@@ -125,17 +125,21 @@ bool press_on_strip(Session& session, const sf::Event& event) {
     }
     const sf::Vector2i at =
         map_pointer_to_picture(session.window, {event.mouseButton.x, event.mouseButton.y});
-    if (!TimelineStrip::contains(at)) {
+    if (!TimelineStrip::contains(at, strip_place(session))) {
         return false;
     }
     session.rewind.dragging = true;
     // Set at once: a click quicker than a pass is over by the time the pass looks.
-    session.rewind.target =
-        TimelineStrip::step_at(at, session.timeline.first_step(), session.timeline.last_step());
+    session.rewind.target = TimelineStrip::step_at(
+        at, session.timeline.first_step(), session.timeline.last_step(), strip_place(session));
     session.paused = true;
     session.buttons_to_panel = true;
     session.mouse_pos = at;
     return true;
+}
+
+const StripPlace& strip_place(const Session& session) {
+    return session.player ? TimelineStrip::below_world : TimelineStrip::over_world;
 }
 
 bool strip_shown(const Session& session) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/timeline_strip.hpp"
+
 #include <SFML/Window/Event.hpp>
 
 struct Session;
@@ -22,3 +24,6 @@ bool press_on_strip(Session& session, const sf::Event& event);
 
 // Whether the strip shows: while playing backwards, dragging, or standing at a past step.
 bool strip_shown(const Session& session);
+// Where the strip lies: over the world's low rows as it always has, in the player's program
+// below the world.
+const StripPlace& strip_place(const Session& session);

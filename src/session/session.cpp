@@ -30,6 +30,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
       status(font),
       key_guide_font(font),
       key_guide(font, guide_lines()),
+      start_hint(font),
       sidebar(make_palette()),
       panel(font, sim.get_catalogue_value()),
       browser(font, sim.get_catalogue_value()),
@@ -43,7 +44,9 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
 }
 
 void use_player_defaults(Session& session) {
+    session.sidebar = make_player_palette(session.sim.get_catalogue());
     session.sidebar.select(MaterialID::Sand);
+    session.key_guide.wrap_rows();
     session.tools.shape = BrushShape::Round;
     session.brush_size = 5;
     session.key_guide = KeyGuide(session.key_guide_font, player_guide_lines());

@@ -2,6 +2,7 @@
 
 #include "browser/scene_browser.hpp"
 #include "guide/key_guide.hpp"
+#include "guide/start_hint.hpp"
 #include "input/input_filter.hpp"
 #include "pace/pace.hpp"
 #include "panel/material_panel.hpp"
@@ -85,6 +86,8 @@ struct Session {
     // The guide's font, for the player's program's guide, which lists its own keys too.
     const sf::Font& key_guide_font;
     KeyGuide key_guide;
+    // The player's program's first start: the line naming H and Tab.
+    StartHint start_hint;
     // The palette bar, which holds the selected material.
     Sidebar sidebar;
     // Tab's chooser of every material by name; while it is open it takes the keys and buttons.
@@ -127,7 +130,7 @@ struct Session {
 };
 
 // The player's program starts with sand selected and a round brush of size 5; its bar shows the
-// last four materials chosen.
+// last four materials chosen, each in its own colour.
 void use_player_defaults(Session& session);
 // Says on the status line, when the pace has a lag to report and the line is free, how many of
 // the steps a second asked for the world is keeping up with.

@@ -1,6 +1,7 @@
 #include "status/status_line.hpp"
 
 #include "text/drawn_text.hpp"
+#include "text/sharp_text.hpp"
 
 #include <SFML/Graphics/RenderStates.hpp>
 
@@ -48,10 +49,10 @@ void StatusLine::hold(bool covered) {
     held = covered;
 }
 
-void StatusLine::draw(sf::RenderTarget& target) const {
+void StatusLine::draw(sf::RenderTarget& target, SharpText* sharp) const {
     if (!visible()) {
         return;
     }
     target.draw(backing);
-    target.draw(text);
+    draw_text(target, text, sharp);
 }

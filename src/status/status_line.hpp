@@ -11,6 +11,8 @@
 
 #include <string>
 
+class SharpText;
+
 // A one-line message over the top of the picture, clear of the overlay texts, shown for a few
 // seconds after the last show(): what a save, a load or another action just did, or why it failed.
 class StatusLine {
@@ -37,8 +39,8 @@ public:
     void hold(bool covered);
 
     // Draws the message and its dark backing at the top of the picture while it is visible;
-    // nothing otherwise.
-    void draw(sf::RenderTarget& target) const;
+    // nothing otherwise. With `sharp`, the text at the window's resolution.
+    void draw(sf::RenderTarget& target, SharpText* sharp = nullptr) const;
 
     // The dark backing and the text's bounds at the top of the picture, for the message shown.
     sf::FloatRect backing_bounds() const { return backing.getGlobalBounds(); }

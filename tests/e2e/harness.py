@@ -3,6 +3,7 @@ back from the X server, and close requests sent the way a window manager sends t
 
 import os
 import re
+import shutil
 import sys
 import subprocess
 import tempfile
@@ -65,12 +66,19 @@ class Xvfb:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.name = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.name)
+        # A user's data folder of the run's own, where the player's program has started before
+        # (its first start's hint already seen), so that nothing of a test lands in the real one
+        # and no hint covers what a test reads.
+        self.data = tempfile.mkdtemp(prefix="siltbox-data-")
+        os.makedirs(os.path.join(self.data, "siltbox"))
+        open(os.path.join(self.data, "siltbox", "hint-seen"), "w").close()
+        self.env = dict(os.environ, DISPLAY=self.name, XDG_DATA_HOME=self.data)
 
     def close(self):
         self.proc.terminate()
         self.proc.wait(timeout=10)
         self.log.close()
+        shutil.rmtree(self.data, ignore_errors=True)
 
 
 class Siltbox:

@@ -213,7 +213,10 @@ class PackageTest(unittest.TestCase):
                 self.assertEqual((len(pictures), len(scenes)), (1, 1))
                 wait_for("the title naming the scene",
                          lambda: app.title() == f"Siltbox - {scenes[0]}")
-                self.assertEqual(sorted(os.listdir(home)), ["Documents", "Pictures"])
+                # And in the user's data folder, the mark that the first start's hint was shown.
+                self.assertEqual(sorted(os.listdir(home)), [".local", "Documents", "Pictures"])
+                self.assertEqual(os.listdir(os.path.join(home, ".local", "share", "siltbox")),
+                                 ["hint-seen"])
                 self.assertNotIn("font", app.error_output())
             finally:
                 app.close()

@@ -255,12 +255,12 @@ class PlayTest(ProgramTestCase):
 class PlayersHeatViewTest(ProgramTestCase):
     """The player's program: T shows the thermal scale and its key below the grid."""
 
-    args = ("--play",)
-    shot, pick, pause, paint = PlayTest.shot, PlayTest.pick, PlayTest.pause, PlayTest.paint
+    # Paused from the start: the player's overlay says so in a line of its own place.
+    args = ("--play", "--paused")
+    shot, pick, paint = PlayTest.shot, PlayTest.pick, PlayTest.paint
 
     def test_t_shows_the_thermal_scale_and_its_key(self):
         app = self.app
-        self.pause()
         self.pick(SAND)
         # The player's round brush of size 5: its square without the four corners.
         sand = block(range(9, 14), range(9, 14)) - {(9, 9), (9, 13), (13, 9), (13, 13)}
