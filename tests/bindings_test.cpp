@@ -202,18 +202,17 @@ TEST(Bindings, EveryRowButTheHeldOnesHasAnAction) {
 
 namespace {
 
-// The player's program's guide lists the table's lines, then its own keys' (the pressure view's P
-// among them), then the command line's.
-TEST(Bindings, ThePlayersGuideListsItsOwnKeysToo) {
+// The player's program's guide lists the table's lines, then the pressure view's P, one of its
+// own keys, then the command line's.
+TEST(Bindings, ThePlayersGuideListsThePressureView) {
     const Lines& plain = guide_lines();
-    const Lines own = player_binding_lines();
     const Lines& player = player_guide_lines();
-    ASSERT_EQ(player.size(), plain.size() + own.size());
+    ASSERT_EQ(player.size(), plain.size() + 1);
     EXPECT_TRUE(std::equal(plain.begin(), plain.end() - 1, player.begin()));
-    EXPECT_TRUE(std::equal(own.begin(), own.end(), player.begin() + (plain.size() - 1)));
+    const Lines own = player_binding_lines();
+    EXPECT_EQ(player[player.size() - 2].first, "P");
+    EXPECT_NE(std::find(own.begin(), own.end(), player[player.size() - 2]), own.end());
     EXPECT_EQ(player.back(), plain.back());
-    EXPECT_TRUE(
-        std::any_of(own.begin(), own.end(), [](const auto& line) { return line.first == "P"; }));
 }
 
 }  // namespace

@@ -230,9 +230,11 @@ std::vector<std::pair<std::string, std::string>> player_binding_lines() {
 const std::vector<std::pair<std::string, std::string>>& player_guide_lines() {
     static const std::vector<std::pair<std::string, std::string>> all = [] {
         std::vector<std::pair<std::string, std::string>> lines = guide_lines();
-        const auto at = lines.end() - 1;
-        const std::vector<std::pair<std::string, std::string>> own = player_binding_lines();
-        lines.insert(at, own.begin(), own.end());
+        for (const Binding& binding : player_bindings()) {
+            if (binding.action == toggle_pressure_view) {
+                lines.insert(lines.end() - 1, {binding_name(binding), binding.description});
+            }
+        }
         return lines;
     }();
     return all;

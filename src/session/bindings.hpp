@@ -93,6 +93,7 @@ std::vector<std::pair<std::string, std::string>> binding_lines();
 // The key guide's lines: those of the table, and a last one on the command line.
 const std::vector<std::pair<std::string, std::string>>& guide_lines();
 
-// The player's program's guide: the table's lines, its own keys' (player_bindings), then the
+// The player's program's guide: the table's lines, the pressure view's key (P, one of
+// player_bindings: the stamps' and the browser's keys are shown where they act), then the
 // command line's.
 const std::vector<std::pair<std::string, std::string>>& player_guide_lines();

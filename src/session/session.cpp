@@ -46,10 +46,10 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
 void use_player_defaults(Session& session) {
     session.sidebar = make_player_palette(session.sim.get_catalogue());
     session.sidebar.select(MaterialID::Sand);
+    session.key_guide = KeyGuide(session.key_guide_font, player_guide_lines());
     session.key_guide.wrap_rows();
     session.tools.shape = BrushShape::Round;
     session.brush_size = 5;
-    session.key_guide = KeyGuide(session.key_guide_font, player_guide_lines());
     session.panel.offer_player_tools();
 }
 
