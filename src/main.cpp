@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
         const int steps = session.pace.steps_for(pass_clock.restart().asSeconds(), !session.paused);
         presenter.step(window, session.sim, steps, [&] { frame.prepare_grid(session); });
         session.pace.took(steps, presenter.steps_seconds());
+        session.steps_last_pass = steps;
         report_lag(session);
 
         // ---- Draw ----

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -224,6 +225,21 @@ TEST(Bindings, EveryRowButTheHeldOnesHasAnAction) {
             binding.trigger == Trigger::HeldButton || binding.trigger == Trigger::HeldKey;
         EXPECT_EQ(binding.action == nullptr, held) << binding_name(binding);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The player's program's guide lists the pressure view's P, one of its own keys, last before the
+// command line's line.
+TEST(Bindings, ThePlayersGuideListsThePressureView) {
+    const Lines& plain = guide_lines();
+    const Lines& player = player_guide_lines();
+    const Lines own = player_binding_lines();
+    EXPECT_EQ(player[player.size() - 2].first, "P");
+    EXPECT_NE(std::find(own.begin(), own.end(), player[player.size() - 2]), own.end());
+    EXPECT_EQ(player.back(), plain.back());
 }
 
 }  // namespace

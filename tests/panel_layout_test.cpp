@@ -248,3 +248,20 @@ TEST_F(PanelLayoutTest, ACatalogueTooBigForThePictureScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's program's panel offers wind after the other tools; the plain run's has no wind.
+TEST(PanelLayoutWind, OnlyThePlayersPanelOffersWind) {
+    const Catalogue& catalogue = *builtin_catalogue();
+    EXPECT_EQ(lay_out_panel(catalogue, "wind").swatch_count, 0u);
+    const PanelLayout player = lay_out_panel(catalogue, "wind", 1, 0, std::size(player_cell_tools));
+    ASSERT_EQ(player.swatch_count, 1u);
+    EXPECT_EQ(player.swatches[0].tool, CellTool::Wind);
+    const PanelLayout all = lay_out_panel(catalogue, "", 1, 0, std::size(player_cell_tools));
+    ASSERT_EQ(all.swatch_count, catalogue.count + std::size(player_cell_tools));
+    EXPECT_EQ(all.swatches[all.swatch_count - 1].tool, CellTool::Wind);
+    EXPECT_EQ(all.swatches[all.swatch_count - 2].tool, CellTool::Ignite);
+}
+
+}  // namespace

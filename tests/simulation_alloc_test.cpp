@@ -88,6 +88,27 @@ TEST_P(LargestWorldAllocation, StepsOfTheLargestWorldAllocateNothing) {
     }
     EXPECT_EQ(allocations - after_first, 0u);
 }
+// Under the natural rules, with the air in motion: its step, its push on every particle that
+// moves and what it shatters touch the heap no more.
+TEST_F(Allocation, StepsWithTheAirInMotionAllocateNothing) {
+    ParticleSimulation sim = scenes::every_material({576, 288});
+    sim.set_rules(Rules::Natural);
+    AirField air(sim.get_size());
+    for (std::size_t k = 0; k < air.cells(); ++k) {
+        air.pressure[k] = static_cast<float>(k % 37) - 18.0f;
+        air.flow_x[k] = static_cast<float>(k % 11) - 5.0f;
+    }
+    sim.set_air(std::move(air));
+    gen.seed(37);
+    sim.update();
+    const std::size_t before = allocations;
+    for (int step = 0; step < 5; ++step) {
+        sim.update();
+    }
+    EXPECT_EQ(allocations - before, 0u);
+    EXPECT_FALSE(sim.get_air().at_rest());
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, LargestWorldAllocation,
                          ::testing::Values(Rules::Classic, Rules::Natural));
 

@@ -157,6 +157,7 @@ private:
         material.paint_temp = record.paint_temp;
         material.natural = record.natural;
         material.natural.burnt_otherwise = material_or(record.burnt_otherwise, MaterialID::Air);
+        material.natural.shatters_into = material_or(record.shatters_into, MaterialID::Air);
 
         MaterialTraits& traits = catalogue.traits.data[m];
         static_cast<MaterialConduct&>(traits) = record.conduct;

@@ -227,6 +227,9 @@ const NaturalKey natural_keys[] = {
     {"paint_temp", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.natural.paint_temp = r.finite(n); }},
     {"burnt_residue", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.natural.burnt_residue = r.chance(n); }},
     {"burnt_otherwise", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.burnt_otherwise = r.name(n); }},
+    {"blast_pressure", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.natural.blast_pressure = r.at_least_zero(n); }},
+    {"shatters_above", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.natural.shatters_above = r.finite(n); }},
+    {"shatters_into", [](const Reader& r, const toml::node& n, MaterialRecord& m) { m.shatters_into = r.name(n); }},
 };
 
 const ReactionKey reaction_keys[] = {

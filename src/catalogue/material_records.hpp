@@ -63,6 +63,7 @@ struct MaterialRecord {
     NaturalConduct natural;
     // What burns out of it under the natural rules leaves, where not its residue.
     std::optional<NameAt> burnt_otherwise;
+    std::optional<NameAt> shatters_into;
     std::string description;
 };
 

@@ -46,7 +46,7 @@ std::size_t wrap(sf::Text& text, float width) {
     return lines;
 }
 
-// A tool's swatch: red heat, blue cold, a flame's orange.
+// A tool's swatch: red heat, blue cold, a flame's orange, a pale sky for wind.
 sf::Color tool_colour(CellTool tool) {
     switch (tool) {
         case CellTool::Heat:
@@ -55,6 +55,8 @@ sf::Color tool_colour(CellTool tool) {
             return {120, 200, 255, 255};
         case CellTool::Ignite:
             return {255, 170, 0, 255};
+        case CellTool::Wind:
+            return {200, 225, 240, 255};
     }
     return {255, 255, 255, 255};
 }
@@ -86,16 +88,22 @@ MaterialPanel::MaterialPanel(const sf::Font& font, std::shared_ptr<const Catalog
             std::max(longest_description,
                      wrap(descriptions[i], PanelLayout::frame_width - 2.0f * PanelLayout::padding));
     }
-    for (std::size_t t = 0; t < std::size(cell_tools); ++t) {
-        tool_names[t] = sf::Text(cell_tool_name(cell_tools[t]), font, metrics.text_size);
-        tool_descriptions[t] = sf::Text(std::string(cell_tool_name(cell_tools[t])) + ": " +
-                                            cell_tool_description(cell_tools[t]),
-                                        font, heading_size);
+    player_longest_description = longest_description;
+    for (std::size_t t = 0; t < std::size(player_cell_tools); ++t) {
+        const CellTool tool = player_cell_tools[t];
+        tool_names[t] = sf::Text(cell_tool_name(tool), font, metrics.text_size);
+        tool_descriptions[t] =
+            sf::Text(std::string(cell_tool_name(tool)) + ": " + cell_tool_description(tool), font,
+                     heading_size);
         tool_descriptions[t].setFillColor(hint_colour);
-        longest_description = std::max(
-            longest_description,
-            wrap(tool_descriptions[t], PanelLayout::frame_width - 2.0f * PanelLayout::padding));
+        const std::size_t lines =
+            wrap(tool_descriptions[t], PanelLayout::frame_width - 2.0f * PanelLayout::padding);
+        if (t < std::size(cell_tools)) {
+            longest_description = std::max(longest_description, lines);
+        }
+        player_longest_description = std::max(player_longest_description, lines);
     }
+    player_longest_description = std::max(player_longest_description, longest_description);
     for (std::size_t g = 0; g < material_group_count; ++g) {
         headings[g] = sf::Text(group_name(static_cast<MaterialGroup>(g)), font, metrics.text_size);
         headings[g].setFillColor(heading_colour);
@@ -143,7 +151,7 @@ void MaterialPanel::scroll(int rows) {
 }
 
 void MaterialPanel::relayout() {
-    current = lay_out_panel(*catalogue, typed_text, longest_description, scroll_rows);
+    current = lay_out_panel(*catalogue, typed_text, longest_description, scroll_rows, tools);
     filter_text.setString(current.swatch_count == 0
                               ? "find: " + typed_text + "_   (no material has that in its name)"
                               : "find: " + typed_text + "_");
@@ -219,8 +227,8 @@ std::vector<sf::FloatRect> MaterialPanel::text_bounds() const {
     for (std::size_t i = 0; i < catalogue->count; ++i) {
         all.push_back(descriptions[i].getGlobalBounds());
     }
-    for (const sf::Text& description : tool_descriptions) {
-        all.push_back(description.getGlobalBounds());
+    for (std::size_t t = 0; t < tools; ++t) {
+        all.push_back(tool_descriptions[t].getGlobalBounds());
     }
     return all;
 }

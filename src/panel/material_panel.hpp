@@ -49,6 +49,12 @@ public:
     std::optional<MaterialID> swatch_at(sf::Vector2f point) const {
         return current.swatch_at(point);
     }
+    // The player's program's panel: its tools group offers wind too.
+    void offer_player_tools() {
+        tools = std::size(player_cell_tools);
+        longest_description = player_longest_description;
+        relayout();
+    }
     std::optional<CellTool> tool_at(sf::Vector2f point) const { return current.tool_at(point); }
     bool contains(sf::Vector2f point) const { return current.frame.contains(point); }
 
@@ -80,8 +86,13 @@ private:
     // One text per material's description, and one for when no swatch is under the pointer.
     std::array<sf::Text, material_capacity> descriptions;
     // The same for the tools of the tools group.
-    std::array<sf::Text, std::size(cell_tools)> tool_names;
-    std::array<sf::Text, std::size(cell_tools)> tool_descriptions;
+    std::array<sf::Text, std::size(player_cell_tools)> tool_names;
+    std::array<sf::Text, std::size(player_cell_tools)> tool_descriptions;
     sf::Text hint;
+    // How many of player_cell_tools the panel offers, and the most lines a description of the
+    // materials and those tools takes: the plain run's, or the player's program's (see
+    // offer_player_tools).
+    std::size_t tools = std::size(cell_tools);
     std::size_t longest_description = 1;
+    std::size_t player_longest_description = 1;
 };

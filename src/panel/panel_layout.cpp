@@ -13,7 +13,8 @@ char lower(char c) {
 
 // The panel at the sizes of `metrics`.
 PanelLayout lay_out_at(const Catalogue& catalogue, const std::string& typed,
-                       std::size_t description_lines, const PanelMetrics& metrics) {
+                       std::size_t description_lines, const PanelMetrics& metrics,
+                       std::size_t tools = std::size(cell_tools)) {
     using L = PanelLayout;
     PanelLayout layout;
     layout.metrics = metrics;
@@ -24,7 +25,7 @@ PanelLayout lay_out_at(const Catalogue& catalogue, const std::string& typed,
         const MaterialGroup group = static_cast<MaterialGroup>(g);
         std::size_t in_row = 0;
         // The tools group ends with the tools that are no materials.
-        const std::size_t tools_here = group == MaterialGroup::Tools ? std::size(cell_tools) : 0;
+        const std::size_t tools_here = group == MaterialGroup::Tools ? tools : 0;
         for (std::size_t i = 0; i < catalogue.count + tools_here; ++i) {
             PanelLayout::Swatch swatch;
             if (i < catalogue.count) {
@@ -33,7 +34,7 @@ PanelLayout lay_out_at(const Catalogue& catalogue, const std::string& typed,
                     continue;
                 }
             } else {
-                swatch.tool = cell_tools[i - catalogue.count];
+                swatch.tool = player_cell_tools[i - catalogue.count];
             }
             const std::string name =
                 swatch.tool ? cell_tool_name(*swatch.tool) : panel_name(catalogue, swatch.material);
@@ -172,7 +173,9 @@ PanelMetrics panel_metrics(const Catalogue& catalogue) {
 }
 
 PanelLayout lay_out_panel(const Catalogue& catalogue, const std::string& typed,
-                          std::size_t description_lines, std::size_t scroll_rows) {
-    PanelLayout layout = lay_out_at(catalogue, typed, description_lines, panel_metrics(catalogue));
+                          std::size_t description_lines, std::size_t scroll_rows,
+                          std::size_t tools) {
+    PanelLayout layout =
+        lay_out_at(catalogue, typed, description_lines, panel_metrics(catalogue), tools);
     return scrolled(layout, scroll_rows);
 }

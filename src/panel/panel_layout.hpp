@@ -83,7 +83,7 @@ struct PanelLayout {
     // Where the typed text and the hovered material's description go.
     sf::Vector2f filter_position;
     sf::Vector2f description_position;
-    std::array<Swatch, material_capacity + std::size(cell_tools)> swatches{};
+    std::array<Swatch, material_capacity + std::size(player_cell_tools)> swatches{};
     std::size_t swatch_count = 0;
     std::array<Heading, material_group_count> headings{};
     std::size_t heading_count = 0;
@@ -109,6 +109,8 @@ PanelMetrics panel_metrics(const Catalogue& catalogue);
 // panel_metrics.
 // Where the rows outgrow the picture, the frame reaches its foot and shows the rows from
 // `scroll_rows` down (at most scrollable_rows) that fit above the description: the swatches and
-// headings of the rest are left out.
+// headings of the rest are left out. The tools group ends with the first `tools` of
+// player_cell_tools: the plain run's three, or the player's program's four.
 PanelLayout lay_out_panel(const Catalogue& catalogue, const std::string& typed,
-                          std::size_t description_lines = 1, std::size_t scroll_rows = 0);
+                          std::size_t description_lines = 1, std::size_t scroll_rows = 0,
+                          std::size_t tools = std::size(cell_tools));

@@ -7,8 +7,9 @@
 #include <cstdint>
 
 // The colourings the grid is drawn in: each particle's own colour, the temperature colouring
-// below, and the thermal-camera scale of the player's heat view.
-enum class CellColoring : std::uint8_t { Standard, Temperature, Thermal };
+// below, the thermal-camera scale of the player's heat view, and the player's pressure view
+// (picture/pressure_colors.hpp), which reads the air as well as the cells.
+enum class CellColoring : std::uint8_t { Standard, Temperature, Thermal, Pressure };
 
 // The colouring a plain flag asks for: the temperature colouring or the standard one.
 constexpr CellColoring coloring_of(bool use_temp_coloring) {

@@ -2,6 +2,7 @@
 
 #include "picture/cell_colors.hpp"
 #include "picture/glow.hpp"
+#include "picture/pressure_colors.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
@@ -60,11 +61,16 @@ void draw_squares(const ParticleSimulation& sim, sf::RenderTarget& target, CellC
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
             const Particle& particle = cells[static_cast<std::size_t>(j) * size.x + i];
+            const AirField& air = sim.get_air();
             const std::optional<sf::Color> glow = coloring == CellColoring::Standard
                                                       ? glow_of(particle, sim.get_catalogue())
                                                       : std::nullopt;
-            put_rectangle(&squares[vertex], to_float(geometry.square({i, j})),
-                          glow.value_or(cell_color(particle, coloring)));
+            const sf::Color color =
+                coloring == CellColoring::Pressure
+                    ? pressure_cell_color(
+                          particle, air.cells() == 0 ? 0.0f : air.pressure[air.index_over(i, j)])
+                    : glow.value_or(cell_color(particle, coloring));
+            put_rectangle(&squares[vertex], to_float(geometry.square({i, j})), color);
             vertex += 6;
         }
     }
@@ -129,8 +135,15 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, CellColoring colori
     const GridGeometry& geometry = sim.get_geometry();
     const sf::Vector2i size = geometry.size();
     const Particle* const cells = sim.get_cells().data();
+    const bool pressure = coloring == CellColoring::Pressure;
     if (geometry.gap() == 0) {
         // Texels and cells line up one to one.
+        if (pressure) {
+            for (int j = 0; j < size.y; ++j) {
+                pressure_texels(sim, j, texels.data() + static_cast<std::size_t>(j) * size.x);
+            }
+            return;
+        }
         cell_texels(cells, static_cast<std::size_t>(size.x) * size.y, coloring, texels.data());
         if (coloring == CellColoring::Standard) {
             put_glows(cells, static_cast<std::size_t>(size.x) * size.y, sim.get_catalogue(),
@@ -143,9 +156,13 @@ void GridPicture::fill_texels(const ParticleSimulation& sim, CellColoring colori
     const std::size_t line_length = texture_size.x;
     for (int j = 0; j < size.y; ++j) {
         const Particle* const row = cells + static_cast<std::size_t>(j) * size.x;
-        cell_texels(row, row_texels.size(), coloring, row_texels.data());
-        if (coloring == CellColoring::Standard) {
-            put_glows(row, row_texels.size(), sim.get_catalogue(), row_texels.data());
+        if (pressure) {
+            pressure_texels(sim, j, row_texels.data());
+        } else {
+            cell_texels(row, row_texels.size(), coloring, row_texels.data());
+            if (coloring == CellColoring::Standard) {
+                put_glows(row, row_texels.size(), sim.get_catalogue(), row_texels.data());
+            }
         }
         std::uint32_t* const line = texels.data() + static_cast<std::size_t>(j) * line_length;
         for (int i = 0; i < size.x; ++i) {

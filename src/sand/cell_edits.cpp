@@ -160,6 +160,7 @@ void ParticleSimulation::empty_cells() {
         cell.temp = tunables.room_temperature;
         cell.material = MaterialID::Air;
     }
+    air = AirField(size);
     counts = CellCounts{};
     counts.known = true;
     natural_state.wake_all();

@@ -36,6 +36,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size,
       cell_px(static_cast<std::uint16_t>(geometry.cell_px())),
       gap(static_cast<std::uint16_t>(geometry.gap())),
       air(size),
+      air_work(air),
       natural_state(size.x, size.y),
       row_order(step::row_order_size(*tables, size.x)) {
     const int len = size.x * size.y;
@@ -60,6 +61,7 @@ ParticleSimulation::ParticleSimulation(sf::Vector2i size, std::vector<Particle> 
       gap(static_cast<std::uint16_t>(geometry.gap())),
       step_count(step_count),
       air(size),
+      air_work(air),
       natural_state(size.x, size.y),
       row_order(step::row_order_size(*tables, size.x)) {
     for (Particle& particle : particle_layers) {
@@ -165,6 +167,11 @@ step::StepWorld ParticleSimulation::step_world(Mt19937& engine) {
                            nullptr};
 }
 
+AirState ParticleSimulation::air_state() {
+    const bool flowing = mark_flowing_rows(air, air_work.flowing_rows);
+    return AirState{air, air_work, tables->air, KeyedDraws(seed, step_count), flowing};
+}
+
 void ParticleSimulation::update(Mt19937& engine) {
     // The count stops at its largest value rather than wrapping to 0: a world that old still
     // runs, and its count still says it is at least that old.
@@ -173,6 +180,8 @@ void ParticleSimulation::update(Mt19937& engine) {
     }
     step::StepWorld world = step_world(engine);
     if (rules == Rules::Natural) {
+        AirState air_now = air_state();
+        world.air = &air_now;
         step::natural_step(world, natural_state);
     } else {
         step::classic_step(world);
@@ -185,6 +194,8 @@ void ParticleSimulation::set_rules(Rules new_rules) {
     if (rules != Rules::Classic) {
         return;
     }
+    // The classic rules have no air: it comes to rest.
+    air = AirField(size);
     for (Particle& particle : particle_layers) {
         const MaterialTraits& traits = catalogue->traits[particle.material];
         if (keeps_sap(traits)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "air/air_field.hpp"
+#include "air/air_step.hpp"
 #include "catalogue/catalogue.hpp"
 #include "geometry/cell_mask.hpp"
 #include "geometry/grid_geometry.hpp"
@@ -80,6 +81,8 @@ public:
             air = std::move(new_air);
         }
     }
+    // The air to change in place, for the tools that blow it (see tools/wind_tool.hpp).
+    AirField& air_to_change() { return air; }
     // Paints the square of cells around the cell under a pixel position. A material fills only
     // air cells; Air erases whatever the square holds.
     void brush(int brush_size, sf::Vector2i position, MaterialID material);
@@ -153,6 +156,8 @@ private:
     Rules rules = Rules::Classic;
     std::uint64_t seed = 0;
     AirField air;
+    // The air step's scratch (see AirWork), of the air's size.
+    AirWork air_work;
     // Kept by every change the grid makes to itself; a step changes them only where a cell
     // becomes another material.
     mutable CellCounts counts;
@@ -169,6 +174,8 @@ private:
     void count_particles() const;
     // What a step of the world works on, drawing from `engine`.
     step::StepWorld step_world(Mt19937& engine);
+    // The air as a natural step of the world sees it, for the step's StepWorld to point to.
+    AirState air_state();
 
     int get_index(sf::Vector2i position) const;
     sf::Vector2i get_coordinate(int index) const;

@@ -135,6 +135,12 @@ struct NaturalConduct {
     // fire): the others leave burnt_otherwise. 1, every one, is the classic rule.
     float burnt_residue = 1.0f;
     MaterialID burnt_otherwise = MaterialID::Air;
+    // What it does to the air over it (air/air_step.hpp): the pressure each particle of it adds
+    // to its air cell for every step it burns (what burns fast and blasts), and the pressure
+    // around it past which it shatters into `shatters_into` (glass into sand, ice into snow).
+    float blast_pressure = 0.0f;
+    std::optional<float> shatters_above;
+    MaterialID shatters_into = MaterialID::Air;
 };
 
 struct Material {

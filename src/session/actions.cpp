@@ -107,6 +107,10 @@ void toggle_heat_view(Session& session, const sf::Event&) {
     session.heat_view = !session.heat_view;
 }
 
+void toggle_pressure_view(Session& session, const sf::Event&) {
+    session.pressure_view = !session.pressure_view;
+}
+
 void undo(Session& session, const sf::Event&) {
     std::string error;
     std::optional<World> world = session.history.undo(session.sim, gen.get_state(), &error);

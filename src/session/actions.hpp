@@ -25,6 +25,8 @@ void slow_down(Session& session, const sf::Event& event);
 void speed_up(Session& session, const sf::Event& event);
 void limit_frame_rate(Session& session, const sf::Event& event);
 void toggle_heat_view(Session& session, const sf::Event& event);
+// The player's program's pressure view (P), over the heat view while both are on.
+void toggle_pressure_view(Session& session, const sf::Event& event);
 void undo(Session& session, const sf::Event& event);
 void redo(Session& session, const sf::Event& event);
 void save(Session& session, const sf::Event& event);

@@ -151,6 +151,8 @@ const std::vector<Binding>& player_bindings() {
         key(Key::S, Ctrl | Shift, open_save_as,
             "save as: a name typed here (Enter saves, Escape gives up)"),
         held_key(Key::Enter, "at start: resume the world kept last time (any other key: afresh)"),
+        key(Key::P, NoModifier, toggle_pressure_view,
+            "pressure view: colour by the air's pressure, or as before"),
     };
     return table;
 }

@@ -96,5 +96,5 @@ std::vector<std::pair<std::string, std::string>> binding_lines();
 // The key guide's lines: those of the table, and a last one on the command line.
 const std::vector<std::pair<std::string, std::string>>& guide_lines();
 // The player's program's guide: the table's lines (with Escape's of the player's program), its
-// own keys' lines, and the line on the command line.
+// own keys' lines (the pressure view's P among them), and the line on the command line.
 const std::vector<std::pair<std::string, std::string>>& player_guide_lines();

@@ -28,15 +28,22 @@ const std::string& paused_info(bool paused) {
     return paused ? when_paused : when_running;
 }
 
-const std::string& display_mode_info(bool heat_view) {
+const std::string& display_mode_info(const Session& session) {
     static const std::string heat = "temperature";
     static const std::string standard = "standard";
-    return heat_view ? heat : standard;
+    static const std::string pressure = "pressure";
+    if (session.pressure_view) {
+        return pressure;
+    }
+    return session.heat_view ? heat : standard;
 }
 
 }  // namespace
 
 CellColoring grid_coloring(const Session& session) {
+    if (session.pressure_view) {
+        return CellColoring::Pressure;
+    }
     if (!session.heat_view) {
         return CellColoring::Standard;
     }
@@ -158,8 +165,7 @@ void FrameDrawing::write_overlay(const Session& session, int fps) {
     general_info.setString(compose_general_info(
         paused_info(session.paused),
         tool ? cell_tool_status(*tool) : sim.get_catalogue().material(selected).identifier,
-        display_mode_info(session.heat_view), fps, session.playback_speed,
-        sim.get_particle_count()));
+        display_mode_info(session), fps, session.playback_speed, sim.get_particle_count()));
     particle_info.setString(compose_particle_info(sim.get_particle_information(session.mouse_pos)));
 }
 

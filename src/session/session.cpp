@@ -29,6 +29,7 @@ Session::Session(sf::RenderWindow& window, const sf::Font& font, ParticleSimulat
       sim(std::move(world)),
       scene(std::move(scene)),
       status(font),
+      key_guide_font(font),
       key_guide(font, guide_lines()),
       start_hint(font),
       sidebar(make_palette()),
@@ -49,9 +50,11 @@ void use_player_defaults(Session& session) {
     // A message the player's program shows is read whole: it wraps rather than being cut.
     session.status.set_wrapping(true);
     session.sidebar.select(MaterialID::Sand);
+    session.key_guide = KeyGuide(session.key_guide_font, player_guide_lines());
     session.key_guide.wrap_rows();
     session.tools.shape = BrushShape::Round;
     session.brush_size = 5;
+    session.panel.offer_player_tools();
 }
 
 void report_lag(Session& session) {

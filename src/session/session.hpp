@@ -94,6 +94,8 @@ struct Session {
     Toolbox tools;
 
     StatusLine status;
+    // The guide's font, for the player's program's guide, which lists its own keys too.
+    const sf::Font& key_guide_font;
     KeyGuide key_guide;
     // The player's program's first start: the line naming H and Tab.
     StartHint start_hint;
@@ -139,7 +141,11 @@ struct Session {
     bool paused = false;
     // How many steps a second the world takes, or one a frame; `-` and `=` change it.
     Pace pace;
+    // The steps the last pass took: the pace's time that the wind tool blows for.
+    int steps_last_pass = 0;
     bool heat_view = false;
+    // The player's program's pressure view (P): the world coloured by its air's pressure.
+    bool pressure_view = false;
     // The frame-rate limit handed to the window; 0 for none.
     int playback_speed = 0;
     // The screenshot F2 (the world) or Shift+F2 (the whole window) asks for; it is taken once the

@@ -2,6 +2,7 @@
 
 #include "input/held_keys.hpp"
 #include "session/session.hpp"
+#include "tools/wind_tool.hpp"
 
 namespace {
 
@@ -45,6 +46,40 @@ bool begin_shape(Session& session, sf::Vector2i position) {
     return false;
 }
 
+bool blowing(const Session& session) {
+    return session.tools.cell_tool == CellTool::Wind;
+}
+
+// The wind tool, while the left button is held: the air under the brush blows along the
+// pointer's way since the last pass, for the pace's time of the steps the last pass took (a step
+// a sixtieth of a second where the pace is a step a frame). The classic rules have no air: a
+// press says so.
+void blow(Session& session, bool left_held) {
+    Toolbox& tools = session.tools;
+    ParticleSimulation& sim = session.sim;
+    const std::optional<sf::Vector2i> cell = sim.get_geometry().cell_under(session.mouse_pos);
+    if (!left_held || !cell) {
+        tools.wind_from.reset();
+        return;
+    }
+    if (sim.get_rules() != Rules::Natural) {
+        if (!tools.wind_from) {
+            session.status.show("wind: the classic rules have no air to blow");
+        }
+    } else if (tools.wind_from) {
+        const sf::Vector2i way = *cell - *tools.wind_from;
+        const int rate = session.pace.rate();
+        const float seconds = static_cast<float>(session.steps_last_pass) /
+                              static_cast<float>(rate == Pace::one_step_a_frame ? 60 : rate);
+        if (const std::optional<CellBlock> brush =
+                sim.get_geometry().brush_block(session.brush_size, session.mouse_pos)) {
+            blow_wind(sim.air_to_change(), *brush,
+                      {static_cast<float>(way.x), static_cast<float>(way.y)}, seconds);
+        }
+    }
+    tools.wind_from = *cell;
+}
+
 }  // namespace
 
 BrushSettings brush_settings(const Session& session) {
@@ -75,6 +110,14 @@ void end_left_gesture(Session& session, sf::Vector2i position) {
 void use_held_buttons(Session& session, bool left_down, bool left_held, bool right_held) {
     Toolbox& tools = session.tools;
     ShapeTool& shape = tools.shape_tool;
+    if (blowing(session)) {
+        tools.left_down = left_down;
+        blow(session, left_held);
+        if (right_held) {
+            stroke(session, erase_action(session));
+        }
+        return;
+    }
     if (!left_down) {
         end_left_gesture(session, session.mouse_pos);
     } else if (!tools.left_down && left_held) {
@@ -101,6 +144,10 @@ void use_held_buttons(Session& session, bool left_down, bool left_held, bool rig
 void use_quick_press(Session& session, const InputFilter::Press& press) {
     if (press.button != sf::Mouse::Left) {
         dab(session, press.position, erase_action(session));
+        return;
+    }
+    if (blowing(session)) {
+        // A click too quick for a pass blows no way at all.
         return;
     }
     if (begin_shape(session, press.position)) {

@@ -92,6 +92,8 @@ bool burn(Turn& turn, const Burning& rule) {
     // The classic rules never give sap: the whole state counts the steps.
     if ((Turn::natural ? rule.steps_left(cell.state) : cell.state) > 0) {
         cell.temp = std::max(cell.temp, rule.flame_temp);
+        // What burns fast raises the pressure of the air over it for every step it burns.
+        turn.blast();
         if (rule.gives_off != MaterialID::Air && turn.chance(rule.give_off_chance)) {
             // Into the first air above it.
             for (std::size_t k = 0; k < turn.ring.size(); ++k) {

@@ -67,6 +67,10 @@ struct AroundCopy {
                 auto& kept = cells[static_cast<std::size_t>(move)];
                 std::memcpy(kept.data(), &cell, sizeof(Particle));
                 kept[offsetof(Particle, pass_marks)] = 0;
+                // Nor the padding, which no write of a field need keep.
+                std::fill(kept.begin() + offsetof(Particle, pass_marks) + 1,
+                          kept.begin() + offsetof(Particle, temp), 0);
+                std::fill(kept.begin() + offsetof(Particle, velocity_y) + 1, kept.end(), 0);
             }
         }
     }

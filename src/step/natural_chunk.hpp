@@ -1,5 +1,6 @@
 #pragma once
 
+#include "air/air_step.hpp"
 #include "random/keyed_random.hpp"
 #include "sand/particles.hpp"
 #include "step/apply_forces.hpp"
@@ -126,6 +127,23 @@ private:
     // cell it may not enter: true, with where it ends in (tx, ty), when it gets anywhere.
     bool travel(int x, int y, const StepMaterial& mover, const NaturalMaterial& flow,
                 std::uint64_t spare, Velocity& v, int& tx, int& ty) const;
+    // The moving air drags the particle's velocity halfway to its own a step, as far as the
+    // particle's material takes the air's push (see air_push): it speeds it up along the flow,
+    // and never slows it.
+    void air_drags(Velocity& v, int x, int y, MaterialID material) const {
+        const float share = tables.air.materials[material].push_share;
+        if (share == 0.0f) {
+            return;
+        }
+        const AirPush push = air_push(world.air->field, x, y, share);
+        const auto toward = [](int& speed, int wind) {
+            if ((wind > 0 && speed < wind) || (wind < 0 && speed > wind)) {
+                speed += (wind - speed + (wind > speed ? 1 : -1)) / 2;
+            }
+        };
+        toward(v.x, push.x);
+        toward(v.y, push.y);
+    }
     // The particle stays where it is, at rest.
     void rest(Particle& cell, int x, int y) {
         if ((cell.velocity_x | cell.velocity_y) != 0) {
@@ -247,6 +265,9 @@ void NaturalChunk<Wide>::move(int x, int y, int index) {
 
     Velocity v{cell.velocity_x, cell.velocity_y};
     apply_forces(v, flow);
+    if (world.air != nullptr && world.air->moving) {
+        air_drags(v, x, y, cell.material);
+    }
     const bool falling_open = falls != 0 && (open & bit_of(move_at(0, falls))) != 0;
     if (falls != 0 && !falling_open && v.y * falls > 0) {
         // Stopped: what it had of speed along its fall goes sideways.

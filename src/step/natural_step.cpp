@@ -1,3 +1,4 @@
+#include "step/air_effects.hpp"
 #include "step/natural_chunk.hpp"
 #include "step/sleep.hpp"
 #include "step/step.hpp"
@@ -89,7 +90,7 @@ void step_chunk(StepWorld& world, NaturalState& state, std::size_t chunk, bool w
     ChunkActivity activity;
     StepWorld local{world.cells,     world.width,     world.height, world.step_count,
                     record.counts,   world.catalogue, world.tables, world.engine,
-                    world.row_order, world.draws,     &activity};
+                    world.row_order, world.draws,     &activity,    world.air};
     // A world without wide materials, where none can appear, never asks whether a cell holds one.
     if (world.counts.wide != 0 || world.tables.wide_by_phase_change) {
         NaturalChunk<true>(local, state.grid.cells_of(chunk)).run(with_pass);
@@ -119,8 +120,11 @@ void step_chunk(StepWorld& world, NaturalState& state, std::size_t chunk, bool w
             }
         }
     }
-    // air: the air's step goes here, once a step, after the particles'.
     state.all_awake = false;
+    // The air's step, once a step, after the particles'.
+    if (world.air != nullptr && air_after_sweep(world)) {
+        state.wake_all();
+    }
 }
 
 }  // namespace step

@@ -103,6 +103,16 @@ public:
     unsigned settled_neighbors() const { return settled; }
     unsigned was_aflame_neighbors() const { return was_aflame; }
 
+    // The particle burns through a step: under the natural rules what blasts adds its blast to
+    // the air over it.
+    void blast() {
+        if constexpr (Natural) {
+            if (world.air != nullptr && tables.air.materials[material].blast != 0) {
+                world.air->burns(material, index % world.width, index / world.width);
+            }
+        }
+    }
+
 private:
     int index;
     Draws& draws;

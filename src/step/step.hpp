@@ -1,6 +1,7 @@
 #pragma once
 
 #include "random/keyed_random.hpp"
+#include "air/air_step.hpp"
 #include "sand/particles.hpp"
 #include "step/cell_counts.hpp"
 
@@ -37,6 +38,8 @@ struct StepWorld {
     // Under the natural rules, what the chunk being stepped records of its visits (see
     // step/sleep.hpp); null under the classic rules.
     ChunkActivity* activity;
+    // The air, under the natural rules; none under the classic ones, which never read it.
+    AirState* air = nullptr;
 };
 
 // The places row_order needs for a world `width` cells wide.

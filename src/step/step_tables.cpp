@@ -111,6 +111,7 @@ StepTables make_step_tables(const Catalogue& catalogue) {
     tables.count = catalogue.count;
     tables.move_draws = make_move_draws(catalogue.behaviors);
     tables.mechanisms = step::make_mechanism_table(catalogue);
+    tables.air = make_air_table(catalogue);
     for (std::size_t m = 0; m < catalogue.count; ++m) {
         const MaterialID id = static_cast<MaterialID>(m);
         const Material& material = catalogue.materials.data[m];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "air/air_step.hpp"
 #include "catalogue/catalogue.hpp"
 #include "catalogue/move_draw.hpp"
 #include "sand/particles.hpp"
@@ -90,6 +91,8 @@ struct StepTables {
     // Whether a phase change can make a wide material out of one that is not: then a world
     // without any wide material may come to hold one in the middle of a row.
     bool wide_by_phase_change = false;
+    // What each material is to the air, under the natural rules.
+    AirTable air;
 };
 
 StepTables make_step_tables(const Catalogue& catalogue);

@@ -8,6 +8,8 @@ const char* cell_tool_name(CellTool tool) {
             return "cool";
         case CellTool::Ignite:
             return "ignite";
+        case CellTool::Wind:
+            return "wind";
     }
     return "";
 }
@@ -20,6 +22,8 @@ const char* cell_tool_description(CellTool tool) {
             return "tool: cools what lies under the brush by 10 degrees a step, down to -273";
         case CellTool::Ignite:
             return "tool: sets alight what burns under the brush";
+        case CellTool::Wind:
+            return "tool: a drag blows the air under the brush along it (natural rules)";
     }
     return "";
 }
@@ -32,6 +36,8 @@ std::string cell_tool_status(CellTool tool) {
             return "cool: -10 degrees a step";
         case CellTool::Ignite:
             return "ignite: lights what burns";
+        case CellTool::Wind:
+            return "wind: drag to blow the air";
     }
     return "";
 }
@@ -45,6 +51,8 @@ Edit cell_tool_action(CellTool tool, double steps) {
             return Edit::heat(-degrees);
         case CellTool::Ignite:
             return Edit::ignite();
+        case CellTool::Wind:
+            return Edit::heat(0.0f);
     }
     return Edit::ignite();
 }

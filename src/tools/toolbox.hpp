@@ -21,4 +21,6 @@ struct Toolbox {
     // The left button was down at the last pass, and what its press began.
     bool left_down = false;
     bool left_shapes = false;
+    // The cell under the pointer at the last pass of a wind drag, which this pass's blows from.
+    std::optional<sf::Vector2i> wind_from;
 };

@@ -17,6 +17,7 @@ public:
         return sim.particle_layers;
     }
     static sf::Vector2i size(const ParticleSimulation& sim) { return sim.size; }
+    static AirField& air(ParticleSimulation& sim) { return sim.air; }
     static int cell_px(const ParticleSimulation& sim) { return sim.cell_px; }
     static int gap(const ParticleSimulation& sim) { return sim.gap; }
 
