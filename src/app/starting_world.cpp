@@ -37,8 +37,7 @@ ParticleSimulation starting_world(const CommandLine& command, std::optional<Worl
         sim.set_rules(*command.rules);
     }
     if (command.seed) {
-        gen.seed(*command.seed);
-        sim.set_seed(*command.seed);
+        seed_run(sim, gen, *command.seed);
     } else if (!loaded && sim.get_rules() == Rules::Natural) {
         // A new natural world's own seed, from the clock: no word is taken from gen, whose
         // sequence the brush's colours follow as they always have.

@@ -46,3 +46,8 @@ void restore_world(World world, ParticleSimulation& sim, Mt19937& engine) {
     }
     engine.set_state(world.random_state);
 }
+
+void seed_run(ParticleSimulation& sim, Mt19937& engine, std::uint32_t seed) {
+    engine.seed(seed);
+    sim.set_seed(seed);
+}

@@ -37,6 +37,11 @@ World capture_world(const ParticleSimulation& sim, const Mt19937::State& engine)
 // running one. The world goes on under the catalogue `sim` already steps under.
 void restore_world(World world, ParticleSimulation& sim, Mt19937& engine);
 
+// Seeds a run from `seed`, as --seed does: the engine (the brush's colours, the classic step)
+// and the world's own seed (the natural step's keyed draws). Every front end seeds so, so that a
+// seeded run makes the same world in each.
+void seed_run(ParticleSimulation& sim, Mt19937& engine, std::uint32_t seed);
+
 // A temperature's exact bits: worlds compare by them, and scene files store them.
 inline std::uint32_t float_bits(float value) {
     std::uint32_t bits = 0;

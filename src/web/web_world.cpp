@@ -22,7 +22,7 @@ WebWorld::WebWorld() : sim(default_world_size) {
 void WebWorld::new_world(sf::Vector2i size, Rules rules, std::uint32_t seed) {
     sim = ParticleSimulation(size);
     sim.set_rules(rules);
-    gen.seed(seed);
+    seed_run(sim, gen, seed);
     history = History();
     strokes.release();
     shapes.cancel();
