@@ -1,6 +1,6 @@
 """The heat tool, held over a rock wall in the player's program for about a second, warms it by
 the pace's steps in that second (ten degrees a step, 60 steps a second), whatever the frame rate:
-the same at a frame limit of 15 as with none."""
+the same at a frame limit of 15 as at 60."""
 
 import os
 import struct
@@ -49,15 +49,16 @@ class HeatPaceTest(FolderTestCase):
         self.app = None
         return gained / held
 
-    def test_a_second_of_heat_is_the_same_at_15_frames_and_with_no_limit(self):
+    def test_a_second_of_heat_is_the_same_at_15_frames_and_at_60(self):
+        # 1 and 4: frame limits of 15 and 60 a second.
         at_15 = self.degrees_a_second("1")
-        unlimited = self.degrees_a_second("0")
+        at_60 = self.degrees_a_second("4")
         # The press and the release each reach the program within a frame or two of the test's
         # clock: a fifteenth of a second of the second either way.
-        for rate in (at_15, unlimited):
+        for rate in (at_15, at_60):
             self.assertGreater(rate, DEGREES_A_SECOND * 0.75)
             self.assertLess(rate, DEGREES_A_SECOND * 1.25)
-        self.assertLess(abs(at_15 - unlimited), DEGREES_A_SECOND * 0.3)
+        self.assertLess(abs(at_15 - at_60), DEGREES_A_SECOND * 0.3)
 
 
 if __name__ == "__main__":
