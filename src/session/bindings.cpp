@@ -140,26 +140,23 @@ const std::vector<Binding>& bindings() {
 
 const std::vector<Binding>& player_bindings() {
     static const std::vector<Binding> table = {
-        key(Key::O, Ctrl, open_scene_browser,
-            "open a scene: thumbnails of the saved ones and the autosave"),
+        key(Key::O, Ctrl, open_scene_browser, "open a saved scene or the autosave, by thumbnails"),
         key(Key::C, Ctrl, begin_copy, "copy: drag a rectangle, kept as a stamp"),
         key(Key::X, Ctrl, begin_cut, "cut: drag a rectangle, copied and erased"),
-        key(Key::V, Ctrl, begin_paste, "paste the last copy under the pointer; a click places it"),
+        key(Key::V, Ctrl, begin_paste, "paste the last copy; a click places it"),
         held_key(Key::R, "while pasting: a quarter turn; Shift+R: mirror"),
         {Trigger::HeldKey, {Key::R, Shift}, sf::Mouse::Left, nullptr, "", false, false},
         key(Key::K, NoModifier, open_stamp_library, "stamp library: a click takes one to place"),
-        key(Key::S, Ctrl | Shift, open_save_as,
-            "save as: a name typed here (Enter saves, Escape gives up)"),
-        held_key(Key::Enter, "at start: resume the world kept last time (any other key: afresh)"),
+        key(Key::S, Ctrl | Shift, open_save_as, "save under a name typed here"),
+        held_key(Key::Enter, "at start: resume the world kept last time"),
         key(Key::P, NoModifier, toggle_pressure_view,
-            "pressure view: colour by the air's pressure, or as before"),
+            "pressure view: colour by the air's pressure"),
     };
     return table;
 }
 
 const char* player_escape_line() {
-    return "close what is open (the browser, a stamp, the panel, the guide); with nothing open, "
-           "ask before quitting";
+    return "close what is open; with nothing open, ask before quitting";
 }
 
 bool binding_matches(const Binding& binding, const sf::Event& event, bool repeated) {
