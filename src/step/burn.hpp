@@ -67,7 +67,7 @@ unsigned aflame_around(Turn& turn) {
     unsigned lit = 0;
     if constexpr (Turn::natural) {
         for (std::size_t k = 0; k < turn.ring.size(); ++k) {
-            const Particle& p = turn.neighbor(k);
+            const Particle& p = turn.neighbor_view(k);
             lit |= unsigned{(p.state & turn.tables.burn_state_masks[p.material]) != 0} << k;
         }
         const unsigned now =

@@ -100,7 +100,7 @@ bool spark_reaches(Turn& turn, const Conducting& rule, unsigned conductors,
     const unsigned switches = turn.holding_any(rule.switches_set);
     const unsigned from = rule.switches ? sides.beside : sides.beside | (sides.across & ~switches);
     for (unsigned rest = conductors & from; rest != 0; rest &= rest - 1) {
-        if (fresh_spark(turn.neighbor(Turn::lowest(rest)).state, now)) {
+        if (fresh_spark(turn.neighbor_view(Turn::lowest(rest)).state, now)) {
             return true;
         }
     }
@@ -111,7 +111,7 @@ bool spark_reaches(Turn& turn, const Conducting& rule, unsigned conductors,
 template <class Turn>
 bool switch_flipped(Turn& turn, unsigned conductors, const SideNeighbors& sides) {
     for (unsigned rest = conductors & sides.across; rest != 0; rest &= rest - 1) {
-        if (fresh_spark(turn.neighbor(Turn::lowest(rest)).state, turn.world.step_count)) {
+        if (fresh_spark(turn.neighbor_view(Turn::lowest(rest)).state, turn.world.step_count)) {
             return true;
         }
     }
