@@ -154,9 +154,10 @@ private:
     unsigned was_aflame = 0;
     // Under the natural rules, the particle as its turn began, and the neighbours the turn has
     // reached for to change, bit k for neighbour k, as they stood then.
+    // Left unset until they are written: setting them would cost every turn 144 bytes.
     using CellBytes = std::array<unsigned char, sizeof(Particle)>;
-    CellBytes own_before{};
-    std::array<CellBytes, 8> neighbors_before{};
+    CellBytes own_before;
+    std::array<CellBytes, 8> neighbors_before;
     unsigned kept = 0;
 
     // Whether a particle holds what it held as `before`, its pass marks and padding aside: two
