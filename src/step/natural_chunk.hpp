@@ -201,6 +201,7 @@ bool NaturalChunk<Wide>::heat_even(int x, int y, int index, float temp) const {
     // would go either way at random.
     const bool at_room = temp == tunables.room_temperature;
     bool even = true;
+#pragma GCC unroll 4
     for (const int k : sides) {
         if (on_grid<Inside>(x, y, k)) {
             const Particle& other = neighbor(index, k);
