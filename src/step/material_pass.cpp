@@ -60,6 +60,13 @@ bool run_turn(StepWorld& world, int x, int y, int index, const MaterialMechanism
 // a cell for what it was, and from the next step it counts for what it is.
 bool fresh_around(const StepWorld& world, int x, int y) {
     unsigned marks = 0;
+    if (x > 0 && x < world.width - 1 && y > 0 && y < world.height - 1) {
+        const Particle* const middle = world.cells + static_cast<std::ptrdiff_t>(y) * world.width;
+        for (const Particle* const row : {middle - world.width, middle, middle + world.width}) {
+            marks |= row[x - 1].pass_marks | row[x].pass_marks | row[x + 1].pass_marks;
+        }
+        return (marks & pass_fresh) != 0;
+    }
     for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, world.height - 1); ++ny) {
         const Particle* const row = world.cells + static_cast<std::ptrdiff_t>(ny) * world.width;
         for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, world.width - 1); ++nx) {

@@ -188,8 +188,11 @@ private:
             settled = 0;
             was_aflame = 0;
             constexpr unsigned fresh_aflame = pass_fresh | pass_was_aflame;
-            for (std::size_t k = 0; k < ring.size(); ++k) {
-                const unsigned marks = neighbor_view(k).pass_marks;
+            // Unrolled, each neighbour's place a constant; one past the ring counts as neither.
+#pragma GCC unroll 8
+            for (std::size_t k = 0; k < 8; ++k) {
+                const unsigned marks =
+                    k < ring.size() ? unsigned{neighbor_view(k).pass_marks} : unsigned{pass_fresh};
                 settled |= unsigned{(marks & pass_fresh) == 0} << k;
                 was_aflame |= unsigned{(marks & fresh_aflame) == fresh_aflame} << k;
             }
