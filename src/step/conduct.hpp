@@ -124,7 +124,12 @@ template <class Turn>
 bool fresh_beside(Turn& turn) {
     const int here = static_cast<int>(&turn.cell - turn.world.cells);
     const int width = turn.world.width;
-    for (std::size_t k = 0; k < turn.ring.size(); ++k) {
+    // Unrolled, each neighbour's place a constant.
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < 8; ++k) {
+        if (k >= turn.ring.size()) {
+            break;
+        }
         const int there = turn.ring.index_of(k);
         const int apart = there > here ? there - here : here - there;
         if ((apart == 1 || apart == width) &&
