@@ -66,9 +66,13 @@ template <class Turn>
 unsigned aflame_around(Turn& turn) {
     unsigned lit = 0;
     if constexpr (Turn::natural) {
-        for (std::size_t k = 0; k < turn.ring.size(); ++k) {
-            const Particle& p = turn.neighbor(k);
-            lit |= unsigned{(p.state & turn.tables.burn_state_masks[p.material]) != 0} << k;
+        // Unrolled, each neighbour's place a constant.
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < 8; ++k) {
+            if (k < turn.ring.size()) {
+                const Particle& p = turn.neighbor_view(k);
+                lit |= unsigned{(p.state & turn.tables.burn_state_masks[p.material]) != 0} << k;
+            }
         }
         const unsigned now =
             turn.holding_any(turn.tables.flame) | (turn.holding_any(turn.tables.burning) & lit);

@@ -100,7 +100,7 @@ bool spark_reaches(Turn& turn, const Conducting& rule, unsigned conductors,
     const unsigned switches = turn.holding_any(rule.switches_set);
     const unsigned from = rule.switches ? sides.beside : sides.beside | (sides.across & ~switches);
     for (unsigned rest = conductors & from; rest != 0; rest &= rest - 1) {
-        if (fresh_spark(turn.neighbor(Turn::lowest(rest)).state, now)) {
+        if (fresh_spark(turn.neighbor_view(Turn::lowest(rest)).state, now)) {
             return true;
         }
     }
@@ -111,7 +111,7 @@ bool spark_reaches(Turn& turn, const Conducting& rule, unsigned conductors,
 template <class Turn>
 bool switch_flipped(Turn& turn, unsigned conductors, const SideNeighbors& sides) {
     for (unsigned rest = conductors & sides.across; rest != 0; rest &= rest - 1) {
-        if (fresh_spark(turn.neighbor(Turn::lowest(rest)).state, turn.world.step_count)) {
+        if (fresh_spark(turn.neighbor_view(Turn::lowest(rest)).state, turn.world.step_count)) {
             return true;
         }
     }
@@ -124,7 +124,12 @@ template <class Turn>
 bool fresh_beside(Turn& turn) {
     const int here = static_cast<int>(&turn.cell - turn.world.cells);
     const int width = turn.world.width;
-    for (std::size_t k = 0; k < turn.ring.size(); ++k) {
+    // Unrolled, each neighbour's place a constant.
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < 8; ++k) {
+        if (k >= turn.ring.size()) {
+            break;
+        }
         const int there = turn.ring.index_of(k);
         const int apart = there > here ? there - here : here - there;
         if ((apart == 1 || apart == width) &&

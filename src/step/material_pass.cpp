@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 namespace step {
@@ -33,49 +32,49 @@ Neighbors listed_neighbors(int x, int y, int width, int height) {
 }
 
 // The particle's mechanisms, with its neighbours read through the ring that fits where it is.
+// Under the natural rules, whether the turn changed the particle or any cell around it (see
+// ParticleTurn::changed); false under the classic rules.
 template <bool Natural, class Draws>
-void run_turn(StepWorld& world, int x, int y, int index, const MaterialMechanisms& rules,
+bool run_turn(StepWorld& world, int x, int y, int index, const MaterialMechanisms& rules,
               Draws& draws) {
     if (x > 0 && x < world.width - 1 && y > 0 && y < world.height - 1) {
         const InsideRing ring{index, world.width};
         ParticleTurn<InsideRing, Natural, Draws> turn(world, index, ring, draws);
         run_mechanisms(turn, rules);
+        if constexpr (Natural) {
+            return turn.changed();
+        }
     } else {
         const Neighbors neighbors = listed_neighbors(x, y, world.width, world.height);
         const ListedRing ring{neighbors, y, x};
         ParticleTurn<ListedRing, Natural, Draws> turn(world, index, ring, draws);
         run_mechanisms(turn, rules);
-    }
-}
-
-// The cells around (x, y) and itself, on the grid, as they stand, the pass marks left out: what a
-// natural turn is compared with afterwards, to tell whether it changed anything. `fresh`: whether
-// any of them the pass had changed in this step, which the turn takes for what it was and which
-// counts for what it is from the next.
-struct AroundCopy {
-    // Raw bytes, so that no colour is constructed for a copy.
-    std::array<std::array<unsigned char, sizeof(Particle)>, block_moves> cells{};
-    bool fresh = false;
-
-    AroundCopy(const StepWorld& world, int x, int y) {
-        for (int move = 0; move < block_moves; ++move) {
-            const int nx = x + move_columns[static_cast<std::size_t>(move)];
-            const int ny = y + move_rows[static_cast<std::size_t>(move)];
-            if (nx >= 0 && nx < world.width && ny >= 0 && ny < world.height) {
-                const Particle& cell = world.cells[ny * world.width + nx];
-                fresh = fresh || (cell.pass_marks & pass_fresh) != 0;
-                auto& kept = cells[static_cast<std::size_t>(move)];
-                std::memcpy(kept.data(), &cell, sizeof(Particle));
-                kept[offsetof(Particle, pass_marks)] = 0;
-                // Nor the padding, which no write of a field need keep.
-                std::fill(kept.begin() + offsetof(Particle, pass_marks) + 1,
-                          kept.begin() + offsetof(Particle, temp), 0);
-                std::fill(kept.begin() + offsetof(Particle, velocity_y) + 1, kept.end(), 0);
-            }
+        if constexpr (Natural) {
+            return turn.changed();
         }
     }
-    bool operator==(const AroundCopy& other) const { return cells == other.cells; }
-};
+    return false;
+}
+
+// Whether any cell around (x, y) has been changed by the pass in this step: the turn takes such
+// a cell for what it was, and from the next step it counts for what it is.
+bool fresh_around(const StepWorld& world, int x, int y) {
+    unsigned marks = 0;
+    if (x > 0 && x < world.width - 1 && y > 0 && y < world.height - 1) {
+        const Particle* const middle = world.cells + static_cast<std::ptrdiff_t>(y) * world.width;
+        for (const Particle* const row : {middle - world.width, middle, middle + world.width}) {
+            marks |= row[x - 1].pass_marks | row[x].pass_marks | row[x + 1].pass_marks;
+        }
+        return (marks & pass_fresh) != 0;
+    }
+    for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, world.height - 1); ++ny) {
+        const Particle* const row = world.cells + static_cast<std::ptrdiff_t>(ny) * world.width;
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, world.width - 1); ++nx) {
+            marks |= row[nx].pass_marks;
+        }
+    }
+    return (marks & pass_fresh) != 0;
+}
 
 // The particle at (x, y), if it still holds `material`, does what the pass says; Natural: if it
 // has not acted or been changed yet.
@@ -94,14 +93,14 @@ void act(StepWorld& world, int x, int y, MaterialID material) {
             return;
         }
         particle.pass_marks |= pass_acted;
-        const AroundCopy before(world, x, y);
+        const bool fresh = fresh_around(world, x, y);
         CellDraws draws(world.draws, index);
-        run_turn<true>(world, x, y, index, rules, draws);
+        const bool changed = run_turn<true>(world, x, y, index, rules, draws);
         ChunkActivity& activity = *world.activity;
         // A conductor's spark lives and rests by the step count, with no write to show for it,
         // and a battery sparks on a beat of it: their chunks never sleep.
-        activity.uncertain |= draws.was_uncertain() || before.fresh || rules.electricity.conductor;
-        if (!(AroundCopy(world, x, y) == before)) {
+        activity.uncertain |= draws.was_uncertain() || fresh || rules.electricity.conductor;
+        if (changed) {
             activity.wrote(x - 1, y - 1);
             activity.wrote(x + 1, y + 1);
         }

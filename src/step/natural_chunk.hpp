@@ -51,6 +51,14 @@ public:
     // `with_pass`: whether the world held any active particle as the step began.
     void run(bool with_pass) {
         for (int y = chunk.y1 - 1; y >= chunk.y0; --y) {
+            // Every visit reads the row above, which the hardware does not see coming when the
+            // rows are taken a chunk's width at a time: it is fetched ahead, a line at a time.
+            if (y > 0) {
+                const Particle* const above = cells + static_cast<std::ptrdiff_t>(y - 1) * width;
+                for (int x = std::max(chunk.x0 - 1, 0); x < std::min(chunk.x1 + 1, width); x += 4) {
+                    __builtin_prefetch(above + x);
+                }
+            }
             if (with_pass) {
                 natural_material_pass(world, y, chunk.x0, chunk.x1);
             }
@@ -193,6 +201,7 @@ bool NaturalChunk<Wide>::heat_even(int x, int y, int index, float temp) const {
     // would go either way at random.
     const bool at_room = temp == tunables.room_temperature;
     bool even = true;
+#pragma GCC unroll 4
     for (const int k : sides) {
         if (on_grid<Inside>(x, y, k)) {
             const Particle& other = neighbor(index, k);

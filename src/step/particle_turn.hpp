@@ -8,8 +8,10 @@
 #include "step/step.hpp"
 #include "step/step_tables.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Part of the step: included by the step's own files alone, so that every visit is inlined
 // whole.
@@ -38,7 +40,11 @@ public:
           cell(world.cells[index]),
           material(cell.material),
           index(index),
-          draws(draws) {}
+          draws(draws) {
+        if constexpr (Natural) {
+            std::memcpy(own_before.data(), &cell, sizeof(Particle));
+        }
+    }
 
     StepWorld& world;
     const StepTables& tables;
@@ -46,7 +52,32 @@ public:
     Particle& cell;
     const MaterialID material;
 
-    Particle& neighbor(std::size_t k) { return world.cells[ring.index_of(k)]; }
+    // Neighbour k, which the turn may change: under the natural rules it is kept as it stands
+    // the first time, to tell afterwards whether the turn changed it (see changed).
+    Particle& neighbor(std::size_t k) {
+        Particle& p = world.cells[ring.index_of(k)];
+        if constexpr (Natural) {
+            const unsigned bit = 1u << k;
+            if ((kept & bit) == 0) {
+                kept |= bit;
+                std::memcpy(neighbors_before[k].data(), &p, sizeof(Particle));
+            }
+        }
+        return p;
+    }
+    // Neighbour k, read alone.
+    const Particle& neighbor_view(std::size_t k) const { return world.cells[ring.index_of(k)]; }
+    // Under the natural rules, whether the turn has changed the particle or a neighbour in what
+    // it is and carries (the pass marks left out): every change goes through `cell` or neighbor,
+    // so those kept are all it need compare.
+    bool changed() const {
+        bool differs = !same_cell(own_before, cell);
+        for (unsigned rest = kept; rest != 0; rest &= rest - 1) {
+            const std::size_t k = lowest(rest);
+            differs = differs || !same_cell(neighbors_before[k], neighbor_view(k));
+        }
+        return differs;
+    }
     static std::size_t lowest(unsigned bits) {
         return static_cast<std::size_t>(__builtin_ctz(bits));
     }
@@ -121,6 +152,29 @@ private:
     bool around_known = false;
     unsigned settled = 0xffu;
     unsigned was_aflame = 0;
+    // Under the natural rules, the particle as its turn began, and the neighbours the turn has
+    // reached for to change, bit k for neighbour k, as they stood then.
+    // Left unset until they are written: setting them would cost every turn 144 bytes.
+    using CellBytes = std::array<unsigned char, sizeof(Particle)>;
+    CellBytes own_before;
+    std::array<CellBytes, 8> neighbors_before;
+    unsigned kept = 0;
+
+    // Whether a particle holds what it held as `before`, its pass marks and padding aside: two
+    // words of its bytes, masked.
+    static bool same_cell(const CellBytes& before, const Particle& now) {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the masks are little-endian");
+        static_assert(offsetof(Particle, pass_marks) == 2 && offsetof(Particle, temp) == 4 &&
+                          offsetof(Particle, velocity_y) == 14,
+                      "the masks below fit the particle's layout");
+        constexpr std::uint64_t low_mask = ~std::uint64_t{0xffff0000u};
+        constexpr std::uint64_t high_mask = ~(std::uint64_t{0xff} << 56);
+        std::array<std::uint64_t, 2> was{};
+        std::array<std::uint64_t, 2> is{};
+        std::memcpy(was.data(), before.data(), sizeof(Particle));
+        std::memcpy(is.data(), &now, sizeof(Particle));
+        return (((was[0] ^ is[0]) & low_mask) | ((was[1] ^ is[1]) & high_mask)) == 0;
+    }
 
     // Air has one colour; a particle made here takes it without a draw (which the brush,
     // erasing, makes as it always has).
@@ -134,8 +188,11 @@ private:
             settled = 0;
             was_aflame = 0;
             constexpr unsigned fresh_aflame = pass_fresh | pass_was_aflame;
-            for (std::size_t k = 0; k < ring.size(); ++k) {
-                const unsigned marks = neighbor(k).pass_marks;
+            // Unrolled, each neighbour's place a constant; one past the ring counts as neither.
+#pragma GCC unroll 8
+            for (std::size_t k = 0; k < 8; ++k) {
+                const unsigned marks =
+                    k < ring.size() ? unsigned{neighbor_view(k).pass_marks} : unsigned{pass_fresh};
                 settled |= unsigned{(marks & pass_fresh) == 0} << k;
                 was_aflame |= unsigned{(marks & fresh_aflame) == fresh_aflame} << k;
             }

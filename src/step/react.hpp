@@ -25,7 +25,7 @@ bool react(Turn& turn, const Reacting& rule) {
     for (unsigned candidates = turn.holding(rule.with); candidates != 0;
          candidates &= candidates - 1) {
         const std::size_t k = Turn::lowest(candidates);
-        Particle& other = turn.neighbor(k);
+        const Particle& other = turn.neighbor_view(k);
         for (const std::uint8_t row : rule.rows) {
             const Reaction& reaction = turn.world.catalogue.reactions[row];
             const float temp = turn.cell.temp;

@@ -79,7 +79,9 @@ public:
         far = 0;
         // A catalogue of no more than 32 materials, as the built-in one is, needs no look at
         // the others: the loop stays as short as it always was.
+        // Unrolled, so that each neighbour's place is worked out as the compiler's constant.
         if (count <= 32) {
+#pragma GCC unroll 8
             for (std::size_t k = 0; k < 8; ++k) {
                 sets[k] = k < ring.size()
                               ? std::uint32_t{1}
@@ -87,6 +89,7 @@ public:
                               : 0;
             }
         } else {
+#pragma GCC unroll 8
             for (std::size_t k = 0; k < 8; ++k) {
                 const MaterialID material =
                     k < ring.size() ? cells[ring.index_of(k)].material : MaterialID::Air;

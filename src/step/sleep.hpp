@@ -3,8 +3,10 @@
 #include "step/cell_counts.hpp"
 #include "step/chunks.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // Which chunks of a natural world sleep. A chunk sleeps, and its visits are skipped, when
@@ -20,10 +22,18 @@ namespace step {
 // What a chunk's visits in one step did: the cells they wrote, and whether any visit might have
 // changed something had it drawn otherwise.
 struct ChunkActivity {
-    CellBox written;
+    // Empty at first as a box turned inside out, so that holding one more cell takes no test of
+    // whether it is still empty: every visit that writes grows it.
+    CellBox written{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                    std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
     bool uncertain = false;
 
-    void wrote(int x, int y) { written.add(x, y); }
+    void wrote(int x, int y) {
+        written.x0 = std::min(written.x0, x);
+        written.y0 = std::min(written.y0, y);
+        written.x1 = std::max(written.x1, x + 1);
+        written.y1 = std::max(written.y1, y + 1);
+    }
 };
 
 // What the step keeps of a chunk from one step to the next, written only by that chunk's own
