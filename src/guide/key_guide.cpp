@@ -1,6 +1,7 @@
 #include "guide/key_guide.hpp"
 
 #include "text/sharp_text.hpp"
+#include "ui/text_wrap.hpp"
 
 #include <SFML/Graphics/RenderStates.hpp>
 
@@ -90,35 +91,6 @@ bool lay_out_rows(std::vector<sf::Text>& texts, const sf::Font& font, const Guid
     return fits;
 }
 
-// Breaks `text` into lines no wider than `width` at its spaces (a word wider than that keeps a
-// line of its own); returns the number of lines.
-std::size_t wrap(sf::Text& text, float width) {
-    const std::string whole = text.getString();
-    std::string wrapped;
-    std::string line;
-    std::size_t lines = 1;
-    std::size_t start = 0;
-    while (start <= whole.size()) {
-        std::size_t end = whole.find(' ', start);
-        if (end == std::string::npos) {
-            end = whole.size();
-        }
-        const std::string word = whole.substr(start, end - start);
-        const std::string longer = line.empty() ? word : line + " " + word;
-        text.setString(longer);
-        if (!line.empty() && text.getLocalBounds().width > width) {
-            wrapped += line + "\n";
-            ++lines;
-            line = word;
-        } else {
-            line = longer;
-        }
-        start = end + 1;
-    }
-    text.setString(wrapped + line);
-    return lines;
-}
-
 // A wrapped guide's row: its key and its effect, each wrapped, and the lines the taller takes.
 struct WrappedRow {
     sf::Text key;
@@ -129,8 +101,8 @@ struct WrappedRow {
 WrappedRow wrapped_row(const GuideLines::value_type& row, const sf::Font& font, unsigned size,
                        float key_room, float effect_room) {
     WrappedRow wrapped{sf::Text(row.first, font, size), sf::Text(row.second, font, size), 1};
-    const std::size_t key_lines = wrap(wrapped.key, key_room);
-    wrapped.lines = std::max(key_lines, wrap(wrapped.effect, effect_room));
+    const std::size_t key_lines = wrap_at_spaces(wrapped.key, key_room);
+    wrapped.lines = std::max(key_lines, wrap_at_spaces(wrapped.effect, effect_room));
     return wrapped;
 }
 
@@ -155,7 +127,7 @@ bool lay_out_wrapped(std::vector<sf::Text>& texts, const sf::Font& font, const G
     };
     const auto key_width_of = [&](std::size_t r) {
         sf::Text key_text(rows[r].first, font, style.size);
-        wrap(key_text, key_room);
+        wrap_at_spaces(key_text, key_room);
         return key_text.getLocalBounds().width;
     };
     // How far down the rows [first, last) reach, their keys `key_width` wide.
@@ -193,7 +165,7 @@ bool lay_out_wrapped(std::vector<sf::Text>& texts, const sf::Font& font, const G
         float key_width = 0.0f;
         for (std::size_t r = first; r < last; ++r) {
             sf::Text key_text(rows[r].first, font, style.size);
-            wrap(key_text, key_room);
+            wrap_at_spaces(key_text, key_room);
             key_width = std::max(key_width, key_text.getLocalBounds().width);
         }
         const float effect_left = column_left + key_width + key_gap;

@@ -1,6 +1,7 @@
 #include "panel/material_panel.hpp"
 
 #include "text/sharp_text.hpp"
+#include "ui/text_wrap.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 
@@ -16,35 +17,6 @@ const sf::Color panel_fill(24, 24, 24, 235);
 const sf::Color panel_edge(160, 160, 160, 255);
 const sf::Color heading_colour(170, 170, 170, 255);
 const sf::Color hint_colour(200, 200, 120, 255);
-
-// Breaks `text` into lines no wider than `width` at its spaces (a single word wider than that
-// keeps a line of its own); returns the number of lines.
-std::size_t wrap(sf::Text& text, float width) {
-    const sf::String whole = text.getString();
-    sf::String wrapped;
-    sf::String line;
-    std::size_t lines = 1;
-    std::size_t start = 0;
-    while (start < whole.getSize()) {
-        std::size_t end = whole.find(" ", start);
-        if (end == sf::String::InvalidPos) {
-            end = whole.getSize();
-        }
-        const sf::String word = whole.substring(start, end - start);
-        const sf::String longer = line.isEmpty() ? word : line + " " + word;
-        text.setString(longer);
-        if (!line.isEmpty() && text.getLocalBounds().width > width) {
-            wrapped += line + "\n";
-            ++lines;
-            line = word;
-        } else {
-            line = longer;
-        }
-        start = end + 1;
-    }
-    text.setString(wrapped + line);
-    return lines;
-}
 
 // A tool's swatch: red heat, blue cold, a flame's orange, a pale sky for wind.
 sf::Color tool_colour(CellTool tool) {
@@ -84,9 +56,9 @@ MaterialPanel::MaterialPanel(const sf::Font& font, std::shared_ptr<const Catalog
                                    font, heading_size);
         descriptions[i].setFillColor(hint_colour);
         // Wrapped to the frame, which leaves room for the longest.
-        longest_description =
-            std::max(longest_description,
-                     wrap(descriptions[i], PanelLayout::frame_width - 2.0f * PanelLayout::padding));
+        longest_description = std::max(
+            longest_description, wrap_at_spaces(descriptions[i], PanelLayout::frame_width -
+                                                                     2.0f * PanelLayout::padding));
     }
     player_longest_description = longest_description;
     for (std::size_t t = 0; t < std::size(player_cell_tools); ++t) {
@@ -96,8 +68,8 @@ MaterialPanel::MaterialPanel(const sf::Font& font, std::shared_ptr<const Catalog
             sf::Text(std::string(cell_tool_name(tool)) + ": " + cell_tool_description(tool), font,
                      heading_size);
         tool_descriptions[t].setFillColor(hint_colour);
-        const std::size_t lines =
-            wrap(tool_descriptions[t], PanelLayout::frame_width - 2.0f * PanelLayout::padding);
+        const std::size_t lines = wrap_at_spaces(
+            tool_descriptions[t], PanelLayout::frame_width - 2.0f * PanelLayout::padding);
         if (t < std::size(cell_tools)) {
             longest_description = std::max(longest_description, lines);
         }

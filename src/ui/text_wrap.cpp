@@ -46,3 +46,30 @@ sf::String wrap_to_width(const sf::String& text, const sf::Font& font, unsigned 
     }
     return wrapped + line;
 }
+
+std::size_t wrap_at_spaces(sf::Text& text, float width) {
+    const sf::String whole = text.getString();
+    sf::String wrapped;
+    sf::String line;
+    std::size_t lines = 1;
+    std::size_t start = 0;
+    while (start < whole.getSize()) {
+        std::size_t end = whole.find(" ", start);
+        if (end == sf::String::InvalidPos) {
+            end = whole.getSize();
+        }
+        const sf::String word = whole.substring(start, end - start);
+        const sf::String longer = line.isEmpty() ? word : line + " " + word;
+        text.setString(longer);
+        if (!line.isEmpty() && text.getLocalBounds().width > width) {
+            wrapped += line + "\n";
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    text.setString(wrapped + line);
+    return lines;
+}
