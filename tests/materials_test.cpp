@@ -2,6 +2,7 @@
 #include "sand/particles.hpp"
 #include "support/catalogue.hpp"
 #include "support/probe.hpp"
+#include "support/readme.hpp"
 
 #include <gtest/gtest.h>
 
@@ -382,19 +383,7 @@ TEST_F(Materials, EveryMaterialHasANameADescriptionAndAnOverlayName) {
 
 // The README's table of materials is the catalogue's, row for row: name, how it moves and its line.
 TEST_F(Materials, TheReadmeListsEveryMaterialAsTheCatalogueHasIt) {
-    std::ifstream readme("README.md");
-    ASSERT_TRUE(readme) << "run from the repository root";
-    std::vector<std::string> rows;
-    bool in_section = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (line.rfind("## ", 0) == 0) {
-            in_section = line == "## Materials";
-            continue;
-        }
-        if (in_section && line.rfind("| `", 0) == 0) {
-            rows.push_back(line);
-        }
-    }
+    const std::vector<std::string> rows = readme_material_rows("## Materials");
     ASSERT_EQ(rows.size(), material_count);
     const ::Catalogue& builtin = *builtin_catalogue();
     for (std::size_t k = 0; k < material_count; ++k) {

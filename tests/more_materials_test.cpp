@@ -2,6 +2,7 @@
 #include "sand/particle_simulation.hpp"
 #include "sand/particles.hpp"
 #include "support/material_world.hpp"
+#include "support/readme.hpp"
 
 #include <gtest/gtest.h>
 
@@ -244,19 +245,7 @@ TEST(MoreMaterials, TheCarriedFileBuildsAndAddsThirtyAfterTheBuiltInOnes) {
 
 // The README's table of further materials is the carried file's, row for row.
 TEST(MoreMaterials, TheReadmeListsEveryFurtherMaterial) {
-    std::ifstream readme("README.md");
-    ASSERT_TRUE(readme) << "run from the repository root";
-    std::vector<std::string> rows;
-    bool in_section = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (line.rfind("## ", 0) == 0) {
-            in_section = line == "## Further materials";
-            continue;
-        }
-        if (in_section && line.rfind("| `", 0) == 0) {
-            rows.push_back(line);
-        }
-    }
+    const std::vector<std::string> rows = readme_material_rows("## Further materials");
     const std::size_t first = builtin_catalogue()->count;
     ASSERT_EQ(rows.size(), catalogue().count - first);
     for (std::size_t k = 0; k < rows.size(); ++k) {

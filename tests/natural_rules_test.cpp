@@ -6,6 +6,7 @@
 #include "sand/particle_simulation.hpp"
 #include "sand/world.hpp"
 #include "support/catalogue.hpp"
+#include "support/natural_world.hpp"
 #include "support/probe.hpp"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,6 @@ using P = ParticleSimulationProbe;
 using M = MaterialID;
 
 class NaturalRules : public CatalogueTest {};
-
-ParticleSimulation natural_world(
-    sf::Vector2i size, const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
-    ParticleSimulation sim(size, catalogue);
-    sim.set_rules(Rules::Natural);
-    return sim;
-}
-
-void fill(ParticleSimulation& sim, int x0, int y0, int columns, int rows, M material, float temp) {
-    for (int y = y0; y < y0 + rows; ++y) {
-        for (int x = x0; x < x0 + columns; ++x) {
-            place(sim, x, y, material, temp);
-        }
-    }
-}
 
 void run(ParticleSimulation& sim, int steps) {
     for (int step = 0; step < steps; ++step) {

@@ -6,6 +6,7 @@
 #include "sand/particle_simulation.hpp"
 #include "step/sleep.hpp"
 #include "support/catalogue.hpp"
+#include "support/natural_world.hpp"
 #include "support/probe.hpp"
 
 #include <gtest/gtest.h>
@@ -24,22 +25,6 @@ using P = ParticleSimulationProbe;
 using M = MaterialID;
 
 class NaturalStep : public CatalogueTest {};
-
-ParticleSimulation natural_world(
-    sf::Vector2i size, const std::shared_ptr<const Catalogue>& catalogue = builtin_catalogue()) {
-    ParticleSimulation sim(size, catalogue);
-    sim.set_rules(Rules::Natural);
-    return sim;
-}
-
-void fill(ParticleSimulation& sim, int x0, int y0, int columns, int rows, M material,
-          float temp = 20.0f) {
-    for (int y = y0; y < y0 + rows; ++y) {
-        for (int x = x0; x < x0 + columns; ++x) {
-            place(sim, x, y, material, temp);
-        }
-    }
-}
 
 // Every material of the catalogue (or air, `air_in_ten` times out of ten) at temperatures around
 // the natural thresholds.

@@ -60,6 +60,19 @@ Sides sides_of(const AirGrid& grid, int x, int y, const std::vector<float>& flow
             grid.beside(x, y, 0, -1, flow_x, flow_y), grid.beside(x, y, 0, 1, flow_x, flow_y)};
 }
 
+// How open each side of a cell of openness `own_open` is: the lesser of the two cells' openness.
+struct SideWeights {
+    float left;
+    float right;
+    float up;
+    float down;
+};
+
+SideWeights weights_of(float own_open, const Sides& s) {
+    return {std::min(own_open, s.left.openness), std::min(own_open, s.right.openness),
+            std::min(own_open, s.up.openness), std::min(own_open, s.down.openness)};
+}
+
 // The sums below are written as (left with right) plus (up with down), each pair added the
 // same way whichever of its two comes first, so that a mirrored field gives the mirrored bits.
 
@@ -77,10 +90,11 @@ void step_flows(const AirGrid& grid, AirField& next) {
                 continue;
             }
             const Sides s = sides_of(grid, x, y, air.flow_x, air.flow_y);
-            const float wl = std::min(own_open, s.left.openness);
-            const float wr = std::min(own_open, s.right.openness);
-            const float wu = std::min(own_open, s.up.openness);
-            const float wd = std::min(own_open, s.down.openness);
+            const SideWeights w = weights_of(own_open, s);
+            const float wl = w.left;
+            const float wr = w.right;
+            const float wu = w.up;
+            const float wd = w.down;
             const float p = air.pressure[i];
             const float vx = air.flow_x[i];
             const float vy = air.flow_y[i];
@@ -111,10 +125,11 @@ void step_pressures(const AirGrid& grid, AirField& next) {
                 continue;
             }
             const Sides s = sides_of(grid, x, y, next.flow_x, next.flow_y);
-            const float wl = std::min(own_open, s.left.openness);
-            const float wr = std::min(own_open, s.right.openness);
-            const float wu = std::min(own_open, s.up.openness);
-            const float wd = std::min(own_open, s.down.openness);
+            const SideWeights w = weights_of(own_open, s);
+            const float wl = w.left;
+            const float wr = w.right;
+            const float wu = w.up;
+            const float wd = w.down;
             const float p = air.pressure[i];
             const float vx = next.flow_x[i];
             const float vy = next.flow_y[i];

@@ -87,24 +87,23 @@ PanelLayout scrolled(PanelLayout layout, std::size_t scroll_rows) {
     layout.scrolled_rows = std::min(scroll_rows, layout.scrollable_rows);
     const float shift = row * static_cast<float>(layout.scrolled_rows);
     const float window_bottom = rows_top + row * static_cast<float>(shown_rows);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < layout.swatch_count; ++i) {
-        L::Swatch swatch = layout.swatches[i];
-        swatch.cell.top -= shift;
-        if (swatch.cell.top >= rows_top && swatch.cell.top + row <= window_bottom + 0.5f) {
-            layout.swatches[kept++] = swatch;
+    // Each of `count` items moved up by the shift, and kept where it lies wholly in the window.
+    const auto keep_shown = [&](auto& items, std::size_t& count, auto top_of) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto item = items[i];
+            float& top = top_of(item);
+            top -= shift;
+            if (top >= rows_top && top + row <= window_bottom + 0.5f) {
+                items[kept++] = item;
+            }
         }
-    }
-    layout.swatch_count = kept;
-    std::size_t headings = 0;
-    for (std::size_t h = 0; h < layout.heading_count; ++h) {
-        L::Heading heading = layout.headings[h];
-        heading.position.y -= shift;
-        if (heading.position.y >= rows_top && heading.position.y + row <= window_bottom + 0.5f) {
-            layout.headings[headings++] = heading;
-        }
-    }
-    layout.heading_count = headings;
+        count = kept;
+    };
+    keep_shown(layout.swatches, layout.swatch_count,
+               [](L::Swatch& swatch) -> float& { return swatch.cell.top; });
+    keep_shown(layout.headings, layout.heading_count,
+               [](L::Heading& heading) -> float& { return heading.position.y; });
     layout.description_position.y = window_bottom + 6.0f;
     layout.frame.height = L::dense_bottom - layout.frame.top;
     return layout;
